@@ -1,0 +1,228 @@
+// The tour controller: plays an automatic guided tour of rep paths in a viewer.
+//
+// One controller per process, reached through GetController(). A host command hands
+// it rep paths and a viewer with Play(paths, viewer, loop, highlight, mode); the tour
+// then plays in the host's event loop, one frame per 34 ms time-out, and can be
+// paused, resumed, sought, stepped and ended with the transport operations.
+//
+// Notifications, dispatched synchronously on the controller's own callback manager
+// (subscribe with AddCallback on the controller, passing the name returned by the
+// accessor):
+// - PosChanged():   the two-decimal tour position changed (a frame was drawn);
+// - FocusChanged(): the element in focus changed (highlighted tours only);
+// - ReplayDone():   the tour ended (End, the viewer's destruction, or the end of a tour
+//                   without loop).
+// Listeners may call any transport operation, or start a new tour, from inside a
+// notification.
+//
+// Everything runs on the host's user-interface thread.
+#pragma once
+
+#include <unordered_set>
+
+#include "RyxCommand.h"
+#include "RyxList.h"
+#include "RyxMath.h"
+#include "RyxOrvCameraState.h"
+#include "RyxOrvPlayCommandsExport.h"
+
+class RyxRepPath;
+class RyxVizViewer;
+class Ryx3DViewpoint;
+class Ryx3DRep;
+class Ryx3DBagRep;
+class RyxRepWeakRef;
+class RyxNotification;
+class RyxGraphicMaterial;
+class Ryx4x4Matrix;
+class Ryx3DBoundingSphere;
+struct RyxGraphicAttributeSet;
+struct PlayStep;
+struct RyxOrvPlayControllerProbe;
+
+// Result codes of the public operations.
+#ifndef S_OK
+#define S_OK 0L
+#endif
+#ifndef E_FAIL
+#define E_FAIL static_cast<long>(static_cast<int>(0x80004005u))
+#endif
+
+class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
+ public:
+  // 1 selects the orbit tour; every other value the standard-views tour.
+  enum NavigationMode : int { Orbit = 1, StandardViews = 0 };
+
+  // The controller, made on first use; null when it cannot be allocated (a later call
+  // tries again). The host destroys it at process exit.
+  static RyxOrvPlayController* GetController();
+
+  // Names of the three notifications (see the file comment); valid for the life of
+  // the process.
+  static const char* FocusChanged();
+  static const char* PosChanged();
+  static const char* ReplayDone();
+
+  // Starts a tour of `paths` (root-first rep paths, in tour order) in `viewer`.
+  // The non-null paths pass to the controller, which deletes them when the tour is
+  // released; `paths` itself stays the caller's. A tour still running is first ended
+  // (without ReplayDone) and the scene given back. `loop`: start again at the end,
+  // and let Next/Prev wrap; `highlight`: show the element in focus in a bag of its own
+  // and ghost the rest; `mode`: 1 orbit tour, else standard views.
+  // E_FAIL for a null list or viewer (nothing changes) or a list without a non-null
+  // path. Sends FocusChanged (highlighted tours) when the first step starts.
+  long Play(list<RyxRepPath>* paths, RyxVizViewer* viewer, unsigned char loop,
+            unsigned char highlight, NavigationMode mode);
+
+  // Resumes a paused tour from its last frame, or — when no snapshot is held — ends
+  // the running step and starts the next one. E_FAIL when no tour runs.
+  // May send PosChanged and FocusChanged (and ReplayDone past the closing step).
+  long Play();
+  // Stops the tour where it is and keeps a snapshot of the camera. E_FAIL when no tour
+  // runs. Sends nothing.
+  long Pause();
+  // Seeks to the normalised position `pos` (0 ≤ pos < the closing step's end); a
+  // paused tour stays paused and shows the new position's first frame. E_FAIL, with
+  // nothing changed, when no tour runs or `pos` is negative, NaN or past the end.
+  // May send FocusChanged and PosChanged.
+  long SetPos(float pos);
+  // The position last reported. E_FAIL before the first tour.
+  long GetPos(float& pos);
+  // Seeks to the first step whose focus index is `focus` (0 to 6), then on to the
+  // step after it. E_FAIL when out of range or not found.
+  long SetFocus(int& focus);
+  // The running step's focus index. E_FAIL when no step runs.
+  long GetFocus(int& focus);
+  // Seeks to the next / previous focus index (wrapping from 6 to 0 and back with
+  // loop). E_FAIL when no step runs or the target is not found.
+  long Next();
+  long Prev();
+  // Ends the tour: gives the scene back and sends ReplayDone. E_FAIL when no tour runs.
+  long End();
+
+ protected:
+  RyxOrvPlayController();
+  ~RyxOrvPlayController() override;
+  // The exit function handed to the host: deletes the controller. Returns 0.
+  static int CleanUp(int);
+
+ private:
+  friend struct RyxOrvPlayControllerProbe;  // white-box access for the test suites
+
+  RyxOrvPlayController(const RyxOrvPlayController&) = delete;
+  RyxOrvPlayController& operator=(const RyxOrvPlayController&) = delete;
+
+  // ---- controller object and lifecycle
+  void CleanUp();
+
+  // ---- step table
+  void SetStepCountAndTotal(int pathCount);
+  void BuildStepTable();
+  int FindStepByPos(float pos) const;        // -1 when no step holds pos
+  float GetStepStartPos(int step) const;
+  int FindStepByFocus(int focus) const;      // -1 when no step has that focus
+
+  // ---- tour start
+  void TakeDownRunningTour();
+  void KeepPathsHeldBy(list<RyxRepPath>* paths);
+
+  // ---- transport
+  void ViewerDestroyedCB(const char*, void*, RyxNotification*, void*, int);
+  void ArmTick();
+  void RestartClock();
+  long SeekToFocus(int focus);
+
+  // ---- step driver
+  void UpdateStep(int step, float t0);
+  static void TimeoutViewerUpdateCB(RyxCommand* command, int, void*);
+  void ViewerUpdateCB(const char*, void*, RyxNotification*, void*, int);
+  void StepUpdateCB(const char*, void*, RyxNotification*, void*, int);
+  void ReportPosition();
+
+  // ---- viewpoint tween
+  float Interpolate(float t, float duration, float a, float b) const;
+  void AnimateViewpoint(const Ryx3DViewpoint& from, const Ryx3DViewpoint& to, float duration,
+                        float t0);
+  void RotateViewpoint(const Ryx3DViewpoint& viewpoint, double angle, RyxMathLine& axis,
+                       float duration, float t0);
+  void UpdateViewpoint(float t);
+
+  // ---- standard views and keyframe planning
+  void SetStdViewpoint(Ryx3DViewpoint& viewpoint, int index);
+  void PlanKeyframes(Ryx3DViewpoint& main);
+
+  // ---- leaf resolution, focus highlight, ghosting
+  void GetLeafRep(RyxRepPath* path, Ryx3DRep** leaf, Ryx3DBoundingSphere& sphere,
+                  Ryx4x4Matrix& matrix, int& style) const;
+  void SetFocusRep(Ryx3DRep* rep, Ryx4x4Matrix& matrix, const int& style);
+  void ClearFocusRep();
+  void GhostScene(Ryx3DViewpoint& main);
+  void DeactivateForcedMaterials(Ryx3DBagRep* bag);
+  void RestoreGhostedBags();
+  void ReactivateForcedMaterials();
+
+  // ---- class statics
+  static RyxOrvPlayController* _controller;  // the singleton; null at load
+  static double _Epsilon;                    // angle tolerance of the tween, fetched once
+  static int _IsEpsilonInitialized;          // -1 until _Epsilon is fetched, then 1
+
+  // ---- members, in declaration order
+  list<RyxRepPath> _paths;          // the tour's paths, owned: deleted by CleanUp()
+  RyxVizViewer* _viewer;            // viewer of the tour; not owned
+  unsigned char _loop;              // loop flag of the tour start
+  unsigned char _highlight;         // highlight flag of the tour start
+  NavigationMode _navigationMode;   // 1 orbit tour, else standard views
+  int _styleSlot;                   // rendering-style slot of the main viewpoint; < 0 none
+  int _currentStep;                 // running step, -1 for none
+  float _currentPos;                // last reported normalised position
+  Ryx3DViewpoint* _pausedView;      // camera to resume from; owned, ended with Release
+  float _stepElapsed;               // seconds into the running step, never above _stepDuration
+  float _stepStartOffset;           // seconds into the step when its clock was started
+  float _stepDuration;              // seconds of the running animation
+  float _totalDuration;             // seconds of the whole tour
+  int _timerId;                     // host elapsed-time counter, -1 for none
+  int _viewerDestroyedCb;           // id of the viewer-destroyed subscription, 0 for none
+  int _animationEndCb;              // id of the end-of-animation subscription, 0 for none
+  PlayStep* _steps;                 // the step table; owned
+  int _stepCount;                   // records in _steps
+  Ryx3DBagRep* _focusBag;           // shows the focused leaf a second time; owned
+  Ryx3DRep* _focusRep;              // leaf in focus; not owned
+  list<RyxRepWeakRef> _ghostedBags; // ghosted top-level bags; each reference owned
+  RyxGraphicAttributeSet* _savedAttributes;  // per ghosted bag; owned
+  unsigned int* _savedInheritance;           // per ghosted bag; owned
+  RyxGraphicMaterial** _savedMaterials;      // per ghosted bag, each holding a reference; owned
+  int* _savedMaterialModes;                  // per ghosted bag; owned
+  RyxGraphicMaterial* _ghostMaterial;        // shared ghost material, holding a reference
+  list<RyxRepWeakRef> _forcedBags;  // bags whose forced material was switched off; owned refs
+  list<RyxRepWeakRef> _styledBags;  // PLM bags whose rendering style was set to 0; owned refs
+  RyxRawCollint _savedStyles;       // saved style values, parallel to _styledBags
+  CameraState _from, _to;           // start and end camera of the running animation
+  double _upAngle;                  // radians the up direction turns over the tween
+  RyxMathLine _upAxis;
+  double _projAngle;                // radians the projection direction turns
+  RyxMathLine _projAxis;
+  unsigned char _isOrbit;           // the running animation is an orbit
+  double _orbitAngle;               // signed total turn of the running orbit (rad)
+  RyxMathLine _orbitAxis;
+  RyxRepWeakRef* _focusStyledRef;   // last PLM bag leaf in focus; holds a reference
+
+  // ---- bookkeeping of our own
+  // Membership of the four pointer lists, so that append-unique finds a pointer
+  // without scanning its list.
+  std::unordered_set<const void*> _pathsIndex;
+  std::unordered_set<const void*> _ghostedIndex;
+  std::unordered_set<const void*> _forcedIndex;
+  std::unordered_set<const void*> _styledIndex;
+  // Bags the running ghosting pass has already walked: a bag reached twice (shared,
+  // or both top-level and a child) is walked once. Empty outside the pass.
+  std::unordered_set<const void*> _ghostVisited;
+  // The viewer the viewer-destroyed subscription was made on (it may differ from
+  // _viewer once CleanUp() has forgotten the tour's viewer); not owned.
+  RyxVizViewer* _subscribedViewer;
+  // Changes whenever a tour's resources are released or rebuilt, so that an operation
+  // running across a notification can tell that a listener ended or replaced the tour.
+  unsigned int _tourSerial;
+};
+
+// Marker of the module; returns 1.
+extern "C" RYX_ORV_API int VELDRAN_ZUB2_INTERNAL_RyxOrvPlayCommands();

@@ -1,0 +1,4 @@
+// Placeholder: the standard views are being written.
+#include "RyxOrvPlayController.h"
+
+void RyxOrvPlayController::SetStdViewpoint(Ryx3DViewpoint&, int) {}

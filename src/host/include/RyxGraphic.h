@@ -1,0 +1,111 @@
+// Host graphic values: attribute sets, materials, 4×4 matrices and bounding spheres.
+#pragma once
+
+#include "RyxHostExport.h"
+#include "RyxMath.h"
+
+// A rep's graphic attributes. A: show mode (0 normal, 1 ghosted/see-through);
+// B: pick-ability level 0–255; C: overlay colour red, green, blue and alpha 0–255.
+struct RYX_HOST_API RyxGraphicAttributeSet {
+  int a = 0;
+  int b = 0;
+  int red = 255, green = 255, blue = 255, alpha = 255;
+  bool operator==(const RyxGraphicAttributeSet& o) const {
+    return a == o.a && b == o.b && red == o.red && green == o.green && blue == o.blue &&
+           alpha == o.alpha;
+  }
+  bool operator!=(const RyxGraphicAttributeSet& o) const { return !(*this == o); }
+};
+
+// A reference-counted material.
+//
+// Lifetime: a material is made with `new` and starts with no reference. Each rep
+// that uses it holds one reference (RyxRep::SetMaterial takes one and drops the old
+// one); other holders take theirs with AddReference and give it back with
+// SubReference. Destroy() is the creator's (or a holder's) "I am done with it": the
+// material is freed at once when no reference remains, otherwise as soon as the last
+// one is given back. A material without references on which Destroy was never called
+// stays alive. Never use a material after your Destroy() call.
+class RYX_HOST_API RyxGraphicMaterial {
+ public:
+  RyxGraphicMaterial();
+  RyxGraphicMaterial(const RyxGraphicMaterial&) = delete;
+  RyxGraphicMaterial& operator=(const RyxGraphicMaterial&) = delete;
+
+  void AddReference();
+  // Gives one reference back; frees the material when it was the last one and
+  // Destroy() had been called.
+  void SubReference();
+  int GetReferenceCount() const { return references_; }
+  // See the class comment.
+  void Destroy();
+
+  // Colour of `type` (0 ambient, 1 diffuse, 2 specular), components 0–1.
+  void SetColor(int type, double r, double g, double b);
+  void GetColor(int type, double& r, double& g, double& b) const;
+  // Coefficient of `type` (0 ambient, 1 diffuse, 2 specular, 3 transparency).
+  void SetCoefficient(int type, double value);
+  double GetCoefficient(int type) const;
+  // Non-zero: the material's own properties override inherited ones.
+  void SetMaterialPropertiesActivation(int on) { activation_ = on; }
+  int GetMaterialPropertiesActivation() const { return activation_; }
+
+ private:
+  ~RyxGraphicMaterial();
+  double colors_[3][3];
+  double coefficients_[4];
+  int activation_ = 0;
+  int references_ = 0;
+  bool destroyRequested_ = false;
+};
+
+// A 4×4 matrix of doubles, row-major, acting on row vectors: a point p maps to p × M,
+// with the translation in the last row (elements 12, 13, 14). The default is the
+// identity.
+class RYX_HOST_API Ryx4x4Matrix {
+ public:
+  Ryx4x4Matrix();
+  // From 16 values, row-major.
+  explicit Ryx4x4Matrix(const double values[16]);
+  double& operator()(int row, int col) { return m_[row * 4 + col]; }
+  double operator()(int row, int col) const { return m_[row * 4 + col]; }
+  const double* Data() const { return m_; }
+  // In place: *this = *this × other (this matrix first, then `other`), so a point
+  // goes through this matrix's mapping and then through other's.
+  Ryx4x4Matrix& operator*=(const Ryx4x4Matrix& other);
+  // p × M.
+  RyxMathPoint Transform(const RyxMathPoint& p) const;
+  // The largest factor by which the matrix scales a length.
+  double MaxScale() const;
+  bool IsIdentity() const;
+  bool operator==(const Ryx4x4Matrix& o) const;
+
+ private:
+  double m_[16];
+};
+
+// A bounding sphere: centre, radius and three validity bits (`flags`). The default
+// sphere has centre (0, 0, 0), radius 0 and flags 0.
+//
+// Flags: bit 0 (1) "computed", bit 1 (2) "empty", bit 2 (4) "given". The host's
+// reps carry 5 for an ordinary sphere; 0 or 2 mark a sphere that must not be used.
+class RYX_HOST_API Ryx3DBoundingSphere {
+ public:
+  Ryx3DBoundingSphere() = default;
+  Ryx3DBoundingSphere(const RyxMathPointf& center, float radius, int flags)
+      : center_(center), radius_(radius), flags_(flags) {}
+  const RyxMathPointf& GetCenter() const { return center_; }
+  float GetRadius() const { return radius_; }
+  int GetFlags() const { return flags_; }
+  void SetCenter(const RyxMathPointf& c) { center_ = c; }
+  void SetRadius(float r) { radius_ = r; }
+  void SetFlags(int f) { flags_ = f & 7; }
+  // In place: the centre is mapped by the matrix (c × M), the radius scaled by the
+  // matrix's largest scale factor. Flags are kept.
+  Ryx3DBoundingSphere& operator*=(const Ryx4x4Matrix& m);
+
+ private:
+  RyxMathPointf center_;
+  float radius_ = 0;
+  int flags_ = 0;
+};
