@@ -222,6 +222,9 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   // Changes whenever a tour's resources are released or rebuilt, so that an operation
   // running across a notification can tell that a listener ended or replaced the tour.
   unsigned int _tourSerial;
+  // Changes whenever a step is started, so that a step start interrupted by a listener
+  // that seeks (a nested step start) leaves the camera to the listener's step.
+  unsigned int _stepSerial;
 };
 
 // Marker of the module; returns 1.

@@ -61,6 +61,7 @@ struct RyxOrvPlayControllerProbe {
   RYX_PROBE_MEMBER(focusStyledRef)
   RYX_PROBE_MEMBER(subscribedViewer)
   RYX_PROBE_MEMBER(tourSerial)
+  RYX_PROBE_MEMBER(stepSerial)
   RYX_PROBE_MEMBER(pathsIndex)
   RYX_PROBE_MEMBER(ghostedIndex)
   RYX_PROBE_MEMBER(forcedIndex)

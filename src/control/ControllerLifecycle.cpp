@@ -1,0 +1,181 @@
+// The controller object: construction, the process-wide singleton and its exit-time
+// destruction, the release of one tour's resources, the notification names and the
+// module marker.
+#include <new>
+
+#include "RyxApplication.h"
+#include "RyxGraphic.h"
+#include "RyxObject.h"
+#include "RyxOrvPlayController.h"
+#include "RyxRep.h"
+#include "RyxViewpoint.h"
+#include "control/AppendUnique.h"
+#include "control/PlayStep.h"
+
+RyxOrvPlayController* RyxOrvPlayController::_controller = nullptr;
+double RyxOrvPlayController::_Epsilon = 0.0;
+int RyxOrvPlayController::_IsEpsilonInitialized = -1;
+
+namespace {
+
+// The three notification classes, registered with the host on first use and kept for
+// the life of the process.
+const RyxMetaClass* focusChangedClass = nullptr;
+const RyxMetaClass* posChangedClass = nullptr;
+const RyxMetaClass* replayDoneClass = nullptr;
+
+const char* NotificationName(const RyxMetaClass*& kept, const char* className) {
+  if (kept == nullptr) {
+    kept = fct_RetrieveMetaObject(className, 1, RyxNotification::MetaObject(), "RyxNull",
+                                  "RyxOrvanePlayCommands", 40);
+  }
+  // A host that could not register the class still gets a stable event name; the
+  // next call asks it again.
+  return kept != nullptr ? kept->GetName() : className;
+}
+
+}  // namespace
+
+RyxOrvPlayController::RyxOrvPlayController()
+    : RyxCommand(nullptr, nullptr),
+      _viewer(nullptr),
+      _loop(0),
+      _highlight(0),
+      _navigationMode(Orbit),
+      _styleSlot(0),
+      _currentStep(-1),
+      _currentPos(0),
+      _pausedView(nullptr),
+      _stepElapsed(0),
+      _stepStartOffset(0),
+      _stepDuration(0),
+      _totalDuration(0),
+      _timerId(-1),
+      _viewerDestroyedCb(0),
+      _animationEndCb(0),
+      _steps(nullptr),
+      _stepCount(0),
+      _focusBag(nullptr),
+      _focusRep(nullptr),
+      _savedAttributes(nullptr),
+      _savedInheritance(nullptr),
+      _savedMaterials(nullptr),
+      _savedMaterialModes(nullptr),
+      _ghostMaterial(nullptr),
+      _savedStyles(0),
+      _upAngle(0),
+      _projAngle(0),
+      _isOrbit(0),
+      _orbitAngle(0),
+      _focusStyledRef(nullptr),
+      _subscribedViewer(nullptr),
+      _tourSerial(0),
+      _stepSerial(0) {}
+
+RyxOrvPlayController::~RyxOrvPlayController() { CleanUp(); }
+
+RyxOrvPlayController* RyxOrvPlayController::GetController() {
+  if (_controller != nullptr) return _controller;
+  // The host's allocation operator yields null instead of throwing.
+  _controller = new RyxOrvPlayController();
+  // Registered on every call that found no controller, whether or not the creation
+  // worked: the exit function copes with a null singleton.
+  RyxCallOnExit(static_cast<int (*)(int)>(&RyxOrvPlayController::CleanUp), 3);
+  return _controller;
+}
+
+int RyxOrvPlayController::CleanUp(int) {
+  if (_controller != nullptr) {
+    delete _controller;
+    _controller = nullptr;
+  }
+  return 0;
+}
+
+void RyxOrvPlayController::CleanUp() {
+  // 1. The paths are ours since the tour start.
+  for (int i = 0; i < _paths.Size(); ++i) delete _paths[i];
+  EmptyUnique(_paths, _pathsIndex);
+  // 2.
+  _viewer = nullptr;
+  // 3. n is the length of the parallel saved-appearance arrays.
+  const int n = _ghostedBags.Size();
+  for (int i = 0; i < n; ++i)
+    if (_ghostedBags[i] != nullptr) _ghostedBags[i]->Release();
+  EmptyUnique(_ghostedBags, _ghostedIndex);
+  // 4.
+  delete[] _savedAttributes;
+  _savedAttributes = nullptr;
+  delete[] _savedInheritance;
+  _savedInheritance = nullptr;
+  // 5. Each saved material holds one reference of ours.
+  if (_savedMaterials != nullptr) {
+    for (int i = 0; i < n; ++i) {
+      if (_savedMaterials[i] == nullptr) continue;
+      _savedMaterials[i]->SubReference();
+      _savedMaterials[i]->Destroy();
+      _savedMaterials[i] = nullptr;
+    }
+    delete[] _savedMaterials;
+    _savedMaterials = nullptr;
+  }
+  // 6.
+  delete[] _savedMaterialModes;
+  _savedMaterialModes = nullptr;
+  // 7.
+  for (int i = 0; i < _forcedBags.Size(); ++i)
+    if (_forcedBags[i] != nullptr) _forcedBags[i]->Release();
+  EmptyUnique(_forcedBags, _forcedIndex);
+  for (int i = 0; i < _styledBags.Size(); ++i)
+    if (_styledBags[i] != nullptr) _styledBags[i]->Release();
+  EmptyUnique(_styledBags, _styledIndex);
+  _ghostVisited.clear();
+  // 8.
+  _savedStyles.RemoveAll(1);
+  // 9.
+  if (_ghostMaterial != nullptr) {
+    _ghostMaterial->SubReference();
+    _ghostMaterial->Destroy();
+    _ghostMaterial = nullptr;
+  }
+  // 10.
+  if (_pausedView != nullptr) {
+    _pausedView->Release();
+    _pausedView = nullptr;
+  }
+  // 11. The focused leaf is the scene's: only detached.
+  if (_focusBag != nullptr) {
+    _focusBag->RemoveChildren();
+    _focusBag->DestroyRep();
+    _focusBag = nullptr;
+  }
+  // 12.
+  _focusRep = nullptr;
+  if (_focusStyledRef != nullptr) {
+    _focusStyledRef->Release();
+    _focusStyledRef = nullptr;
+  }
+  // 13.
+  delete[] _steps;
+  _steps = nullptr;
+  // 14.
+  if (RyxApplication* app = RyxApplication::MainApplication()) app->RemoveTimeOut(34, this);
+  // 15.
+  _stepCount = 0;
+  // Whatever was running across a notification must not touch the released table.
+  ++_tourSerial;
+}
+
+const char* RyxOrvPlayController::FocusChanged() {
+  return NotificationName(focusChangedClass, "RyxOrvPlayControllerFocusChangedEvt");
+}
+
+const char* RyxOrvPlayController::PosChanged() {
+  return NotificationName(posChangedClass, "RyxOrvPlayControllerPosChangedEvt");
+}
+
+const char* RyxOrvPlayController::ReplayDone() {
+  return NotificationName(replayDoneClass, "RyxOrvPlayControllerReplayDoneEvt");
+}
+
+extern "C" int VELDRAN_ZUB2_INTERNAL_RyxOrvPlayCommands() { return 1; }
