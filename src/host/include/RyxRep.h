@@ -143,10 +143,14 @@ class RYX_HOST_API RyxRep {
  protected:
   RyxRep();
   virtual ~RyxRep();
+  // Marks the cached spheres of the bags holding this rep, and of the bags above them,
+  // as out of date (iteratively; stops where a sphere is already out of date or set).
+  void InvalidateParentSpheres();
 
  private:
   friend class Ryx3DBagRep;
   friend class RyxViewpoint;
+  friend class RyxRepWeakRef;  // forgets itself in the rep when freed first
   std::string name_;
   RyxModelIdentificator* modelId_ = nullptr;
   RyxRepWeakRef* weakRef_ = nullptr;
@@ -207,6 +211,11 @@ class RYX_HOST_API Ryx3DBagRep : public Ryx3DRep {
 
  private:
   friend class RyxRep;
+  // The bag's own subtree or matrix changed: its cached sphere, and those above it,
+  // are out of date.
+  void SubtreeChanged();
+  // Computes the cached sphere from the children, whose spheres are up to date.
+  void ComputeSphere() const;
   Ryx4x4Matrix matrix_;
   bool hasMatrix_ = false;
   list<Ryx3DRep> children_;

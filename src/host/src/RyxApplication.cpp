@@ -1,0 +1,269 @@
+// The host application: clock, event loop and time-outs; counters; exit functions;
+// the default tolerance.
+#include "RyxApplication.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "RyxHostInternal.h"
+
+namespace {
+struct TimeOut {
+  RyxCommand* command;
+  int ms;
+  void* data;
+  RyxTimeOutFunction function;
+  double due;       // clock ms
+  uint64_t order;   // request order, breaks ties of due time
+};
+}  // namespace
+
+struct RyxApplicationState {
+  RyxClockMode mode;
+  double virtualNow = 0;  // whole ms
+  std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now();
+  std::vector<TimeOut> pending;
+  uint64_t nextOrder = 0;
+  // Cleared on destruction, so that a loop whose time-out destroyed the application
+  // stops touching it.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+  // Index of the earliest pending time-out, or -1.
+  int Earliest() const {
+    int best = -1;
+    for (int i = 0; i < static_cast<int>(pending.size()); ++i) {
+      const TimeOut& t = pending[static_cast<std::size_t>(i)];
+      const TimeOut* b = best < 0 ? nullptr : &pending[static_cast<std::size_t>(best)];
+      if (b == nullptr || t.due < b->due || (t.due == b->due && t.order < b->order)) best = i;
+    }
+    return best;
+  }
+  void Erase(int index) {
+    pending.erase(pending.begin() + index);
+    --RyxHostGlobals().live.timeOuts;
+  }
+  int Find(int ms, const RyxCommand* command) const {
+    for (int i = 0; i < static_cast<int>(pending.size()); ++i) {
+      const TimeOut& t = pending[static_cast<std::size_t>(i)];
+      if (t.command == command && t.ms == ms) return i;
+    }
+    return -1;
+  }
+};
+
+namespace {
+int ClampDelay(int ms) { return ms < 0 ? 0 : ms; }
+}  // namespace
+
+RyxApplication::RyxApplication(RyxClockMode mode) : state_(new RyxApplicationState) {
+  state_->mode = mode;
+  RyxHostState& s = RyxHostGlobals();
+  if (s.mainApplication == nullptr) s.mainApplication = this;
+}
+
+RyxApplication::~RyxApplication() {
+  *state_->alive = false;
+  RyxHostGlobals().live.timeOuts -= static_cast<long>(state_->pending.size());
+  RyxHostState& s = RyxHostGlobals();
+  if (s.mainApplication == this) s.mainApplication = nullptr;
+  delete state_;
+}
+
+RyxApplication* RyxApplication::MainApplication() { return RyxHostGlobals().mainApplication; }
+
+void RyxApplication::SetMainApplication(RyxApplication* app) {
+  RyxHostGlobals().mainApplication = app;
+}
+
+RyxClockMode RyxApplication::GetClockMode() const { return state_->mode; }
+
+int RyxApplication::AddTimeOut(int ms, RyxCommand* command, void* data,
+                               RyxTimeOutFunction function, int* out) {
+  if (out != nullptr) *out = 0;
+  if (function == nullptr) return 0;  // nothing could be called
+  ms = ClampDelay(ms);
+  const int existing = state_->Find(ms, command);
+  if (existing >= 0) state_->Erase(existing);
+  // With a delay of 1 ms or more the due time is later than the time-out firing now,
+  // so a loop never fires it in the same instant.
+  state_->pending.push_back(
+      TimeOut{command, ms, data, function, NowMs() + ms, state_->nextOrder++});
+  ++RyxHostGlobals().live.timeOuts;
+  const int id = RyxHostGlobals().nextTimeOutId++;
+  if (out != nullptr) *out = id;
+  return id;
+}
+
+void RyxApplication::RemoveTimeOut(int ms, RyxCommand* command) {
+  const int index = state_->Find(ClampDelay(ms), command);
+  if (index >= 0) state_->Erase(index);
+}
+
+int RyxApplication::PendingTimeOutCount(const RyxCommand* command) const {
+  int n = 0;
+  for (const TimeOut& t : state_->pending)
+    if (command == nullptr || t.command == command) ++n;
+  return n;
+}
+
+int RyxApplication::IsTimeOutPending(int ms, const RyxCommand* command) const {
+  return state_->Find(ClampDelay(ms), command) >= 0 ? 1 : 0;
+}
+
+double RyxApplication::NextDueMs() const {
+  const int index = state_->Earliest();
+  return index < 0 ? -1.0 : state_->pending[static_cast<std::size_t>(index)].due;
+}
+
+double RyxApplication::NowMs() const {
+  if (state_->mode == RyxClockMode::Virtual) return state_->virtualNow;
+  const auto elapsed = std::chrono::steady_clock::now() - state_->realStart;
+  return std::chrono::duration<double, std::milli>(elapsed).count();
+}
+
+namespace {
+// Moves the clock to `ms`: a virtual clock jumps (never backwards), a real one waits.
+void ReachTime(RyxApplicationState& state, double ms) {
+  if (!std::isfinite(ms)) return;
+  if (state.mode == RyxClockMode::Virtual) {
+    const double whole = std::floor(ms);
+    if (whole > state.virtualNow) state.virtualNow = whole;
+    return;
+  }
+  const auto due = state.realStart + std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         std::chrono::duration<double, std::milli>(ms));
+  std::this_thread::sleep_until(due);
+}
+
+// Fires the earliest pending time-out when it is due by `limit`; false when none is.
+// `alive` is read after the call: the function may have destroyed the application.
+bool FireNext(RyxApplicationState& state, double limit, const std::shared_ptr<bool>& alive) {
+  const int index = state.Earliest();
+  if (index < 0) return false;
+  const TimeOut t = state.pending[static_cast<std::size_t>(index)];
+  if (t.due > limit) return false;
+  ReachTime(state, t.due);
+  state.Erase(index);
+  t.function(t.command, 0, t.data);
+  return *alive;
+}
+}  // namespace
+
+int RyxApplication::RunUntil(double ms) {
+  if (std::isnan(ms)) return 0;
+  const std::shared_ptr<bool> alive = state_->alive;
+  int fired = 0;
+  for (;;) {
+    const bool more = FireNext(*state_, ms, alive);
+    if (!*alive) return fired + 1;
+    if (!more) break;
+    ++fired;
+  }
+  ReachTime(*state_, ms);
+  return fired;
+}
+
+int RyxApplication::RunFor(double ms) { return RunUntil(NowMs() + ms); }
+
+int RyxApplication::RunUntilIdle(double limitMs, const std::function<bool()>& predicate) {
+  if (std::isnan(limitMs)) return 0;
+  const std::shared_ptr<bool> alive = state_->alive;
+  int fired = 0;
+  for (;;) {
+    if (predicate && predicate()) break;
+    if (!*alive) break;
+    const bool more = FireNext(*state_, limitMs, alive);
+    if (!*alive) return fired + 1;
+    if (!more) break;
+    ++fired;
+  }
+  return fired;
+}
+
+void RyxApplication::AdvanceClock(double ms) {
+  if (state_->mode != RyxClockMode::Virtual || !(ms > 0) || !std::isfinite(ms)) return;
+  state_->virtualNow += std::floor(ms);
+}
+
+// ---------------------------------------------------------------- counters
+
+int RyxResetTimes(int handle) {
+  RyxHostState& s = RyxHostGlobals();
+  if (s.mainApplication == nullptr) return -1;
+  const double now = s.mainApplication->NowMs();
+  if (handle == -1) {
+    handle = s.nextCounter++;
+    s.counterStarts[handle] = now;
+    ++s.live.counters;
+    return handle;
+  }
+  const auto it = s.counterStarts.find(handle);
+  if (it == s.counterStarts.end()) return -1;
+  it->second = now;
+  return handle;
+}
+
+int RyxGetTimes(int handle, unsigned int* first, unsigned int* ms) {
+  RyxHostState& s = RyxHostGlobals();
+  if (handle == -1 || s.mainApplication == nullptr) return 1;
+  const auto it = s.counterStarts.find(handle);
+  if (it == s.counterStarts.end()) return 1;
+  const double elapsed = s.mainApplication->NowMs() - it->second;
+  // Truncated to whole ms, then kept to 32 bits as the counter wraps.
+  const uint64_t whole =
+      (elapsed > 0 && std::isfinite(elapsed) && elapsed < 1.8e19) ? static_cast<uint64_t>(elapsed)
+                                                                   : 0;
+  const auto value = static_cast<unsigned int>(whole & 0xFFFFFFFFu);
+  if (ms != nullptr) *ms = value;
+  if (first != nullptr) *first = value / 1000u;
+  return 0;
+}
+
+void RyxReleaseTimes(int handle) {
+  RyxHostState& s = RyxHostGlobals();
+  if (s.counterStarts.erase(handle) > 0) --s.live.counters;
+}
+
+// ---------------------------------------------------------------- exit functions
+
+namespace {
+void RunExitFunctionsAtExit() { RyxRunExitFunctions(); }
+}  // namespace
+
+void RyxCallOnExit(RyxExitFunction function, int code) {
+  RyxHostState& s = RyxHostGlobals();
+  if (function == nullptr) return;
+  s.exitFunctions.emplace_back(function, code);
+  if (!s.exitHookInstalled) {
+    s.exitHookInstalled = true;
+    std::atexit(RunExitFunctionsAtExit);
+  }
+}
+
+void RyxRunExitFunctions() {
+  auto& functions = RyxHostGlobals().exitFunctions;
+  // One at a time from the back: a function may register another, which then runs too.
+  while (!functions.empty()) {
+    const auto entry = functions.back();
+    functions.pop_back();
+    entry.first(entry.second);
+  }
+}
+
+int RyxExitFunctionCount() { return static_cast<int>(RyxHostGlobals().exitFunctions.size()); }
+
+// ---------------------------------------------------------------- tolerance
+
+const RyxTolerance* RyxGetDefaultTolerance() {
+  static const RyxTolerance* const tolerance =
+      new RyxTolerance(kRyxAngleTolerance, kRyxLengthTolerance);
+  ++RyxHostGlobals().toleranceFetches;
+  return tolerance;
+}
+
+int RyxDefaultToleranceFetchCount() { return RyxHostGlobals().toleranceFetches; }

@@ -1,0 +1,182 @@
+// Callback managers, event publishers and the command base class.
+#include "RyxCommand.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "RyxHostInternal.h"
+
+namespace {
+struct Subscription {
+  int id;
+  std::string event;
+  RyxCallbackFunction function;
+  void* clientData;
+  const RyxCommand* owner;
+  bool active = true;  // false once removed; a running dispatch skips it
+};
+
+// Forgets subscription `id` in the process-wide registry.
+void ForgetSubscription(const Subscription& sub) {
+  RyxHostState& s = RyxHostGlobals();
+  s.managerOfSubscription.erase(sub.id);
+  if (sub.owner != nullptr) {
+    const auto it = s.subscriptionsOfOwner.find(sub.owner);
+    if (it != s.subscriptionsOfOwner.end()) {
+      it->second.erase(sub.id);
+      if (it->second.empty()) s.subscriptionsOfOwner.erase(it);
+    }
+  }
+  --s.live.subscriptions;
+}
+}  // namespace
+
+struct RyxCallbackManagerState {
+  // In subscription order. Shared with running dispatches, which keep a removed
+  // subscription (and the function it may be running) alive until they return.
+  std::vector<std::shared_ptr<Subscription>> subscriptions;
+  // Cleared when the manager is destroyed, so that a dispatch running at that time
+  // stops touching it.
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+};
+
+// ---------------------------------------------------------------- RyxCallbackManager
+
+RyxCallbackManager::RyxCallbackManager() : state_(new RyxCallbackManagerState) {}
+
+RyxCallbackManager::~RyxCallbackManager() {
+  *state_->alive = false;
+  for (const auto& sub : state_->subscriptions) {
+    sub->active = false;
+    ForgetSubscription(*sub);
+  }
+  delete state_;
+}
+
+int RyxCallbackManager::DispatchCallbacks(const char* event, RyxNotification* notification,
+                                          void* data) {
+  if (event == nullptr) return 0;
+  // Subscribers added from now on are not in the snapshot, hence not called.
+  std::vector<std::shared_ptr<Subscription>> snapshot;
+  for (const auto& sub : state_->subscriptions)
+    if (sub->event == event) snapshot.push_back(sub);
+  const std::shared_ptr<bool> alive = state_->alive;
+  void* const publisher = publisher_;
+  int called = 0;
+  for (const auto& sub : snapshot) {
+    if (!sub->active) continue;  // removed by an earlier subscriber of this dispatch
+    ++called;
+    sub->function(event, publisher, notification, sub->clientData ? sub->clientData : data,
+                  sub->id);
+    if (!*alive) break;  // the manager was destroyed by that subscriber
+  }
+  return called;
+}
+
+int RyxCallbackManager::Subscribe(const char* event, RyxCallbackFunction function,
+                                  void* clientData, const RyxCommand* owner) {
+  if (event == nullptr || !function) return 0;
+  RyxHostState& s = RyxHostGlobals();
+  const int id = s.nextCallbackId++;
+  auto sub = std::make_shared<Subscription>(
+      Subscription{id, event, std::move(function), clientData, owner});
+  state_->subscriptions.push_back(std::move(sub));
+  s.managerOfSubscription[id] = this;
+  if (owner != nullptr) s.subscriptionsOfOwner[owner].insert(id);
+  ++s.live.subscriptions;
+  return id;
+}
+
+int RyxCallbackManager::Unsubscribe(int id, const RyxCommand* owner) {
+  auto& subs = state_->subscriptions;
+  for (auto it = subs.begin(); it != subs.end(); ++it) {
+    Subscription& sub = **it;
+    if (sub.id != id) continue;
+    if (owner != nullptr && sub.owner != owner) return 0;
+    sub.active = false;
+    ForgetSubscription(sub);
+    subs.erase(it);
+    return 1;
+  }
+  return 0;
+}
+
+int RyxCallbackManager::SubscriptionCount(const char* event) const {
+  int n = 0;
+  for (const auto& sub : state_->subscriptions)
+    if (event == nullptr || sub->event == event) ++n;
+  return n;
+}
+
+int RyxCallbackManager::HasSubscription(int id) const {
+  for (const auto& sub : state_->subscriptions)
+    if (sub->id == id) return 1;
+  return 0;
+}
+
+// ---------------------------------------------------------------- RyxEventPublisher
+
+RyxEventPublisher::RyxEventPublisher() : manager_(new RyxCallbackManager) {
+  manager_->SetPublisher(this);
+}
+
+RyxEventPublisher::~RyxEventPublisher() { delete manager_; }
+
+RyxCallbackManager* RyxEventPublisher::GetCallbackManager() { return manager_; }
+
+void RyxEventPublisher::DetachCallbackManager() {
+  RyxCallbackManager* manager = manager_;
+  manager_ = nullptr;
+  delete manager;
+}
+
+// ---------------------------------------------------------------- RyxCommand
+
+RyxCommand::RyxCommand(RyxCommand* parent, const char* /*name*/) : parent_(parent) {
+  ++RyxHostGlobals().live.commands;
+}
+
+RyxCommand::~RyxCommand() {
+  RyxHostState& s = RyxHostGlobals();
+  const auto it = s.subscriptionsOfOwner.find(this);
+  if (it != s.subscriptionsOfOwner.end()) {
+    // Copied: each removal edits the registry entry.
+    const std::vector<int> ids(it->second.begin(), it->second.end());
+    for (const int id : ids) {
+      const auto m = s.managerOfSubscription.find(id);
+      if (m != s.managerOfSubscription.end()) m->second->Unsubscribe(id, this);
+    }
+  }
+  --s.live.commands;
+}
+
+void* RyxCommand::operator new(std::size_t size) noexcept {
+  if (RyxTakeAllocationFailure(RyxAllocKind::Command)) return nullptr;
+  return ::operator new(size, std::nothrow);
+}
+
+void RyxCommand::operator delete(void* p) noexcept { ::operator delete(p); }
+
+int RyxCommand::AddCallback(RyxEventPublisher* publisher, const char* event,
+                            RyxCallbackMethod method, void* clientData) {
+  if (publisher == nullptr || method == nullptr) return 0;
+  RyxCallbackManager* manager = publisher->GetCallbackManager();
+  if (manager == nullptr) return 0;
+  RyxCommand* self = this;
+  return manager->Subscribe(
+      event,
+      [self, method](const char* e, void* pub, RyxNotification* n, void* data, int id) {
+        (self->*method)(e, pub, n, data, id);
+      },
+      clientData, this);
+}
+
+void RyxCommand::RemoveCallback(RyxEventPublisher* publisher, int id) {
+  if (publisher == nullptr) return;
+  RyxCallbackManager* manager = publisher->GetCallbackManager();
+  if (manager != nullptr) manager->Unsubscribe(id, this);
+}

@@ -1,0 +1,363 @@
+// Reps, bag reps, PLM bag reps, weak references, model objects and rep paths.
+#include "RyxRep.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "RyxHostInternal.h"
+#include "RyxObject.h"
+#include "RyxViewpoint.h"
+
+// ---------------------------------------------------------------- interfaces, models
+
+RyxInterface::RyxInterface(const char* name) : name_(name) {
+  ++RyxHostGlobals().live.interfaces;
+}
+RyxInterface::~RyxInterface() { --RyxHostGlobals().live.interfaces; }
+void RyxInterface::Release() { delete this; }
+
+RyxModelObject::RyxModelObject(std::vector<std::string> interfaces)
+    : interfaces_(std::move(interfaces)) {}
+
+RyxInterface* RyxModelObject::QueryInterface(const char* name) {
+  ++queries_;
+  if (name == nullptr) return nullptr;
+  for (const std::string& offered : interfaces_)
+    if (offered == name) return new RyxInterface(name);
+  return nullptr;
+}
+
+RyxModelIdentificator::RyxModelIdentificator(RyxModelObject* model) : model_(model) {}
+RyxModelIdentificator::~RyxModelIdentificator() { delete model_; }
+
+// ---------------------------------------------------------------- weak references
+
+RyxRepWeakRef::RyxRepWeakRef(Ryx3DRep* rep) : rep_(rep) { ++RyxHostGlobals().live.weakRefs; }
+RyxRepWeakRef::~RyxRepWeakRef() { --RyxHostGlobals().live.weakRefs; }
+
+void RyxRepWeakRef::Release() {
+  if (--references_ > 0) return;
+  // The rep (when alive) makes a new object at its next GetWeakRef.
+  if (rep_ != nullptr) static_cast<RyxRep*>(rep_)->weakRef_ = nullptr;
+  delete this;
+}
+
+// ---------------------------------------------------------------- meta-classes
+
+namespace {
+// Kind given to the host's rep classes at registration.
+constexpr int kRepClassKind = 1;
+
+const RyxMetaClass* RepClass(const char* name, const RyxMetaClass* base, const char* baseName) {
+  return fct_RetrieveMetaObject(name, kRepClassKind, base, baseName, "RyxHost", 1);
+}
+}  // namespace
+
+const RyxMetaClass* RyxRep::MetaObject() {
+  static const RyxMetaClass* const meta = RepClass("RyxRep", nullptr, nullptr);
+  return meta;
+}
+const RyxMetaClass* Ryx3DRep::MetaObject() {
+  static const RyxMetaClass* const meta = RepClass("Ryx3DRep", RyxRep::MetaObject(), "RyxRep");
+  return meta;
+}
+const RyxMetaClass* Ryx3DBagRep::MetaObject() {
+  static const RyxMetaClass* const meta =
+      RepClass("Ryx3DBagRep", Ryx3DRep::MetaObject(), "Ryx3DRep");
+  return meta;
+}
+const RyxMetaClass* Ryx3DPLMBagRep::MetaObject() {
+  static const RyxMetaClass* const meta =
+      RepClass("Ryx3DPLMBagRep", Ryx3DBagRep::MetaObject(), "Ryx3DBagRep");
+  return meta;
+}
+
+const RyxMetaClass* RyxRep::GetMetaObject() const { return MetaObject(); }
+const RyxMetaClass* Ryx3DRep::GetMetaObject() const { return MetaObject(); }
+const RyxMetaClass* Ryx3DBagRep::GetMetaObject() const { return MetaObject(); }
+const RyxMetaClass* Ryx3DPLMBagRep::GetMetaObject() const { return MetaObject(); }
+
+int RyxRep::IsAKindOf(const char* className) const {
+  if (className == nullptr) return 0;
+  for (const RyxMetaClass* m = GetMetaObject(); m != nullptr; m = m->GetBase())
+    if (std::strcmp(m->GetName(), className) == 0) return 1;
+  return 0;
+}
+
+// ---------------------------------------------------------------- RyxRep
+
+RyxRep::RyxRep() : links_(new RyxRepLinks) { ++RyxHostGlobals().live.reps; }
+
+RyxRep::~RyxRep() {
+  delete links_;
+  --RyxHostGlobals().live.reps;
+}
+
+void RyxRep::DestroyRep() {
+  RyxHostState& s = RyxHostGlobals();
+  if (!links_->parents.empty() || !links_->viewpoints.empty()) ++s.repsDestroyedWhileAttached;
+
+  // Out of every bag and viewpoint that still holds it.
+  InvalidateParentSpheres();
+  std::vector<Ryx3DBagRep*> parents;
+  parents.swap(links_->parents);
+  for (Ryx3DBagRep* parent : parents) parent->children_.RemoveValue(static_cast<Ryx3DRep*>(this));
+  std::vector<RyxViewpoint*> viewpoints;
+  viewpoints.swap(links_->viewpoints);
+  for (RyxViewpoint* vp : viewpoints) vp->ForgetRep(static_cast<Ryx3DRep*>(this));
+
+  if (weakRef_ != nullptr) {
+    weakRef_->rep_ = nullptr;  // lives on, reading null, until its last Release
+    weakRef_ = nullptr;
+  }
+  if (material_ != nullptr) {
+    RyxGraphicMaterial* material = material_;
+    material_ = nullptr;
+    material->SubReference();
+  }
+  if (auto* bag = dynamic_cast<Ryx3DBagRep*>(this)) bag->RemoveChildren();  // they survive
+  delete modelId_;
+  modelId_ = nullptr;
+  delete this;
+}
+
+void RyxRep::InvalidateParentSpheres() {
+  std::vector<Ryx3DBagRep*> work(links_->parents.begin(), links_->parents.end());
+  while (!work.empty()) {
+    Ryx3DBagRep* bag = work.back();
+    work.pop_back();
+    // A set sphere does not depend on the subtree. An out-of-date bag has only
+    // out-of-date bags above it: a computation brings a whole subtree up to date.
+    if (bag->sphereGiven_ || !bag->computedValid_) {
+      bag->computedValid_ = false;
+      continue;
+    }
+    bag->computedValid_ = false;
+    work.insert(work.end(), bag->links_->parents.begin(), bag->links_->parents.end());
+  }
+}
+
+void RyxRep::SetName(const char* name) { name_ = name ? name : ""; }
+const char* RyxRep::GetName() const { return name_.c_str(); }
+
+void RyxRep::SetModelIdentificator(RyxModelIdentificator* id) {
+  if (id == modelId_) return;
+  delete modelId_;
+  modelId_ = id;
+}
+
+RyxRepWeakRef* RyxRep::GetWeakRef() {
+  if (weakRef_ == nullptr) weakRef_ = new RyxRepWeakRef(static_cast<Ryx3DRep*>(this));
+  ++weakRef_->references_;
+  return weakRef_;
+}
+
+void RyxRep::SetGraphicAttributeC(int red, int green, int blue, int alpha) {
+  attributes_.red = red;
+  attributes_.green = green;
+  attributes_.blue = blue;
+  attributes_.alpha = alpha;
+}
+
+void RyxRep::SetInheritanceMode(unsigned int mode) {
+  constexpr unsigned int kModeBits = 0x7FFFFFu;
+  inheritance_ = (inheritance_ & ~kModeBits) | (mode & kModeBits);
+}
+
+void RyxRep::SetMaterial(RyxGraphicMaterial* material) {
+  // Taken before the old one is given back, so setting the same material is safe.
+  if (material != nullptr) material->AddReference();
+  RyxGraphicMaterial* old = material_;
+  material_ = material;
+  if (old != nullptr) old->SubReference();
+}
+
+// ---------------------------------------------------------------- Ryx3DRep
+
+Ryx3DRep::Ryx3DRep() = default;
+Ryx3DRep::~Ryx3DRep() = default;
+
+Ryx3DRep* Ryx3DRep::CreateRep() { return new Ryx3DRep; }
+
+const Ryx3DBoundingSphere& Ryx3DRep::GetBoundingElement() const { return sphere_; }
+
+void Ryx3DRep::SetBoundingElement(const Ryx3DBoundingSphere& sphere) {
+  sphere_ = sphere;
+  sphereGiven_ = true;
+  InvalidateParentSpheres();
+}
+
+// ---------------------------------------------------------------- Ryx3DBagRep
+
+Ryx3DBagRep::Ryx3DBagRep() = default;
+Ryx3DBagRep::~Ryx3DBagRep() = default;
+
+Ryx3DBagRep* Ryx3DBagRep::CreateRep() {
+  if (RyxTakeAllocationFailure(RyxAllocKind::CreateRep)) return nullptr;
+  return new Ryx3DBagRep;
+}
+
+void Ryx3DBagRep::SetMatrix(const Ryx4x4Matrix& m) {
+  matrix_ = m;
+  hasMatrix_ = true;
+  SubtreeChanged();
+}
+
+void Ryx3DBagRep::AddChild(Ryx3DRep* child) {
+  if (child == nullptr) return;
+  children_.Append(child);
+  static_cast<RyxRep*>(child)->links_->parents.push_back(this);
+  SubtreeChanged();
+}
+
+int Ryx3DBagRep::RemoveChild(Ryx3DRep* child) {
+  for (int i = 0; i < children_.Size(); ++i) {
+    if (children_[i] != child) continue;
+    children_.RemovePosition(i);
+    RyxEraseFrom(static_cast<RyxRep*>(child)->links_->parents, this, false);
+    SubtreeChanged();
+    return 1;
+  }
+  return 0;
+}
+
+void Ryx3DBagRep::RemoveChildren() {
+  for (int i = 0; i < children_.Size(); ++i)
+    RyxEraseFrom(static_cast<RyxRep*>(children_[i])->links_->parents, this, false);
+  children_.RemoveAll();
+  SubtreeChanged();
+}
+
+void Ryx3DBagRep::SubtreeChanged() {
+  // Out of date already: so is everything above (see InvalidateParentSpheres).
+  if (!sphereGiven_ && !computedValid_) return;
+  computedValid_ = false;
+  if (!sphereGiven_) InvalidateParentSpheres();
+}
+
+namespace {
+// Grows `into` to enclose `s`; both usable, computed in double precision.
+void Enclose(bool& any, double c[3], double& r, const Ryx3DBoundingSphere& s) {
+  const double sc[3] = {s.GetCenter().x, s.GetCenter().y, s.GetCenter().z};
+  const double sr = std::max(0.0, static_cast<double>(s.GetRadius()));
+  if (!std::isfinite(sc[0]) || !std::isfinite(sc[1]) || !std::isfinite(sc[2]) ||
+      !std::isfinite(sr))
+    return;
+  if (!any) {
+    any = true;
+    std::copy(sc, sc + 3, c);
+    r = sr;
+    return;
+  }
+  const double d[3] = {sc[0] - c[0], sc[1] - c[1], sc[2] - c[2]};
+  const double dist = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  if (dist + sr <= r) return;  // already inside
+  if (dist + r <= sr) {        // swallows the sphere so far
+    std::copy(sc, sc + 3, c);
+    r = sr;
+    return;
+  }
+  const double nr = (dist + r + sr) / 2.0;
+  const double t = (nr - r) / dist;  // dist > 0 here
+  for (int k = 0; k < 3; ++k) c[k] += d[k] * t;
+  r = nr;
+}
+}  // namespace
+
+void Ryx3DBagRep::ComputeSphere() const {
+  double c[3] = {0, 0, 0};
+  double r = 0;
+  bool any = false;
+  for (int i = 0; i < children_.Size(); ++i) {
+    const Ryx3DRep* child = children_[i];
+    const auto* bag = dynamic_cast<const Ryx3DBagRep*>(child);
+    const Ryx3DBoundingSphere* s = nullptr;
+    if (bag == nullptr || bag->sphereGiven_) {
+      s = &child->GetBoundingElement();
+    } else if (bag->computedValid_) {
+      s = &bag->computed_;
+    }  // else: a bag of a cycle, still being computed; left out
+    if (s != nullptr && (s->GetFlags() & 5) != 0) Enclose(any, c, r, *s);
+  }
+  computed_ = Ryx3DBoundingSphere();
+  if (any) {
+    computed_ = Ryx3DBoundingSphere(
+        RyxMathPointf(static_cast<float>(c[0]), static_cast<float>(c[1]),
+                      static_cast<float>(c[2])),
+        static_cast<float>(r), 5);
+    if (hasMatrix_) computed_ *= matrix_;
+  }
+  computedValid_ = true;
+}
+
+const Ryx3DBoundingSphere& Ryx3DBagRep::GetBoundingElement() const {
+  if (sphereGiven_) return sphere_;
+  if (computedValid_) return computed_;
+  // Depth-first over the out-of-date bags below, with an explicit stack: each bag is
+  // computed after its children.
+  struct Frame {
+    const Ryx3DBagRep* bag;
+    int next;
+  };
+  std::vector<Frame> stack{{this, 0}};
+  links_->computing = true;
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    const list<Ryx3DRep>& children = top.bag->children_;
+    if (top.next < children.Size()) {
+      const auto* bag = dynamic_cast<const Ryx3DBagRep*>(children[top.next++]);
+      if (bag != nullptr && !bag->sphereGiven_ && !bag->computedValid_ &&
+          !bag->links_->computing) {
+        bag->links_->computing = true;
+        stack.push_back({bag, 0});  // `top` is not used after this
+      }
+      continue;
+    }
+    top.bag->ComputeSphere();
+    top.bag->links_->computing = false;
+    stack.pop_back();
+  }
+  return computed_;
+}
+
+// ---------------------------------------------------------------- Ryx3DPLMBagRep
+
+Ryx3DPLMBagRep* Ryx3DPLMBagRep::CreateRep() {
+  if (RyxTakeAllocationFailure(RyxAllocKind::CreateRep)) return nullptr;
+  return new Ryx3DPLMBagRep;
+}
+
+int Ryx3DPLMBagRep::GetPLMRenderingStyle(int slot) const {
+  const auto it = std::lower_bound(styles_.begin(), styles_.end(), std::make_pair(slot, 0),
+                                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  return (it != styles_.end() && it->first == slot) ? it->second : 0;
+}
+
+void Ryx3DPLMBagRep::SetPLMRenderingStyle(int slot, int value) {
+  const auto it = std::lower_bound(styles_.begin(), styles_.end(), std::make_pair(slot, 0),
+                                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (it != styles_.end() && it->first == slot)
+    it->second = value;
+  else
+    styles_.insert(it, {slot, value});
+}
+
+std::vector<std::pair<int, int>> Ryx3DPLMBagRep::GetPLMRenderingStyles() const {
+  return styles_;
+}
+
+// ---------------------------------------------------------------- RyxRepPath
+
+RyxRepPath::RyxRepPath() { ++RyxHostGlobals().live.paths; }
+RyxRepPath::RyxRepPath(const std::vector<Ryx3DRep*>& reps) : reps_(reps) {
+  ++RyxHostGlobals().live.paths;
+}
+RyxRepPath::~RyxRepPath() { --RyxHostGlobals().live.paths; }
+
+void RyxRepPath::Push(Ryx3DRep* rep) { reps_.push_back(rep); }
+int RyxRepPath::Size() const { return static_cast<int>(reps_.size()); }
+Ryx3DRep* RyxRepPath::operator[](int i) const {
+  return (i >= 0 && i < Size()) ? reps_[static_cast<std::size_t>(i)] : nullptr;
+}
