@@ -72,7 +72,15 @@ RyxOrvPlayController::RyxOrvPlayController()
       _tourSerial(0),
       _stepSerial(0) {}
 
-RyxOrvPlayController::~RyxOrvPlayController() { CleanUp(); }
+RyxOrvPlayController::~RyxOrvPlayController() {
+  CleanUp();
+  // A controller destroyed while a tour runs (at process exit) also gives its step
+  // clock back; the base class drops its subscriptions.
+  if (_timerId != -1) {
+    RyxReleaseTimes(_timerId);
+    _timerId = -1;
+  }
+}
 
 RyxOrvPlayController* RyxOrvPlayController::GetController() {
   if (_controller != nullptr) return _controller;

@@ -1,0 +1,124 @@
+// The controller object: the singleton and its exit function, the notification names,
+// the release of one tour's resources, the marker.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "ControllerProbe.h"
+#include "RyxApplication.h"
+#include "RyxHostDiagnostics.h"
+#include "RyxObject.h"
+#include "RyxRep.h"
+#include "RyxVizViewer.h"
+
+namespace {
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  void TearDown() override { RyxRunExitFunctions(); }
+};
+
+TEST_F(Lifecycle, GetControllerTwiceGivesOneObjectAndOneExitRegistration) {
+  const int before = RyxExitFunctionCount();
+  RyxOrvPlayController* first = RyxOrvPlayController::GetController();
+  RyxOrvPlayController* second = RyxOrvPlayController::GetController();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(RyxExitFunctionCount(), before + 1);
+  EXPECT_EQ(RyxGetLiveCounts().commands, 1);
+}
+
+TEST_F(Lifecycle, ExitFunctionDeletesTheControllerAndALaterCallMakesANewOne) {
+  ASSERT_NE(RyxOrvPlayController::GetController(), nullptr);
+  RyxRunExitFunctions();
+  EXPECT_EQ(Probe::Singleton(), nullptr);
+  EXPECT_EQ(RyxGetLiveCounts().commands, 0);
+  ASSERT_NE(RyxOrvPlayController::GetController(), nullptr);
+  EXPECT_EQ(RyxExitFunctionCount(), 1);
+}
+
+TEST_F(Lifecycle, FailedAllocationGivesNullAndALaterCallTriesAgain) {
+  RyxFailNextAllocation(RyxAllocKind::Command);
+  EXPECT_EQ(RyxOrvPlayController::GetController(), nullptr);
+  EXPECT_EQ(Probe::Singleton(), nullptr);
+  // The exit function then finds no controller and does nothing.
+  EXPECT_EQ(Probe::ExitFunction(0), 0);
+  EXPECT_NE(RyxOrvPlayController::GetController(), nullptr);
+}
+
+TEST_F(Lifecycle, NotificationNamesAreStableAndRegisteredOnce) {
+  struct Name {
+    const char* (*accessor)();
+    const char* className;
+  };
+  const Name names[] = {
+      {&RyxOrvPlayController::FocusChanged, "RyxOrvPlayControllerFocusChangedEvt"},
+      {&RyxOrvPlayController::PosChanged, "RyxOrvPlayControllerPosChangedEvt"},
+      {&RyxOrvPlayController::ReplayDone, "RyxOrvPlayControllerReplayDoneEvt"},
+  };
+  for (const Name& n : names) {
+    const char* first = n.accessor();
+    EXPECT_STREQ(first, n.className);
+    EXPECT_EQ(n.accessor(), first);
+    EXPECT_EQ(RyxMetaClassRegistrationCount(n.className), 1) << n.className;
+    const RyxMetaClass* cls =
+        fct_RetrieveMetaObject(n.className, 1, RyxNotification::MetaObject(), "", "", 0);
+    ASSERT_NE(cls, nullptr);
+    EXPECT_TRUE(cls->IsAKindOf(RyxNotification::MetaObject()));
+    EXPECT_EQ(cls->GetName(), first);
+  }
+}
+
+TEST_F(Lifecycle, ConstructionValues) {
+  RyxOrvPlayController* c = Probe::Make();
+  EXPECT_EQ(Probe::viewer(*c), nullptr);
+  EXPECT_EQ(Probe::navigationMode(*c), 1);
+  EXPECT_EQ(Probe::styleSlot(*c), 0);
+  EXPECT_EQ(Probe::currentStep(*c), -1);
+  EXPECT_EQ(Probe::timerId(*c), -1);
+  EXPECT_EQ(Probe::steps(*c), nullptr);
+  EXPECT_EQ(Probe::stepCount(*c), 0);
+  EXPECT_EQ(Probe::totalDuration(*c), 0.0f);
+  EXPECT_EQ(Probe::savedStyles(*c).Size(), 0);
+  EXPECT_EQ(Probe::from(*c).sight.x, 1.0);
+  EXPECT_EQ(Probe::to(*c).projectionDir.x, 1.0);
+  float pos = 0;
+  EXPECT_NE(c->GetPos(pos), S_OK);
+  Probe::Destroy(c);
+}
+
+TEST_F(Lifecycle, CleanUpReleasesTheTourAndKeepsThePosition) {
+  const RyxLiveCounts before = RyxGetLiveCounts();
+  RyxOrvPlayController* c = Probe::Make();
+  RyxRepPath* twice = new RyxRepPath();
+  list<RyxRepPath> given;
+  given.Append(twice);
+  given.Append(nullptr);
+  given.Append(new RyxRepPath());
+  given.Append(twice);
+  RyxApplication app;
+  RyxVizViewer viewer(640, 480);
+  // A path given twice is stored, and so deleted, once.
+  ASSERT_EQ(c->Play(&given, &viewer, 0, 0, RyxOrvPlayController::Orbit), S_OK);
+  EXPECT_EQ(Probe::paths(*c).Size(), 2);
+  EXPECT_EQ(Probe::stepCount(*c), 7);
+  Probe::currentPos(*c) = 0.25f;
+  Probe::CleanUp(*c);
+  EXPECT_EQ(Probe::stepCount(*c), 0);
+  EXPECT_EQ(Probe::steps(*c), nullptr);
+  EXPECT_EQ(Probe::viewer(*c), nullptr);
+  EXPECT_EQ(Probe::focusBag(*c), nullptr);
+  EXPECT_EQ(Probe::focusRep(*c), nullptr);
+  EXPECT_EQ(Probe::pausedView(*c), nullptr);
+  EXPECT_EQ(Probe::currentPos(*c), 0.25f);
+  EXPECT_EQ(Probe::totalDuration(*c), 21.2000008f);
+  EXPECT_EQ(RyxGetLiveCounts().paths, before.paths);
+  // A second clean-up changes nothing.
+  Probe::CleanUp(*c);
+  EXPECT_EQ(RyxGetLiveCounts().paths, before.paths);
+  Probe::Destroy(c);
+}
+
+TEST_F(Lifecycle, MarkerReturnsOne) { EXPECT_EQ(VELDRAN_ZUB2_INTERNAL_RyxOrvPlayCommands(), 1); }
+
+}  // namespace
