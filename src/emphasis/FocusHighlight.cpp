@@ -1,5 +1,71 @@
-// Placeholder: the focus highlight is being written.
+// Focus highlight: the element in focus is shown a second time, in its own appearance,
+// as the only child of the controller's focus bag in the main viewpoint.
+//
+// SetFocusRep sends FocusChanged on the controller's callback manager, once per change
+// of focus and as the very last thing it does, so listeners (which may call any
+// transport operation) see the new focus complete. ClearFocusRep sends nothing.
+#include "RyxCommand.h"
 #include "RyxOrvPlayController.h"
+#include "RyxRep.h"
+#include "RyxVizViewer.h"
 
-void RyxOrvPlayController::SetFocusRep(Ryx3DRep*, Ryx4x4Matrix&, const int&) {}
-void RyxOrvPlayController::ClearFocusRep() {}
+namespace {
+
+bool IsPLMBagRep(const Ryx3DRep* rep) {
+  return rep != nullptr && rep->IsAKindOf("Ryx3DPLMBagRep") != 0;
+}
+
+}  // namespace
+
+void RyxOrvPlayController::SetFocusRep(Ryx3DRep* rep, Ryx4x4Matrix& matrix, const int& style) {
+  // Every step of a path carries the same leaf: only the first one changes the focus.
+  if (_viewer == nullptr || !_highlight || rep == _focusRep) return;
+  ClearFocusRep();
+  _focusRep = rep;
+
+  // The ghosting set every PLM bag's style to 0; while in focus the leaf gets its own
+  // value back.
+  if (IsPLMBagRep(rep)) {
+    Ryx3DPLMBagRep* plm = static_cast<Ryx3DPLMBagRep*>(rep);
+    if (_styleSlot >= 0) plm->SetPLMRenderingStyle(_styleSlot, style);
+    // Take the new reference before giving back the old: both may be the same object.
+    RyxRepWeakRef* ref = plm->GetWeakRef();
+    if (_focusStyledRef != nullptr) _focusStyledRef->Release();
+    _focusStyledRef = ref;
+  }
+
+  Ryx3DViewpoint& main = _viewer->GetMain3DViewpoint();
+  if (_focusBag == nullptr) _focusBag = Ryx3DBagRep::CreateRep();
+  // A host that cannot make the bag shows nothing extra this time; the focus has
+  // changed all the same, and the next change of focus tries to make the bag again.
+  if (_focusBag != nullptr) {
+    _focusBag->RemoveChildren();
+    _focusBag->SetMatrix(matrix);
+    if (rep != nullptr) _focusBag->AddChild(rep);
+    main.AddRep(_focusBag);
+  }
+
+  if (RyxCallbackManager* manager = GetCallbackManager()) {
+    manager->DispatchCallbacks(FocusChanged(), nullptr, nullptr);
+  }
+}
+
+void RyxOrvPlayController::ClearFocusRep() {
+  if (!_highlight || _viewer == nullptr) return;
+  // Without a focus bag there is nothing to take out of the viewpoint; the leaf in
+  // focus (set while the host could not make the bag) still leaves it.
+  if (_focusBag == nullptr && _focusRep == nullptr) return;
+  if (_focusBag != nullptr) _viewer->GetMain3DViewpoint().RemoveRep(_focusBag);
+
+  // Back to the ghosting's 0. The reference names the last PLM leaf in focus: the one
+  // leaving now, or an earlier one whose style is 0 already.
+  if (_styleSlot >= 0 && _focusRep != nullptr && _focusStyledRef != nullptr) {
+    if (Ryx3DRep* target = _focusStyledRef->GetRep()) {
+      static_cast<Ryx3DPLMBagRep*>(target)->SetPLMRenderingStyle(_styleSlot, 0);
+    }
+  }
+
+  // Detached, not destroyed: the leaf stays where it stands in the scene.
+  if (_focusBag != nullptr) _focusBag->RemoveChildren();
+  _focusRep = nullptr;
+}

@@ -1,7 +1,110 @@
-// Placeholder: ghosting and forced materials are being written.
+// Ghosting: the top-level bags of the main viewpoint get ghost attributes and one
+// shared white ghost material for the length of a highlighted tour; what they had is
+// saved first and written back when the tour ends.
+//
+// Ownership: each weak reference in _ghostedBags holds one reference, each non-null
+// saved material one material reference, _ghostMaterial one reference; CleanUp() gives
+// back whatever the restore pass has not.
+#include "RyxGraphic.h"
 #include "RyxOrvPlayController.h"
+#include "RyxRep.h"
+#include "RyxViewpoint.h"
+#include "control/AppendUnique.h"
 
-void RyxOrvPlayController::GhostScene(Ryx3DViewpoint&) {}
-void RyxOrvPlayController::DeactivateForcedMaterials(Ryx3DBagRep*) {}
-void RyxOrvPlayController::RestoreGhostedBags() {}
-void RyxOrvPlayController::ReactivateForcedMaterials() {}
+namespace {
+
+// The ghost appearance.
+constexpr int kGhostAttributeA = 1;    // shown ghosted
+constexpr int kGhostAttributeB = 255;  // pick-ability
+constexpr int kGhostOverlay[4] = {255, 255, 255, 12};
+constexpr unsigned int kGhostInheritance = 4096;
+constexpr unsigned int kInheritanceModeBits = 0x7FFFFF;  // the host's flags sit above
+constexpr int kMaterialNotForced = 1;
+constexpr float kGhostTransparency = 0.95f;  // coefficient type 3
+
+void GiveBack(RyxGraphicMaterial* material) {
+  material->SubReference();
+  material->Destroy();
+}
+
+RyxGraphicMaterial* MakeGhostMaterial() {
+  RyxGraphicMaterial* material = new RyxGraphicMaterial();
+  material->AddReference();
+  for (int type = 0; type < 3; ++type) {
+    material->SetCoefficient(type, 1.0);
+    material->SetColor(type, 1.0, 1.0, 1.0);
+  }
+  material->SetCoefficient(3, kGhostTransparency);
+  material->SetMaterialPropertiesActivation(1);
+  return material;
+}
+
+}  // namespace
+
+void RyxOrvPlayController::GhostScene(Ryx3DViewpoint& main) {
+  // Bags reached in an earlier pass are not this pass's business (and may be gone).
+  std::unordered_set<const void*>().swap(_ghostVisited);
+
+  const list<Ryx3DRep>& reps = main.GetRepList();
+  const int repCount = reps.Size();
+  for (int r = 0; r < repCount; ++r) {
+    Ryx3DRep* rep = reps[r];
+    if (rep == nullptr || !rep->IsAKindOf("Ryx3DBagRep")) continue;
+    RyxRepWeakRef* ref = rep->GetWeakRef();
+    // A bag listed twice is ghosted once; the second call's reference goes back.
+    if (!AppendUnique(_ghostedBags, _ghostedIndex, ref) && ref != nullptr) ref->Release();
+  }
+
+  const int n = _ghostedBags.Size();
+  if (n == 0) return;
+  _savedAttributes = new RyxGraphicAttributeSet[n];
+  _savedInheritance = new unsigned int[n]();
+  _savedMaterials = new RyxGraphicMaterial*[n]();
+  _savedMaterialModes = new int[n]();
+
+  for (int i = 0; i < n; ++i) {
+    RyxRepWeakRef* ref = _ghostedBags[i];
+    Ryx3DRep* target = ref != nullptr ? ref->GetRep() : nullptr;
+    if (target == nullptr) continue;
+    Ryx3DBagRep* bag = static_cast<Ryx3DBagRep*>(target);
+
+    DeactivateForcedMaterials(bag);
+    bag->GetGraphicAttributeSet(_savedAttributes[i]);
+    _savedInheritance[i] = bag->GetInheritanceMode() & kInheritanceModeBits;
+    bag->SetGraphicAttributeA(kGhostAttributeA);
+    bag->SetGraphicAttributeB(kGhostAttributeB);
+    bag->SetGraphicAttributeC(kGhostOverlay[0], kGhostOverlay[1], kGhostOverlay[2],
+                              kGhostOverlay[3]);
+    bag->SetInheritanceMode(kGhostInheritance);
+    if (_ghostMaterial == nullptr) _ghostMaterial = MakeGhostMaterial();
+    _savedMaterials[i] = bag->GetMaterial();
+    if (_savedMaterials[i] != nullptr) _savedMaterials[i]->AddReference();
+    // Read after the bag's own forced material was switched off, so a forcing bag is
+    // saved with mode 1; ReactivateForcedMaterials puts its 2 back after the restore.
+    _savedMaterialModes[i] = bag->GetMaterialMode();
+    bag->SetMaterial(_ghostMaterial);
+    bag->SetMaterialMode(kMaterialNotForced);
+  }
+
+  std::unordered_set<const void*>().swap(_ghostVisited);
+}
+
+void RyxOrvPlayController::RestoreGhostedBags() {
+  if (_savedAttributes == nullptr) return;  // nothing was ghosted
+  const int n = _ghostedBags.Size();
+  for (int i = 0; i < n; ++i) {
+    RyxRepWeakRef* ref = _ghostedBags[i];
+    Ryx3DRep* bag = ref != nullptr ? ref->GetRep() : nullptr;
+    // A bag gone during the tour: its saved material keeps its reference until
+    // CleanUp(), which gives it back.
+    if (bag == nullptr) continue;
+    bag->SetGraphicAttributeSet(_savedAttributes[i]);
+    bag->SetInheritanceMode(_savedInheritance[i]);
+    bag->SetMaterial(_savedMaterials[i]);  // null too: the bag had no material
+    bag->SetMaterialMode(_savedMaterialModes[i]);
+    if (_savedMaterials[i] != nullptr) {
+      GiveBack(_savedMaterials[i]);
+      _savedMaterials[i] = nullptr;  // so that CleanUp() does not give it back again
+    }
+  }
+}

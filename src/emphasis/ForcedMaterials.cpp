@@ -1,0 +1,90 @@
+// Forced materials and rendering styles: for the length of a highlighted tour, every
+// bag at or below a ghosted bag stops forcing its material on what is below it, and
+// every PLM bag among them shows rendering style 0 in the tour's style slot.
+//
+// Ownership: each weak reference in _forcedBags and _styledBags holds one reference;
+// ReactivateForcedMaterials (or CleanUp()) gives them back.
+#include <vector>
+
+#include "RyxOrvPlayController.h"
+#include "RyxRep.h"
+#include "control/AppendUnique.h"
+
+namespace {
+
+constexpr int kMaterialForced = 2;
+constexpr int kMaterialNotForced = 1;
+constexpr int kNeutralStyle = 0;
+
+}  // namespace
+
+void RyxOrvPlayController::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
+  if (bag == nullptr) return;
+  // Depth first, each bag before its children and children in list order, on a stack
+  // of our own: a chain of 100,000 nested bags must not exhaust the call stack. A bag
+  // reached again in the same pass (shared by two bags, or top-level and a child) has
+  // nothing left to change and is not walked again, so a scene whose bags share
+  // children costs time linear in its bags, not in its paths.
+  std::vector<Ryx3DBagRep*> pending{bag};
+  while (!pending.empty()) {
+    Ryx3DBagRep* current = pending.back();
+    pending.pop_back();
+    if (!_ghostVisited.insert(current).second) continue;
+
+    if (current->GetMaterial() != nullptr && current->GetMaterialMode() == kMaterialForced) {
+      RyxRepWeakRef* ref = current->GetWeakRef();
+      if (!AppendUnique(_forcedBags, _forcedIndex, ref) && ref != nullptr) ref->Release();
+      current->SetMaterialMode(kMaterialNotForced);
+    }
+
+    if (_highlight && _styleSlot >= 0 && current->IsAKindOf("Ryx3DPLMBagRep")) {
+      Ryx3DPLMBagRep* plm = static_cast<Ryx3DPLMBagRep*>(current);
+      RyxRepWeakRef* ref = plm->GetWeakRef();
+      // The style is saved on the bag's first listing only, so that _savedStyles stays
+      // parallel to _styledBags and every style can be written back.
+      if (AppendUnique(_styledBags, _styledIndex, ref)) {
+        _savedStyles.Append(plm->GetPLMRenderingStyle(_styleSlot));
+      } else if (ref != nullptr) {
+        ref->Release();
+      }
+      plm->SetPLMRenderingStyle(_styleSlot, kNeutralStyle);
+    }
+
+    const list<Ryx3DRep>* children = current->GetChildren();
+    if (children == nullptr) continue;
+    // Pushed last to first, so that the first child is walked first. Children that are
+    // not bags are neither changed nor searched.
+    for (int k = children->Size() - 1; k >= 0; --k) {
+      Ryx3DRep* child = (*children)[k];
+      if (child != nullptr && child->IsAKindOf("Ryx3DBagRep")) {
+        pending.push_back(static_cast<Ryx3DBagRep*>(child));
+      }
+    }
+  }
+}
+
+void RyxOrvPlayController::ReactivateForcedMaterials() {
+  const int forcedCount = _forcedBags.Size();
+  for (int i = 0; i < forcedCount; ++i) {
+    RyxRepWeakRef* ref = _forcedBags[i];
+    if (ref == nullptr) continue;
+    if (Ryx3DRep* bag = ref->GetRep()) bag->SetMaterialMode(kMaterialForced);
+    ref->Release();
+  }
+  EmptyUnique(_forcedBags, _forcedIndex);
+
+  // Only lists that agree entry for entry can say which value belongs to which bag.
+  const int styledCount = _styledBags.Size();
+  const bool parallel = styledCount == _savedStyles.Size();
+  for (int i = 0; i < styledCount; ++i) {
+    RyxRepWeakRef* ref = _styledBags[i];
+    if (ref == nullptr) continue;
+    Ryx3DRep* target = ref->GetRep();
+    if (parallel && target != nullptr) {
+      static_cast<Ryx3DPLMBagRep*>(target)->SetPLMRenderingStyle(_styleSlot, _savedStyles[i + 1]);
+    }
+    ref->Release();
+  }
+  EmptyUnique(_styledBags, _styledIndex);
+  _savedStyles.RemoveAll(1);
+}

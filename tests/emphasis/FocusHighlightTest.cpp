@@ -1,0 +1,210 @@
+// Focus highlight: the focus bag, FocusChanged, the PLM style given back in focus.
+#include "EmphasisScene.h"
+
+namespace {
+
+Ryx4x4Matrix Shift(double x) {
+  Ryx4x4Matrix m;
+  m(3, 0) = x;
+  return m;
+}
+
+int Occurrences(const list<Ryx3DRep>& reps, const Ryx3DRep* rep) {
+  int n = 0;
+  for (int i = 0; i < reps.Size(); ++i)
+    n += reps[i] == rep ? 1 : 0;
+  return n;
+}
+
+class FocusHighlight : public EmphasisScene {
+ protected:
+  void Focus(Ryx3DRep* rep, double shift = 0.0, int style = 0) {
+    Ryx4x4Matrix m = Shift(shift);
+    Probe::SetFocusRep(C(), rep, m, style);
+  }
+  Ryx3DBagRep* FocusBag() { return Probe::focusBag(C()); }
+  // The focus bag is in the main viewpoint exactly once and shows `leaf` alone.
+  void ExpectShowing(const Ryx3DRep* leaf) {
+    ASSERT_NE(FocusBag(), nullptr);
+    EXPECT_EQ(Occurrences(Main().GetRepList(), FocusBag()), 1);
+    const list<Ryx3DRep>* children = FocusBag()->GetChildren();
+    ASSERT_EQ(children->Size(), leaf != nullptr ? 1 : 0);
+    if (leaf != nullptr) {
+      EXPECT_EQ((*children)[0], leaf);
+    }
+  }
+};
+
+TEST_F(FocusHighlight, EachChangeOfFocusIsAnnouncedOnceWithTheNewFocusComplete) {
+  Ryx3DRep* a = Rep();
+  Ryx3DRep* b = Rep();
+  Ryx3DBagRep* parent = Bag();
+  parent->AddChild(a);
+  onFocusChanged = [&] { ExpectShowing(Probe::focusRep(C())); };
+
+  Focus(a, 4.0);
+  EXPECT_EQ(focusChanges, 1);
+  EXPECT_EQ(Probe::focusRep(C()), a);
+  ExpectShowing(a);
+  EXPECT_TRUE(*FocusBag()->GetMatrix() == Shift(4.0));
+
+  Focus(a, 9.0);  // the same leaf: nothing changes
+  EXPECT_EQ(focusChanges, 1);
+  EXPECT_TRUE(*FocusBag()->GetMatrix() == Shift(4.0));
+
+  Ryx3DBagRep* bagOfA = FocusBag();
+  Focus(b, 6.0);
+  EXPECT_EQ(focusChanges, 2);
+  EXPECT_EQ(FocusBag(), bagOfA);  // made once, reused
+  ExpectShowing(b);
+  EXPECT_TRUE(*FocusBag()->GetMatrix() == Shift(6.0));
+  // The leaf that left focus is only detached from the focus bag.
+  EXPECT_EQ((*parent->GetChildren())[0], a);
+}
+
+TEST_F(FocusHighlight, NullLeafShowsTheEmptyBagOnlyWhenSomethingWasInFocus) {
+  Ryx3DRep* a = Rep();
+  Focus(nullptr);  // nothing in focus yet: nothing to change
+  EXPECT_EQ(focusChanges, 0);
+  EXPECT_EQ(FocusBag(), nullptr);
+
+  Focus(a);
+  Focus(nullptr);
+  EXPECT_EQ(focusChanges, 2);
+  EXPECT_EQ(Probe::focusRep(C()), nullptr);
+  ExpectShowing(nullptr);
+
+  Focus(nullptr);
+  EXPECT_EQ(focusChanges, 2);
+}
+
+TEST_F(FocusHighlight, ClearFocusTakesTheBagOutAndEmptiesIt) {
+  Ryx3DRep* a = Rep();
+  Focus(a);
+  Probe::ClearFocusRep(C());
+  EXPECT_EQ(Probe::focusRep(C()), nullptr);
+  ASSERT_NE(FocusBag(), nullptr);
+  EXPECT_EQ(Occurrences(Main().GetRepList(), FocusBag()), 0);
+  EXPECT_EQ(FocusBag()->GetChildren()->Size(), 0);
+  EXPECT_EQ(focusChanges, 1);  // clearing announces nothing
+}
+
+struct QuietCase {
+  const char* name;
+  bool highlight;
+  bool viewer;
+};
+const QuietCase kQuietCases[] = {{"WithoutHighlight", false, true}, {"WithoutViewer", true, false}};
+
+class QuietFocus : public FocusHighlight, public ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(QuietFocus, FocusDoesNothingAndSendsNothing) {
+  Probe::highlight(C()) = GetParam().highlight ? 1 : 0;
+  if (!GetParam().viewer) Probe::viewer(C()) = nullptr;
+  Ryx3DPLMBagRep* plm = PLMBag(0);
+  const int repsBefore = Main().GetRepList().Size();
+
+  Focus(plm, 1.0, 7);
+  Probe::ClearFocusRep(C());
+
+  EXPECT_EQ(focusChanges, 0);
+  EXPECT_EQ(FocusBag(), nullptr);
+  EXPECT_EQ(Probe::focusRep(C()), nullptr);
+  EXPECT_EQ(Probe::focusStyledRef(C()), nullptr);
+  EXPECT_EQ(plm->GetPLMRenderingStyle(0), 0);
+  EXPECT_EQ(Main().GetRepList().Size(), repsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tours, QuietFocus, ::testing::ValuesIn(kQuietCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FocusHighlight, PLMLeafShowsItsOwnStyleInFocusAndZeroAfter) {
+  Ryx3DPLMBagRep* plm = PLMBag(0);  // as the ghosting left it
+  plm->SetPLMRenderingStyle(3, 5);
+  Ryx3DRep* other = Rep();
+
+  Focus(plm, 0.0, 7);
+  EXPECT_EQ(plm->GetPLMRenderingStyle(0), 7);
+  EXPECT_EQ(plm->GetPLMRenderingStyle(3), 5);  // other slots are not the tour's
+  Focus(other);
+  EXPECT_EQ(plm->GetPLMRenderingStyle(0), 0);
+  // The reference still names the last PLM leaf in focus.
+  ASSERT_NE(Probe::focusStyledRef(C()), nullptr);
+  EXPECT_EQ(Probe::focusStyledRef(C())->GetRep(), plm);
+}
+
+TEST_F(FocusHighlight, NegativeSlotLeavesTheStyleUntouched) {
+  Probe::styleSlot(C()) = -1;
+  Ryx3DPLMBagRep* plm = PLMBag(3);
+  Focus(plm, 0.0, 7);
+  EXPECT_EQ(plm->GetPLMRenderingStyle(0), 3);
+  Focus(Rep());
+  EXPECT_EQ(plm->GetPLMRenderingStyle(0), 3);
+  EXPECT_EQ(focusChanges, 2);
+}
+
+TEST_F(FocusHighlight, EachPLMLeafInFocusHoldsOneReferenceAndGivesTheEarlierBack) {
+  Ryx3DPLMBagRep* first = PLMBag(0);
+  Ryx3DPLMBagRep* second = PLMBag(0);
+  const long weakBefore = RyxGetLiveCounts().weakRefs;
+
+  Focus(first);
+  EXPECT_EQ(RyxGetLiveCounts().weakRefs, weakBefore + 1);
+  Focus(Rep());
+  Focus(first);  // the same PLM leaf again: still one reference
+  EXPECT_EQ(Probe::focusStyledRef(C())->GetReferenceCount(), 1);
+  Focus(second);
+  EXPECT_EQ(RyxGetLiveCounts().weakRefs, weakBefore + 1);  // first's went back
+  EXPECT_EQ(Probe::focusStyledRef(C())->GetRep(), second);
+
+  Probe::ClearFocusRep(C());
+  Probe::CleanUp(C());
+  EXPECT_EQ(RyxGetLiveCounts().weakRefs, weakBefore);
+}
+
+TEST_F(FocusHighlight, StyleResetIsSkippedWhenTheLastPLMLeafIsGone) {
+  Ryx3DPLMBagRep* plm = PLMBag(0);
+  Ryx3DRep* other = Rep();
+  Focus(plm, 0.0, 7);
+  Focus(other);
+  DestroyNow(plm);
+  Focus(Rep());  // clears `other`; the reference to the PLM leaf reads null
+  EXPECT_EQ(Probe::focusStyledRef(C())->GetRep(), nullptr);
+  EXPECT_EQ(focusChanges, 3);
+}
+
+// The host cannot make the focus bag: the focus moves and is announced all the same,
+// nothing extra is shown, and a later change of focus makes the bag.
+TEST_F(FocusHighlight, FocusChangesWhenTheHostCannotMakeTheFocusBag) {
+  Ryx3DPLMBagRep* plm = PLMBag(0);
+  Ryx3DRep* b = Rep();
+  const int repsBefore = Main().GetRepList().Size();
+
+  RyxFailNextAllocation(RyxAllocKind::CreateRep);
+  Focus(plm, 0.0, 7);
+  EXPECT_EQ(focusChanges, 1);
+  EXPECT_EQ(Probe::focusRep(C()), plm);
+  EXPECT_EQ(FocusBag(), nullptr);
+  EXPECT_EQ(Main().GetRepList().Size(), repsBefore);
+  EXPECT_EQ(plm->GetPLMRenderingStyle(0), 7);
+
+  Focus(b);
+  EXPECT_EQ(focusChanges, 2);
+  EXPECT_EQ(plm->GetPLMRenderingStyle(0), 0);  // it left focus
+  ExpectShowing(b);
+
+  Probe::ClearFocusRep(C());
+  EXPECT_EQ(Main().GetRepList().Size(), repsBefore);
+}
+
+TEST_F(FocusHighlight, ClearingAFocusHeldWithoutBagLeavesNothingBehind) {
+  Ryx3DPLMBagRep* plm = PLMBag(0);
+  RyxFailNextAllocation(RyxAllocKind::CreateRep);
+  Focus(plm, 0.0, 7);
+  Probe::ClearFocusRep(C());
+  EXPECT_EQ(Probe::focusRep(C()), nullptr);
+  EXPECT_EQ(plm->GetPLMRenderingStyle(0), 0);
+  EXPECT_EQ(FocusBag(), nullptr);
+}
+
+}  // namespace
