@@ -1,4 +1,136 @@
-// Placeholder: keyframe planning is being written.
+// Keyframe planning: every step's start and end cameras and every orbit's signed
+// angle, planned on a running copy of the main viewpoint so that each step starts
+// where the one before it ends. The viewer's camera is never moved here.
+#include "RyxMath.h"
 #include "RyxOrvPlayController.h"
+#include "RyxViewpoint.h"
+#include "RyxVizViewer.h"
+#include "camera/CameraMaths.h"
+#include "control/PlayStep.h"
 
-void RyxOrvPlayController::PlanKeyframes(Ryx3DViewpoint&) {}
+namespace {
+
+constexpr int kOrbitStepsPerPath = 3;
+constexpr int kViewStepsPerPath = 14;
+constexpr int kStandardViewCount = 7;
+// The vertical component the sight is given on the turn toward the next element: a
+// slight downward look.
+constexpr float kTurnedSightZ = -0.1f;
+
+// Turns `view` on the point it looks at toward `next`: the sight points at `next` with
+// its vertical component held at kTurnedSightZ (not made unit again), and the camera
+// is set upright with respect to z. All in single precision.
+void TurnTowardNext(Ryx3DViewpoint& view, const RyxMathPointf& next) {
+  const RyxMathPointf eye = view.GetOrigin();
+  const RyxMathDirectionf sight = view.GetSightDirection();
+  const float focusDistance = view.GetFocusDistance();
+  const RyxMathPointf lookedAt = eye + sight * focusDistance;
+
+  RyxMathDirectionf turned(next - lookedAt);
+  turned.z = kTurnedSightZ;
+
+  const float distance = (lookedAt - eye).Norm();
+  view.SetOrigin(lookedAt - distance * turned);
+  view.SetSightDirection(turned);
+  const RyxMathVectorf vertical(0.0f, 0.0f, 1.0f);
+  view.SetUpDirection(RyxMathDirectionf((turned ^ vertical) ^ turned));
+}
+
+// The sense in which the sight turns about the vertical at the end of the move of
+// `transition` (which ends on the start camera of `orbit`): 1 counterclockwise seen
+// from above, -1 clockwise, a zero when it does not turn about the vertical. The
+// sight at 90 % of the move, on the same ease curve as the move itself, is compared
+// with the sight at its end.
+float SightTurnAboutVertical(const PlayStep& transition, const PlayStep& orbit) {
+  const float duration = transition.duration;
+  const float nearEnd = static_cast<float>(static_cast<double>(duration) * 0.9);
+  const RyxMathPointf startEye = transition.fromView.GetOrigin();
+  const RyxMathPointf startTarget = transition.fromView.GetTarget();
+  const RyxMathPointf endEye = orbit.fromView.GetOrigin();
+  const RyxMathPointf endTarget = orbit.fromView.GetTarget();
+
+  RyxMathPointf eye, target;
+  for (int c = 0; c < 3; ++c)
+    eye[c] = EaseCurve(nearEnd, duration, startEye[c], endEye[c]);
+  for (int c = 0; c < 3; ++c)
+    target[c] = EaseCurve(nearEnd, duration, startTarget[c], endTarget[c]);
+
+  const RyxMathDirectionf sightNearEnd(target - eye);
+  const RyxMathDirectionf sightAtEnd(endTarget - endEye);
+  const float k = (sightNearEnd ^ sightAtEnd) * RyxMathVectorf(RyxMathVector(RyxMathK));
+  if (k > 0) return 1.0f;
+  if (k < 0) return -1.0f;
+  return k;
+}
+
+}  // namespace
+
+void RyxOrvPlayController::PlanKeyframes(Ryx3DViewpoint& main) {
+  const int n = _paths.Size();
+  const bool orbitTour = _navigationMode == Orbit;
+  const int stepsPerPath = orbitTour ? kOrbitStepsPerPath : kViewStepsPerPath;
+  // Only a table built for these paths in this mode is planned.
+  if (_viewer == nullptr || _steps == nullptr || n < 1 || _stepCount != stepsPerPath * n + 1)
+    return;
+
+  Ryx3DViewpoint running(main);
+  const float pixelAspect = _viewer->GetSupport()->GetPixelAspect();
+  const float framingScale = _viewer->GetSupport()->GetFramingScale();
+  float width = 0;
+  float height = 0;
+  _viewer->GetGraphicSize(&width, &height);
+  const auto reframeOn = [&](const PlayStep& step) {
+    running.Reframe(width, height, pixelAspect, framingScale, step.sphere);
+  };
+
+  if (orbitTour) {
+    for (int i = 0; i < n; ++i) {
+      PlayStep& transition = _steps[kOrbitStepsPerPath * i];
+      PlayStep& orbit = _steps[kOrbitStepsPerPath * i + 1];
+      PlayStep& hold = _steps[kOrbitStepsPerPath * i + 2];
+
+      transition.fromView = running;
+      transition.orbitAngle = 0.0;
+      reframeOn(transition);
+      if (i < n - 1)
+        TurnTowardNext(running, _steps[kOrbitStepsPerPath * (i + 1)].sphere.GetCenter());
+      transition.toView = running;
+
+      orbit.fromView = running;
+      orbit.toView = running;
+      // The orbit keeps turning the way the approach was turning. Without a turn about
+      // the vertical, the first orbit goes counterclockwise and every later one as the
+      // orbit before it.
+      double angle = static_cast<double>(SightTurnAboutVertical(transition, orbit)) * Ryx2PI;
+      if (angle == 0.0) angle = i == 0 ? Ryx2PI : _steps[kOrbitStepsPerPath * i - 2].orbitAngle;
+      orbit.orbitAngle = angle;
+
+      hold.fromView = running;
+      hold.toView = running;
+      hold.orbitAngle = 0.0;
+    }
+  } else {
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < kStandardViewCount; ++j) {
+        PlayStep& transition = _steps[kViewStepsPerPath * i + 2 * j];
+        PlayStep& hold = _steps[kViewStepsPerPath * i + 2 * j + 1];
+
+        transition.fromView = running;
+        transition.orbitAngle = 0.0;
+        SetStdViewpoint(running, j);
+        reframeOn(transition);
+        transition.toView = running;
+
+        hold.fromView = running;
+        hold.toView = running;
+        hold.orbitAngle = 0.0;
+      }
+    }
+  }
+
+  // The closing move: from where the last element left the camera back to the camera
+  // the tour started from. It never reads an orbit angle.
+  PlayStep& closing = _steps[_stepCount - 1];
+  closing.fromView = running;
+  closing.toView = main;
+}

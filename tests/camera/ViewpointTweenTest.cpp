@@ -1,0 +1,199 @@
+// Frames of the camera animation on the viewer's main viewpoint: the eased tween, the
+// orbit, and what each frame writes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "CameraExpect.h"
+#include "RyxApplication.h"
+#include "RyxVizViewer.h"
+
+namespace {
+
+// A camera looking from `origin` at `target`, perspective with `angle` or, when
+// `zoom` is given (> 0), parallel with that zoom.
+Ryx3DViewpoint Camera(RyxMathPointf origin, RyxMathPointf target, RyxMathVectorf up,
+                      float angle = 0.5f, float zoom = 0.0f) {
+  Ryx3DViewpoint vp;
+  PlaceCamera(vp, origin, target, up);
+  vp.SetProjectionType(zoom > 0 ? RyxParallelProjection : RyxPerspectiveProjection);
+  if (zoom > 0) vp.SetZoom(zoom);
+  vp.SetAngle(angle);
+  return vp;
+}
+
+class ViewpointTween : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Probe::viewer(*c) = &viewer;
+    // The position report after each frame divides by the tour's length.
+    Probe::totalDuration(*c) = 10.0f;
+  }
+
+  Ryx3DViewpoint& Main() { return viewer.GetMain3DViewpoint(); }
+  RyxMathDirectionf MainUp() { return Main().GetUpDirection(); }
+
+  RyxVizViewer viewer{800.0f, 600.0f};
+  OwnController c;
+  const Ryx3DViewpoint side = Camera({-20, 0, 0}, {0, 0, 0}, {0, 0, 1});
+  const Ryx3DViewpoint front = Camera({0, -20, 0}, {0, 0, 0}, {0, 0, 1}, 0.75f);
+};
+
+TEST_F(ViewpointTween, FramePastTheDurationDrawsTheEndStateAndStopsTheClockThere) {
+  Probe::AnimateViewpoint(*c, side, front, 3.0f, 0.0f);
+  Probe::UpdateViewpoint(*c, 3.0f);
+  EXPECT_EQ(Probe::stepElapsed(*c), 3.0f);
+  EXPECT_TRUE(SameCamera(Main(), front));
+
+  Probe::UpdateViewpoint(*c, 7.5f);
+  EXPECT_EQ(Probe::stepElapsed(*c), Probe::stepDuration(*c));
+  EXPECT_TRUE(SameCamera(Main(), front));
+}
+
+TEST_F(ViewpointTween, HoldReappliesTheSameCameraOnEveryFrame) {
+  Ryx3DViewpoint hold = Camera({0, -20, 0}, {0, 0, 0}, {0, 0, 1}, 0.5f, 7.0f);
+  hold.SetProjectionDirectionAs(RyxMathDirectionf(0, 0, -1));
+  // A parallel camera carries its zoom only; the main viewpoint's angle is its own.
+  float angle = hold.GetAngle();
+  Main().SetAngle(angle);
+  Probe::AnimateViewpoint(*c, hold, hold, 0.1f, 0.0f);
+  for (float t : {0.0f, 0.034f, 0.068f, 0.1f, 0.2f}) {
+    Probe::UpdateViewpoint(*c, t);
+    EXPECT_TRUE(SameCamera(Main(), hold)) << "t = " << t;
+  }
+}
+
+TEST_F(ViewpointTween, OppositeUpDirectionsKeepTheStartUpThroughTheStep) {
+  const Ryx3DViewpoint upsideDown = Camera({0, -20, 0}, {0, 0, 0}, {0, 0, -1});
+  Probe::AnimateViewpoint(*c, front, upsideDown, 3.0f, 0.0f);
+  for (float t : {0.0f, 0.9f, 1.5f, 2.7f, 3.0f}) {
+    Probe::UpdateViewpoint(*c, t);
+    EXPECT_EQ(MainUp().x, 0.0f) << "t = " << t;
+    EXPECT_EQ(MainUp().y, 0.0f) << "t = " << t;
+    EXPECT_EQ(MainUp().z, 1.0f) << "t = " << t;
+  }
+}
+
+TEST_F(ViewpointTween, UpTurnsAboutTheAxisBetweenItsEnds) {
+  // From +z to +x over the step: at half time the eased share of the right angle.
+  const Ryx3DViewpoint tilted = Camera({0, -20, 0}, {0, 0, 0}, {1, 0, 0});
+  Probe::AnimateViewpoint(*c, front, tilted, 3.0f, 1.5f);
+  const double phi = 0.4061262 * RyxPIBY2;
+  EXPECT_NEAR(MainUp().x, std::sin(phi), 1e-6);
+  EXPECT_NEAR(MainUp().y, 0.0, 1e-6);
+  EXPECT_NEAR(MainUp().z, std::cos(phi), 1e-6);
+}
+
+TEST_F(ViewpointTween, EyeOnTargetLooksAlongX) {
+  const Ryx3DViewpoint collapsed = Camera({1, 2, 3}, {1, 2, 3}, {0, 0, 1});
+  Probe::AnimateViewpoint(*c, collapsed, collapsed, 2.0f, 1.0f);
+  EXPECT_EQ(Main().GetSightDirection().x, 1.0f);
+  EXPECT_EQ(Main().GetSightDirection().y, 0.0f);
+  EXPECT_EQ(Main().GetSightDirection().z, 0.0f);
+}
+
+TEST_F(ViewpointTween, EndProjectionTypeIsWrittenFromTheFirstFrameAndTheValueEased) {
+  // Perspective with angle 0.5 to parallel with zoom 8: the start's angle is eased
+  // into the end's zoom.
+  const Ryx3DViewpoint parallel = Camera({0, -20, 0}, {0, 0, 0}, {0, 0, 1}, 0.5f, 8.0f);
+  const float mainAngle = Main().GetAngle();
+  Probe::AnimateViewpoint(*c, side, parallel, 3.0f, 0.0f);
+  EXPECT_EQ(Main().GetProjectionType(), RyxParallelProjection);
+  EXPECT_EQ(Main().GetZoom(), 0.5f);
+  EXPECT_EQ(Main().GetAngle(), mainAngle);
+  Probe::UpdateViewpoint(*c, 1.5f);
+  EXPECT_EQ(Main().GetZoom(), 0.4061262f * (8.0f - 0.5f) + 0.5f);
+  Probe::UpdateViewpoint(*c, 3.0f);
+  EXPECT_EQ(Main().GetZoom(), 8.0f);
+}
+
+TEST_F(ViewpointTween, ProjectionDirectionIsWrittenOnlyWhenAStateHasOne) {
+  Probe::AnimateViewpoint(*c, side, front, 3.0f, 1.0f);
+  RyxMathLine axis(RyxMathPoint(0, 0, 0), RyxMathVector(0, 0, 1));
+  Probe::RotateViewpoint(*c, front, Ryx2PI, axis, 6.0f, 2.0f);
+  EXPECT_EQ(Main().IsProjectionDirection(), 0);
+
+  Ryx3DViewpoint projected = side;
+  projected.SetProjectionDirectionAs(RyxMathDirectionf(0, 0, -1));
+  Probe::AnimateViewpoint(*c, projected, front, 3.0f, 0.0f);
+  EXPECT_NE(Main().IsProjectionDirection(), 0);
+  EXPECT_EQ(Main().GetProjectionDirection().z, -1.0f);
+}
+
+TEST_F(ViewpointTween, OrbitByAFullTurnBringsTheEyeBackAndKeepsTheRest) {
+  Ryx3DViewpoint start = Camera({4, -3, 2}, {1, 1, 1}, {0, 0, 1}, 0.6f);
+  start.SetProjectionDirectionAs(RyxMathDirectionf(0, 1, 0));
+  RyxMathLine axis(RyxMathPoint(1, 1, 0), RyxMathVector(0, 0, 1));
+  Probe::RotateViewpoint(*c, start, Ryx2PI, axis, 6.0f, 0.0f);
+  for (float t : {0.0f, 1.5f, 3.0f, 4.5f, 6.0f, 9.0f}) {
+    SCOPED_TRACE(t);
+    Probe::UpdateViewpoint(*c, t);
+    EXPECT_EQ(Main().GetTarget().x, 1.0f);
+    EXPECT_EQ(Main().GetTarget().y, 1.0f);
+    EXPECT_EQ(Main().GetTarget().z, 1.0f);
+    EXPECT_EQ(Main().GetAngle(), 0.6f);
+    EXPECT_EQ(Main().GetProjectionType(), RyxPerspectiveProjection);
+    EXPECT_EQ(Main().GetProjectionDirection().y, 1.0f);
+    EXPECT_NEAR(MainUp().z, 1.0f, 1e-6);
+    if (t == 1.5f) {
+      // A quarter of the way: a right angle counterclockwise seen from above, so the
+      // eye's offset (3, -4) from the axis becomes (4, 3).
+      EXPECT_NEAR(Main().GetOrigin().x, 5.0f, 1e-5);
+      EXPECT_NEAR(Main().GetOrigin().y, 4.0f, 1e-5);
+    }
+  }
+  EXPECT_EQ(Probe::stepElapsed(*c), 6.0f);
+  EXPECT_EQ(Main().GetOrigin().x, 4.0f);
+  EXPECT_EQ(Main().GetOrigin().y, -3.0f);
+  EXPECT_EQ(Main().GetOrigin().z, 2.0f);
+}
+
+TEST_F(ViewpointTween, ToleranceIsFetchedOnceOnTheFirstTweenFrameAndNeverByOrbits) {
+  RyxMathLine axis(RyxMathPoint(0, 0, 0), RyxMathVector(0, 0, 1));
+  Probe::IsEpsilonInitialized() = -1;
+  const int fetchesBefore = RyxDefaultToleranceFetchCount();
+  Probe::RotateViewpoint(*c, front, Ryx2PI, axis, 6.0f, 0.0f);
+  Probe::UpdateViewpoint(*c, 1.0f);
+  EXPECT_EQ(RyxDefaultToleranceFetchCount(), fetchesBefore);
+  EXPECT_EQ(Probe::IsEpsilonInitialized(), -1);
+
+  // Start the tween with the tolerance in hand, so that only its frames are counted.
+  Probe::IsEpsilonInitialized() = 1;
+  Probe::AnimateViewpoint(*c, side, front, 3.0f, 0.0f);
+  Probe::IsEpsilonInitialized() = -1;
+  const int fetchesAtStart = RyxDefaultToleranceFetchCount();
+  Probe::UpdateViewpoint(*c, 1.0f);
+  EXPECT_EQ(RyxDefaultToleranceFetchCount(), fetchesAtStart + 1);
+  EXPECT_EQ(Probe::IsEpsilonInitialized(), 1);
+  Probe::UpdateViewpoint(*c, 2.0f);
+  Probe::UpdateViewpoint(*c, 3.0f);
+  EXPECT_EQ(RyxDefaultToleranceFetchCount(), fetchesAtStart + 1);
+  EXPECT_EQ(Probe::Epsilon(), RyxGetDefaultTolerance()->GetAngleTolerance());
+}
+
+TEST_F(ViewpointTween, EveryFrameIsOneModificationAndOneRedraw) {
+  RyxMathLine axis(RyxMathPoint(0, 0, 0), RyxMathVector(0, 0, 1));
+  Probe::AnimateViewpoint(*c, side, front, 3.0f, 0.0f);
+  Probe::UpdateViewpoint(*c, 1.0f);
+  Probe::RotateViewpoint(*c, front, Ryx2PI, axis, 6.0f, 0.0f);
+  Probe::UpdateViewpoint(*c, 1.0f);
+  EXPECT_EQ(Main().GetModificationCount(), 4);
+  EXPECT_EQ(viewer.GetRedrawCount(), 4);
+  EXPECT_EQ(Main().IsInModification(), 0);
+}
+
+TEST_F(ViewpointTween, WithoutViewerNothingIsStartedOrDrawn) {
+  Probe::viewer(*c) = nullptr;
+  RyxMathLine axis(RyxMathPoint(0, 0, 0), RyxMathVector(0, 0, 1));
+  Probe::AnimateViewpoint(*c, side, front, 3.0f, 1.0f);
+  Probe::RotateViewpoint(*c, front, Ryx2PI, axis, 6.0f, 1.0f);
+  Probe::UpdateViewpoint(*c, 2.0f);
+  EXPECT_EQ(viewer.GetRedrawCount(), 0);
+  EXPECT_EQ(Main().GetModificationCount(), 0);
+  EXPECT_EQ(Probe::stepDuration(*c), 0.0f);
+  EXPECT_EQ(Probe::stepElapsed(*c), 0.0f);
+  EXPECT_EQ(Probe::isOrbit(*c), 0);
+  EXPECT_EQ(Probe::currentPos(*c), 0.0f);
+}
+
+}  // namespace
