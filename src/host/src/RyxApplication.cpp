@@ -18,8 +18,8 @@ struct TimeOut {
   int ms;
   void* data;
   RyxTimeOutFunction function;
-  double due;       // clock ms
-  uint64_t order;   // request order, breaks ties of due time
+  double due;      // clock ms
+  uint64_t order;  // request order, breaks ties of due time
 };
 }  // namespace
 
@@ -57,7 +57,9 @@ struct RyxApplicationState {
 };
 
 namespace {
-int ClampDelay(int ms) { return ms < 0 ? 0 : ms; }
+int ClampDelay(int ms) {
+  return ms < 0 ? 0 : ms;
+}
 }  // namespace
 
 RyxApplication::RyxApplication(RyxClockMode mode) : state_(new RyxApplicationState) {
@@ -74,16 +76,20 @@ RyxApplication::~RyxApplication() {
   delete state_;
 }
 
-RyxApplication* RyxApplication::MainApplication() { return RyxHostGlobals().mainApplication; }
+RyxApplication* RyxApplication::MainApplication() {
+  return RyxHostGlobals().mainApplication;
+}
 
 void RyxApplication::SetMainApplication(RyxApplication* app) {
   RyxHostGlobals().mainApplication = app;
 }
 
-RyxClockMode RyxApplication::GetClockMode() const { return state_->mode; }
+RyxClockMode RyxApplication::GetClockMode() const {
+  return state_->mode;
+}
 
-int RyxApplication::AddTimeOut(int ms, RyxCommand* command, void* data,
-                               RyxTimeOutFunction function, int* out) {
+int RyxApplication::AddTimeOut(int ms, RyxCommand* command, void* data, RyxTimeOutFunction function,
+                               int* out) {
   if (out != nullptr) *out = 0;
   if (function == nullptr) return 0;  // nothing could be called
   ms = ClampDelay(ms);
@@ -168,7 +174,9 @@ int RyxApplication::RunUntil(double ms) {
   return fired;
 }
 
-int RyxApplication::RunFor(double ms) { return RunUntil(NowMs() + ms); }
+int RyxApplication::RunFor(double ms) {
+  return RunUntil(NowMs() + ms);
+}
 
 int RyxApplication::RunUntilIdle(double limitMs, const std::function<bool()>& predicate) {
   if (std::isnan(limitMs)) return 0;
@@ -215,9 +223,9 @@ int RyxGetTimes(int handle, unsigned int* first, unsigned int* ms) {
   if (it == s.counterStarts.end()) return 1;
   const double elapsed = s.mainApplication->NowMs() - it->second;
   // Truncated to whole ms, then kept to 32 bits as the counter wraps.
-  const uint64_t whole =
-      (elapsed > 0 && std::isfinite(elapsed) && elapsed < 1.8e19) ? static_cast<uint64_t>(elapsed)
-                                                                   : 0;
+  const uint64_t whole = (elapsed > 0 && std::isfinite(elapsed) && elapsed < 1.8e19)
+                             ? static_cast<uint64_t>(elapsed)
+                             : 0;
   const auto value = static_cast<unsigned int>(whole & 0xFFFFFFFFu);
   if (ms != nullptr) *ms = value;
   if (first != nullptr) *first = value / 1000u;
@@ -232,7 +240,9 @@ void RyxReleaseTimes(int handle) {
 // ---------------------------------------------------------------- exit functions
 
 namespace {
-void RunExitFunctionsAtExit() { RyxRunExitFunctions(); }
+void RunExitFunctionsAtExit() {
+  RyxRunExitFunctions();
+}
 }  // namespace
 
 void RyxCallOnExit(RyxExitFunction function, int code) {
@@ -255,7 +265,9 @@ void RyxRunExitFunctions() {
   }
 }
 
-int RyxExitFunctionCount() { return static_cast<int>(RyxHostGlobals().exitFunctions.size()); }
+int RyxExitFunctionCount() {
+  return static_cast<int>(RyxHostGlobals().exitFunctions.size());
+}
 
 // ---------------------------------------------------------------- tolerance
 
@@ -266,4 +278,6 @@ const RyxTolerance* RyxGetDefaultTolerance() {
   return tolerance;
 }
 
-int RyxDefaultToleranceFetchCount() { return RyxHostGlobals().toleranceFetches; }
+int RyxDefaultToleranceFetchCount() {
+  return RyxHostGlobals().toleranceFetches;
+}

@@ -77,8 +77,8 @@ int RyxCallbackManager::DispatchCallbacks(const char* event, RyxNotification* no
   return called;
 }
 
-int RyxCallbackManager::Subscribe(const char* event, RyxCallbackFunction function,
-                                  void* clientData, const RyxCommand* owner) {
+int RyxCallbackManager::Subscribe(const char* event, RyxCallbackFunction function, void* clientData,
+                                  const RyxCommand* owner) {
   if (event == nullptr || !function) return 0;
   RyxHostState& s = RyxHostGlobals();
   const int id = s.nextCallbackId++;
@@ -124,9 +124,13 @@ RyxEventPublisher::RyxEventPublisher() : manager_(new RyxCallbackManager) {
   manager_->SetPublisher(this);
 }
 
-RyxEventPublisher::~RyxEventPublisher() { delete manager_; }
+RyxEventPublisher::~RyxEventPublisher() {
+  delete manager_;
+}
 
-RyxCallbackManager* RyxEventPublisher::GetCallbackManager() { return manager_; }
+RyxCallbackManager* RyxEventPublisher::GetCallbackManager() {
+  return manager_;
+}
 
 void RyxEventPublisher::DetachCallbackManager() {
   RyxCallbackManager* manager = manager_;
@@ -159,7 +163,9 @@ void* RyxCommand::operator new(std::size_t size) noexcept {
   return ::operator new(size, std::nothrow);
 }
 
-void RyxCommand::operator delete(void* p) noexcept { ::operator delete(p); }
+void RyxCommand::operator delete(void* p) noexcept {
+  ::operator delete(p);
+}
 
 int RyxCommand::AddCallback(RyxEventPublisher* publisher, const char* event,
                             RyxCallbackMethod method, void* clientData) {

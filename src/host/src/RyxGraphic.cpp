@@ -10,13 +10,18 @@
 
 RyxGraphicMaterial::RyxGraphicMaterial() : coefficients_{1.0, 1.0, 0.0, 0.0} {
   for (auto& color : colors_)
-    for (double& c : color) c = 1.0;
+    for (double& c : color)
+      c = 1.0;
   ++RyxHostGlobals().live.materials;
 }
 
-RyxGraphicMaterial::~RyxGraphicMaterial() { --RyxHostGlobals().live.materials; }
+RyxGraphicMaterial::~RyxGraphicMaterial() {
+  --RyxHostGlobals().live.materials;
+}
 
-void RyxGraphicMaterial::AddReference() { ++references_; }
+void RyxGraphicMaterial::AddReference() {
+  ++references_;
+}
 
 void RyxGraphicMaterial::SubReference() {
   if (references_ <= 0) return;  // nothing to give back
@@ -57,11 +62,13 @@ double RyxGraphicMaterial::GetCoefficient(int type) const {
 // ---------------------------------------------------------------- Ryx4x4Matrix
 
 Ryx4x4Matrix::Ryx4x4Matrix() {
-  for (int i = 0; i < 16; ++i) m_[i] = (i % 5 == 0) ? 1.0 : 0.0;
+  for (int i = 0; i < 16; ++i)
+    m_[i] = (i % 5 == 0) ? 1.0 : 0.0;
 }
 
 Ryx4x4Matrix::Ryx4x4Matrix(const double values[16]) {
-  for (int i = 0; i < 16; ++i) m_[i] = values[i];
+  for (int i = 0; i < 16; ++i)
+    m_[i] = values[i];
 }
 
 Ryx4x4Matrix& Ryx4x4Matrix::operator*=(const Ryx4x4Matrix& other) {
@@ -69,10 +76,12 @@ Ryx4x4Matrix& Ryx4x4Matrix::operator*=(const Ryx4x4Matrix& other) {
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j) {
       double sum = 0.0;
-      for (int k = 0; k < 4; ++k) sum += m_[i * 4 + k] * other.m_[k * 4 + j];
+      for (int k = 0; k < 4; ++k)
+        sum += m_[i * 4 + k] * other.m_[k * 4 + j];
       r[i * 4 + j] = sum;
     }
-  for (int i = 0; i < 16; ++i) m_[i] = r[i];
+  for (int i = 0; i < 16; ++i)
+    m_[i] = r[i];
   return *this;
 }
 
@@ -93,7 +102,8 @@ double Ryx4x4Matrix::MaxScale() const {
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
       double sum = 0.0;
-      for (int k = 0; k < 3; ++k) sum += m_[i * 4 + k] * m_[j * 4 + k];
+      for (int k = 0; k < 3; ++k)
+        sum += m_[i * 4 + k] * m_[j * 4 + k];
       a[i][j] = sum;
     }
   const double p1 = a[0][1] * a[0][1] + a[0][2] * a[0][2] + a[1][2] * a[1][2];
@@ -115,7 +125,9 @@ double Ryx4x4Matrix::MaxScale() const {
   return largest > 0.0 ? std::sqrt(largest) : 0.0;
 }
 
-bool Ryx4x4Matrix::IsIdentity() const { return *this == Ryx4x4Matrix(); }
+bool Ryx4x4Matrix::IsIdentity() const {
+  return *this == Ryx4x4Matrix();
+}
 
 bool Ryx4x4Matrix::operator==(const Ryx4x4Matrix& o) const {
   for (int i = 0; i < 16; ++i)
@@ -127,8 +139,8 @@ bool Ryx4x4Matrix::operator==(const Ryx4x4Matrix& o) const {
 
 Ryx3DBoundingSphere& Ryx3DBoundingSphere::operator*=(const Ryx4x4Matrix& m) {
   const RyxMathPoint c = m.Transform(RyxMathPoint(center_));
-  center_ = RyxMathPointf(static_cast<float>(c.x), static_cast<float>(c.y),
-                          static_cast<float>(c.z));
+  center_ =
+      RyxMathPointf(static_cast<float>(c.x), static_cast<float>(c.y), static_cast<float>(c.z));
   radius_ = static_cast<float>(radius_ * m.MaxScale());
   return *this;
 }

@@ -32,15 +32,21 @@ bool RyxTakeAllocationFailure(RyxAllocKind kind) {
   return true;
 }
 
-RyxLiveCounts RyxGetLiveCounts() { return RyxHostGlobals().live; }
+RyxLiveCounts RyxGetLiveCounts() {
+  return RyxHostGlobals().live;
+}
 
 bool operator==(const RyxLiveCounts& a, const RyxLiveCounts& b) {
   return a.reps == b.reps && a.weakRefs == b.weakRefs && a.materials == b.materials &&
-         a.viewpointCopies == b.viewpointCopies && a.paths == b.paths &&
-         a.counters == b.counters && a.subscriptions == b.subscriptions &&
-         a.timeOuts == b.timeOuts && a.interfaces == b.interfaces && a.commands == b.commands;
+         a.viewpointCopies == b.viewpointCopies && a.paths == b.paths && a.counters == b.counters &&
+         a.subscriptions == b.subscriptions && a.timeOuts == b.timeOuts &&
+         a.interfaces == b.interfaces && a.commands == b.commands;
 }
 
-void RyxFailNextAllocation(RyxAllocKind kind) { FailureFlag(kind) = true; }
+void RyxFailNextAllocation(RyxAllocKind kind) {
+  FailureFlag(kind) = true;
+}
 
-long RyxRepsDestroyedWhileAttached() { return RyxHostGlobals().repsDestroyedWhileAttached; }
+long RyxRepsDestroyedWhileAttached() {
+  return RyxHostGlobals().repsDestroyedWhileAttached;
+}

@@ -10,13 +10,16 @@ RyxRawCollint::RyxRawCollint(int initialSize) {
   }
 }
 
-RyxRawCollint::~RyxRawCollint() { delete[] values_; }
+RyxRawCollint::~RyxRawCollint() {
+  delete[] values_;
+}
 
 int RyxRawCollint::Append(int value) {
   if (count_ == capacity_) {
     const int capacity = capacity_ == 0 ? 4 : capacity_ * 2;
     int* block = new int[static_cast<std::size_t>(capacity)];
-    for (int k = 0; k < count_; ++k) block[k] = values_[k];
+    for (int k = 0; k < count_; ++k)
+      block[k] = values_[k];
     delete[] values_;
     values_ = block;
     capacity_ = capacity;

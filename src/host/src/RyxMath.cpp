@@ -16,7 +16,9 @@ const RyxMathDirection RyxMathK(0.0, 0.0, 1.0);
 
 RyxMathVector::RyxMathVector(const RyxMathDirection& d) : x(d.x), y(d.y), z(d.z) {}
 
-double RyxMathVector::Norm() const { return std::sqrt(x * x + y * y + z * z); }
+double RyxMathVector::Norm() const {
+  return std::sqrt(x * x + y * y + z * z);
+}
 
 double RyxMathVector::AngleTo(const RyxMathVector& other) const {
   // atan2 of |a × b| and a · b stays accurate near 0 and π, where acos of the
@@ -61,7 +63,9 @@ RyxMathVector operator-(const RyxMathVector& a, const RyxMathVector& b) {
 RyxMathVector operator*(const RyxMathVector& v, double s) {
   return RyxMathVector(v.x * s, v.y * s, v.z * s);
 }
-RyxMathVector operator*(double s, const RyxMathVector& v) { return v * s; }
+RyxMathVector operator*(double s, const RyxMathVector& v) {
+  return v * s;
+}
 RyxMathVector operator^(const RyxMathVector& a, const RyxMathVector& b) {
   return RyxMathVector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
@@ -75,7 +79,9 @@ RyxMathVectorf::RyxMathVectorf(const RyxMathDirectionf& d) : x(d.x), y(d.y), z(d
 RyxMathVectorf::RyxMathVectorf(const RyxMathVector& v)
     : x(static_cast<float>(v.x)), y(static_cast<float>(v.y)), z(static_cast<float>(v.z)) {}
 
-float RyxMathVectorf::Norm() const { return std::sqrt(x * x + y * y + z * z); }
+float RyxMathVectorf::Norm() const {
+  return std::sqrt(x * x + y * y + z * z);
+}
 
 RyxMathDirectionf::RyxMathDirectionf(const RyxMathVectorf& v) {
   const float n = v.Norm();
@@ -88,7 +94,9 @@ RyxMathDirectionf::RyxMathDirectionf(const RyxMathVectorf& v) {
 RyxMathDirectionf::RyxMathDirectionf(const RyxMathDirection& d)
     : x(static_cast<float>(d.x)), y(static_cast<float>(d.y)), z(static_cast<float>(d.z)) {}
 
-void RyxMathDirectionf::GetValue(RyxMathDirection& out) const { out = RyxMathDirection(x, y, z); }
+void RyxMathDirectionf::GetValue(RyxMathDirection& out) const {
+  out = RyxMathDirection(x, y, z);
+}
 
 RyxMathVectorf operator-(const RyxMathPointf& a, const RyxMathPointf& b) {
   return RyxMathVectorf(a.x - b.x, a.y - b.y, a.z - b.z);
@@ -102,11 +110,15 @@ RyxMathPointf operator-(const RyxMathPointf& p, const RyxMathVectorf& v) {
 RyxMathVectorf operator*(const RyxMathDirectionf& d, float s) {
   return RyxMathVectorf(d.x * s, d.y * s, d.z * s);
 }
-RyxMathVectorf operator*(float s, const RyxMathDirectionf& d) { return d * s; }
+RyxMathVectorf operator*(float s, const RyxMathDirectionf& d) {
+  return d * s;
+}
 RyxMathVectorf operator*(const RyxMathVectorf& v, float s) {
   return RyxMathVectorf(v.x * s, v.y * s, v.z * s);
 }
-RyxMathVectorf operator*(float s, const RyxMathVectorf& v) { return v * s; }
+RyxMathVectorf operator*(float s, const RyxMathVectorf& v) {
+  return v * s;
+}
 RyxMathVectorf operator^(const RyxMathVectorf& a, const RyxMathVectorf& b) {
   return RyxMathVectorf(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
@@ -128,8 +140,7 @@ float operator*(const RyxMathVectorf& a, const RyxMathVectorf& b) {
 
 // ---------------------------------------------------------------- lines and rotations
 
-RyxMathLine::RyxMathLine(const RyxMathPoint& p, const RyxMathVector& v)
-    : origin(p), direction(v) {}
+RyxMathLine::RyxMathLine(const RyxMathPoint& p, const RyxMathVector& v) : origin(p), direction(v) {}
 
 RyxMathTransformation::RyxMathTransformation(double angle, const RyxMathLine& axis)
     : pivot_(axis.origin) {

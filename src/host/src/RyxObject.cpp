@@ -17,7 +17,9 @@ RyxMetaClass::RyxMetaClass(const char* name, int kind, const RyxMetaClass* base)
   std::strcpy(name_, name);
 }
 
-RyxMetaClass::~RyxMetaClass() { delete[] name_; }
+RyxMetaClass::~RyxMetaClass() {
+  delete[] name_;
+}
 
 int RyxMetaClass::IsAKindOf(const RyxMetaClass* other) const {
   if (other == nullptr) return 0;

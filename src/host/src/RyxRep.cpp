@@ -15,8 +15,12 @@
 RyxInterface::RyxInterface(const char* name) : name_(name) {
   ++RyxHostGlobals().live.interfaces;
 }
-RyxInterface::~RyxInterface() { --RyxHostGlobals().live.interfaces; }
-void RyxInterface::Release() { delete this; }
+RyxInterface::~RyxInterface() {
+  --RyxHostGlobals().live.interfaces;
+}
+void RyxInterface::Release() {
+  delete this;
+}
 
 RyxModelObject::RyxModelObject(std::vector<std::string> interfaces)
     : interfaces_(std::move(interfaces)) {}
@@ -30,12 +34,18 @@ RyxInterface* RyxModelObject::QueryInterface(const char* name) {
 }
 
 RyxModelIdentificator::RyxModelIdentificator(RyxModelObject* model) : model_(model) {}
-RyxModelIdentificator::~RyxModelIdentificator() { delete model_; }
+RyxModelIdentificator::~RyxModelIdentificator() {
+  delete model_;
+}
 
 // ---------------------------------------------------------------- weak references
 
-RyxRepWeakRef::RyxRepWeakRef(Ryx3DRep* rep) : rep_(rep) { ++RyxHostGlobals().live.weakRefs; }
-RyxRepWeakRef::~RyxRepWeakRef() { --RyxHostGlobals().live.weakRefs; }
+RyxRepWeakRef::RyxRepWeakRef(Ryx3DRep* rep) : rep_(rep) {
+  ++RyxHostGlobals().live.weakRefs;
+}
+RyxRepWeakRef::~RyxRepWeakRef() {
+  --RyxHostGlobals().live.weakRefs;
+}
 
 void RyxRepWeakRef::Release() {
   if (--references_ > 0) return;
@@ -74,10 +84,18 @@ const RyxMetaClass* Ryx3DPLMBagRep::MetaObject() {
   return meta;
 }
 
-const RyxMetaClass* RyxRep::GetMetaObject() const { return MetaObject(); }
-const RyxMetaClass* Ryx3DRep::GetMetaObject() const { return MetaObject(); }
-const RyxMetaClass* Ryx3DBagRep::GetMetaObject() const { return MetaObject(); }
-const RyxMetaClass* Ryx3DPLMBagRep::GetMetaObject() const { return MetaObject(); }
+const RyxMetaClass* RyxRep::GetMetaObject() const {
+  return MetaObject();
+}
+const RyxMetaClass* Ryx3DRep::GetMetaObject() const {
+  return MetaObject();
+}
+const RyxMetaClass* Ryx3DBagRep::GetMetaObject() const {
+  return MetaObject();
+}
+const RyxMetaClass* Ryx3DPLMBagRep::GetMetaObject() const {
+  return MetaObject();
+}
 
 int RyxRep::IsAKindOf(const char* className) const {
   if (className == nullptr) return 0;
@@ -88,7 +106,9 @@ int RyxRep::IsAKindOf(const char* className) const {
 
 // ---------------------------------------------------------------- RyxRep
 
-RyxRep::RyxRep() : links_(new RyxRepLinks) { ++RyxHostGlobals().live.reps; }
+RyxRep::RyxRep() : links_(new RyxRepLinks) {
+  ++RyxHostGlobals().live.reps;
+}
 
 RyxRep::~RyxRep() {
   delete links_;
@@ -103,10 +123,12 @@ void RyxRep::DestroyRep() {
   InvalidateParentSpheres();
   std::vector<Ryx3DBagRep*> parents;
   parents.swap(links_->parents);
-  for (Ryx3DBagRep* parent : parents) parent->children_.RemoveValue(static_cast<Ryx3DRep*>(this));
+  for (Ryx3DBagRep* parent : parents)
+    parent->children_.RemoveValue(static_cast<Ryx3DRep*>(this));
   std::vector<RyxViewpoint*> viewpoints;
   viewpoints.swap(links_->viewpoints);
-  for (RyxViewpoint* vp : viewpoints) vp->ForgetRep(static_cast<Ryx3DRep*>(this));
+  for (RyxViewpoint* vp : viewpoints)
+    vp->ForgetRep(static_cast<Ryx3DRep*>(this));
 
   if (weakRef_ != nullptr) {
     weakRef_->rep_ = nullptr;  // lives on, reading null, until its last Release
@@ -139,8 +161,12 @@ void RyxRep::InvalidateParentSpheres() {
   }
 }
 
-void RyxRep::SetName(const char* name) { name_ = name ? name : ""; }
-const char* RyxRep::GetName() const { return name_.c_str(); }
+void RyxRep::SetName(const char* name) {
+  name_ = name ? name : "";
+}
+const char* RyxRep::GetName() const {
+  return name_.c_str();
+}
 
 void RyxRep::SetModelIdentificator(RyxModelIdentificator* id) {
   if (id == modelId_) return;
@@ -179,9 +205,13 @@ void RyxRep::SetMaterial(RyxGraphicMaterial* material) {
 Ryx3DRep::Ryx3DRep() = default;
 Ryx3DRep::~Ryx3DRep() = default;
 
-Ryx3DRep* Ryx3DRep::CreateRep() { return new Ryx3DRep; }
+Ryx3DRep* Ryx3DRep::CreateRep() {
+  return new Ryx3DRep;
+}
 
-const Ryx3DBoundingSphere& Ryx3DRep::GetBoundingElement() const { return sphere_; }
+const Ryx3DBoundingSphere& Ryx3DRep::GetBoundingElement() const {
+  return sphere_;
+}
 
 void Ryx3DRep::SetBoundingElement(const Ryx3DBoundingSphere& sphere) {
   sphere_ = sphere;
@@ -242,8 +272,7 @@ namespace {
 void Enclose(bool& any, double c[3], double& r, const Ryx3DBoundingSphere& s) {
   const double sc[3] = {s.GetCenter().x, s.GetCenter().y, s.GetCenter().z};
   const double sr = std::max(0.0, static_cast<double>(s.GetRadius()));
-  if (!std::isfinite(sc[0]) || !std::isfinite(sc[1]) || !std::isfinite(sc[2]) ||
-      !std::isfinite(sr))
+  if (!std::isfinite(sc[0]) || !std::isfinite(sc[1]) || !std::isfinite(sc[2]) || !std::isfinite(sr))
     return;
   if (!any) {
     any = true;
@@ -261,7 +290,8 @@ void Enclose(bool& any, double c[3], double& r, const Ryx3DBoundingSphere& s) {
   }
   const double nr = (dist + r + sr) / 2.0;
   const double t = (nr - r) / dist;  // dist > 0 here
-  for (int k = 0; k < 3; ++k) c[k] += d[k] * t;
+  for (int k = 0; k < 3; ++k)
+    c[k] += d[k] * t;
   r = nr;
 }
 }  // namespace
@@ -284,8 +314,7 @@ void Ryx3DBagRep::ComputeSphere() const {
   computed_ = Ryx3DBoundingSphere();
   if (any) {
     computed_ = Ryx3DBoundingSphere(
-        RyxMathPointf(static_cast<float>(c[0]), static_cast<float>(c[1]),
-                      static_cast<float>(c[2])),
+        RyxMathPointf(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])),
         static_cast<float>(r), 5);
     if (hasMatrix_) computed_ *= matrix_;
   }
@@ -308,8 +337,7 @@ const Ryx3DBoundingSphere& Ryx3DBagRep::GetBoundingElement() const {
     const list<Ryx3DRep>& children = top.bag->children_;
     if (top.next < children.Size()) {
       const auto* bag = dynamic_cast<const Ryx3DBagRep*>(children[top.next++]);
-      if (bag != nullptr && !bag->sphereGiven_ && !bag->computedValid_ &&
-          !bag->links_->computing) {
+      if (bag != nullptr && !bag->sphereGiven_ && !bag->computedValid_ && !bag->links_->computing) {
         bag->links_->computing = true;
         stack.push_back({bag, 0});  // `top` is not used after this
       }
@@ -350,14 +378,22 @@ std::vector<std::pair<int, int>> Ryx3DPLMBagRep::GetPLMRenderingStyles() const {
 
 // ---------------------------------------------------------------- RyxRepPath
 
-RyxRepPath::RyxRepPath() { ++RyxHostGlobals().live.paths; }
+RyxRepPath::RyxRepPath() {
+  ++RyxHostGlobals().live.paths;
+}
 RyxRepPath::RyxRepPath(const std::vector<Ryx3DRep*>& reps) : reps_(reps) {
   ++RyxHostGlobals().live.paths;
 }
-RyxRepPath::~RyxRepPath() { --RyxHostGlobals().live.paths; }
+RyxRepPath::~RyxRepPath() {
+  --RyxHostGlobals().live.paths;
+}
 
-void RyxRepPath::Push(Ryx3DRep* rep) { reps_.push_back(rep); }
-int RyxRepPath::Size() const { return static_cast<int>(reps_.size()); }
+void RyxRepPath::Push(Ryx3DRep* rep) {
+  reps_.push_back(rep);
+}
+int RyxRepPath::Size() const {
+  return static_cast<int>(reps_.size());
+}
 Ryx3DRep* RyxRepPath::operator[](int i) const {
   return (i >= 0 && i < Size()) ? reps_[static_cast<std::size_t>(i)] : nullptr;
 }

@@ -28,7 +28,9 @@ void RyxViewpoint::RemoveRep(Ryx3DRep* rep) {
                true);
 }
 
-void RyxViewpoint::ForgetRep(Ryx3DRep* rep) { reps_.RemoveValue(rep); }
+void RyxViewpoint::ForgetRep(Ryx3DRep* rep) {
+  reps_.RemoveValue(rep);
+}
 
 // ---------------------------------------------------------------- Ryx3DViewpoint
 
@@ -39,7 +41,10 @@ void* g_lastHeapBlock = nullptr;
 }  // namespace
 
 Ryx3DViewpoint::Ryx3DViewpoint()
-    : origin_(0, 0, 10), target_(0, 0, 0), sight_(0, 0, -1), up_(0, 1, 0),
+    : origin_(0, 0, 10),
+      target_(0, 0, 0),
+      sight_(0, 0, -1),
+      up_(0, 1, 0),
       projectionDirection_(0, 0, -1) {
   if (this == g_lastHeapBlock) {
     onHeap_ = true;
@@ -98,9 +103,13 @@ RyxMathDirectionf Ryx3DViewpoint::GetProjectionDirection() const {
   return hasProjectionDirection_ ? projectionDirection_ : sight_;
 }
 
-float Ryx3DViewpoint::GetFocusDistance() const { return (target_ - origin_).Norm(); }
+float Ryx3DViewpoint::GetFocusDistance() const {
+  return (target_ - origin_).Norm();
+}
 
-void Ryx3DViewpoint::BeginModification() { ++depth_; }
+void Ryx3DViewpoint::BeginModification() {
+  ++depth_;
+}
 
 void Ryx3DViewpoint::EndModification(int notify) {
   if (depth_ == 0) return;  // no modification open
@@ -122,7 +131,9 @@ void Ryx3DViewpoint::SetProjectionDirectionAs(const RyxMathDirectionf& direction
 // ---------------------------------------------------------------- reframing
 
 namespace {
-bool IsPositive(double v) { return std::isfinite(v) && v > 0.0; }
+bool IsPositive(double v) {
+  return std::isfinite(v) && v > 0.0;
+}
 
 // The standard margin around a framed sphere: 10 % of its radius.
 constexpr double kStandardMargin = 1.1;
@@ -151,15 +162,15 @@ void Ryx3DViewpoint::Reframe(float width, float height, float pixelAspect, float
   double u[3] = {sight_.x, sight_.y, sight_.z};
   const double un = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
   if (IsPositive(un)) {
-    for (double& k : u) k /= un;
+    for (double& k : u)
+      k /= un;
   } else {
     u[0] = 1.0;
     u[1] = u[2] = 0.0;
   }
   const double c[3] = {center.x, center.y, center.z};
   auto placeEye = [&](double distance) {
-    const double eye[3] = {c[0] - u[0] * distance, c[1] - u[1] * distance,
-                           c[2] - u[2] * distance};
+    const double eye[3] = {c[0] - u[0] * distance, c[1] - u[1] * distance, c[2] - u[2] * distance};
     const RyxMathPointf origin = ToFloat(eye);
     if (!IsFinite(origin)) return false;  // beyond the float range
     origin_ = origin;
@@ -197,8 +208,7 @@ void Ryx3DViewpoint::Reframe(float width, float height, float pixelAspect, float
   if (!std::isfinite(angle)) angle = RyxPI / 6.0;
   angle = std::min(std::max(angle, kMinAngle), RyxPI - kMinAngle);
   const double vertical = angle / 2.0;
-  const double horizontal =
-      std::max(kMinAngle / 2.0, std::atan(std::tan(vertical) * aspect));
+  const double horizontal = std::max(kMinAngle / 2.0, std::atan(std::tan(vertical) * aspect));
   const double fit = std::min(vertical, horizontal);
   if (!placeEye(reach / std::sin(fit))) placeEye(focus);
 }

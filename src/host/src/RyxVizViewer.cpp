@@ -14,7 +14,9 @@ RyxVizViewer::~RyxVizViewer() {
     manager->DispatchCallbacks(VIEWER_DESTROYED(), nullptr, nullptr);
 }
 
-const char* RyxVizViewer::VIEWER_DESTROYED() { return "RyxVizViewerDestroyed"; }
+const char* RyxVizViewer::VIEWER_DESTROYED() {
+  return "RyxVizViewerDestroyed";
+}
 const char* RyxVizViewer::VIEWER_END_VIEWPOINT_ANIMATION() {
   return "RyxVizViewerEndViewpointAnimation";
 }

@@ -1,0 +1,177 @@
+// Reps: classes, weak references, materials, attributes and destruction.
+#include <gtest/gtest.h>
+
+#include "RyxHostDiagnostics.h"
+#include "RyxObject.h"
+#include "RyxRep.h"
+#include "RyxViewpoint.h"
+
+namespace {
+TEST(RepClassTest, ClassTestsFollowTheRepHierarchy) {
+  Ryx3DPLMBagRep* plm = Ryx3DPLMBagRep::CreateRep();
+  Ryx3DBagRep* bag = Ryx3DBagRep::CreateRep();
+  Ryx3DRep* rep = Ryx3DRep::CreateRep();
+  EXPECT_TRUE(plm->IsAKindOf("Ryx3DBagRep"));
+  EXPECT_TRUE(plm->IsAKindOf("RyxRep"));
+  EXPECT_TRUE(plm->GetMetaObject()->IsAKindOf(Ryx3DBagRep::MetaObject()));
+  EXPECT_FALSE(bag->IsAKindOf("Ryx3DPLMBagRep"));
+  EXPECT_TRUE(bag->GetMetaObject()->IsAKindOf(Ryx3DBagRep::MetaObject()));
+  EXPECT_FALSE(rep->GetMetaObject()->IsAKindOf(Ryx3DBagRep::MetaObject()));
+  EXPECT_FALSE(rep->IsAKindOf("Ryx3DBagRep"));
+  EXPECT_STREQ(plm->GetMetaObject()->GetName(), "Ryx3DPLMBagRep");
+  EXPECT_EQ(RyxMetaClassRegistrationCount("Ryx3DBagRep"), 1);
+  plm->DestroyRep();
+  bag->DestroyRep();
+  rep->DestroyRep();
+}
+
+TEST(MetaClassTest, ANameIsRegisteredOnceAndFoundAfterwards) {
+  const RyxMetaClass* base = RyxNotification::MetaObject();
+  RyxMetaClass* first =
+      fct_RetrieveMetaObject("HostTestMovedEvt", 2, base, "RyxNotification", "HostTests", 1);
+  RyxMetaClass* again = fct_RetrieveMetaObject("HostTestMovedEvt", 2, base, nullptr, nullptr, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, again);
+  EXPECT_STREQ(first->GetName(), "HostTestMovedEvt");
+  EXPECT_EQ(first->GetKind(), 2);
+  EXPECT_TRUE(first->IsAKindOf(base));
+  EXPECT_FALSE(base->IsAKindOf(first));
+  EXPECT_EQ(RyxMetaClassRegistrationCount("HostTestMovedEvt"), 1);
+  EXPECT_EQ(RyxMetaClassLookupCount("HostTestMovedEvt"), 2);
+  EXPECT_EQ(RyxNotification::MetaObject(), base);
+  EXPECT_EQ(RyxMetaClassRegistrationCount("RyxNotification"), 1);
+  EXPECT_EQ(fct_RetrieveMetaObject("", 0, nullptr, nullptr, nullptr, 0), nullptr);
+  EXPECT_EQ(fct_RetrieveMetaObject(nullptr, 0, nullptr, nullptr, nullptr, 0), nullptr);
+}
+
+TEST(WeakRefTest, OneObjectPerRepFreedAtTheLastRelease) {
+  const long before = RyxGetLiveCounts().weakRefs;
+  Ryx3DRep* rep = Ryx3DRep::CreateRep();
+  RyxRepWeakRef* a = rep->GetWeakRef();
+  RyxRepWeakRef* b = rep->GetWeakRef();
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a->GetReferenceCount(), 2);
+  EXPECT_EQ(a->GetRep(), rep);
+  a->Release();
+  b->Release();
+  EXPECT_EQ(RyxGetLiveCounts().weakRefs, before);
+  RyxRepWeakRef* fresh = rep->GetWeakRef();  // the rep forgot the freed object
+  EXPECT_EQ(fresh->GetReferenceCount(), 1);
+  EXPECT_EQ(fresh->GetRep(), rep);
+  fresh->Release();
+  rep->DestroyRep();
+}
+
+TEST(WeakRefTest, TargetReadsNullOnceTheRepIsDestroyed) {
+  const long before = RyxGetLiveCounts().weakRefs;
+  Ryx3DBagRep* bag = Ryx3DBagRep::CreateRep();
+  RyxRepWeakRef* weak = bag->GetWeakRef();
+  bag->DestroyRep();
+  EXPECT_EQ(weak->GetRep(), nullptr);
+  EXPECT_EQ(RyxGetLiveCounts().weakRefs, before + 1);
+  weak->Release();
+  EXPECT_EQ(RyxGetLiveCounts().weakRefs, before);
+}
+
+// What happens to a material used by a rep, by step.
+struct MaterialCase {
+  const char* name;
+  bool destroyFirst;  // Destroy() while the rep still uses it
+  bool repDropsIt;    // then the rep lets it go (SetMaterial(null) or DestroyRep)
+  bool destroyAfter;  // Destroy() after the rep let it go
+  long aliveAtEnd;    // materials alive at the end, more than before
+};
+const MaterialCase kMaterialCases[] = {
+    {"DestroyWhileUsedWaitsForTheRep", true, true, false, 0},
+    {"DestroyWhileUsedKeepsItWhileUsed", true, false, false, 1},
+    {"NoDestroyKeepsItWithoutReferences", false, true, false, 1},
+    {"DestroyWithoutReferencesFreesAtOnce", false, true, true, 0},
+};
+class MaterialLifetimeTest : public ::testing::TestWithParam<MaterialCase> {};
+
+TEST_P(MaterialLifetimeTest, FreedOnlyWhenDestroyedAndUnreferenced) {
+  const MaterialCase& c = GetParam();
+  const long before = RyxGetLiveCounts().materials;
+  Ryx3DRep* rep = Ryx3DRep::CreateRep();
+  auto* material = new RyxGraphicMaterial;
+  rep->SetMaterial(material);
+  rep->SetMaterial(material);  // the same again holds still one reference
+  EXPECT_EQ(material->GetReferenceCount(), 1);
+  if (c.destroyFirst) material->Destroy();
+  if (c.repDropsIt) rep->SetMaterial(nullptr);
+  if (c.destroyAfter) material->Destroy();
+  EXPECT_EQ(RyxGetLiveCounts().materials, before + c.aliveAtEnd);
+  rep->DestroyRep();
+  if (!c.destroyFirst && !c.destroyAfter) material->Destroy();
+  EXPECT_EQ(RyxGetLiveCounts().materials, before);
+}
+INSTANTIATE_TEST_SUITE_P(Materials, MaterialLifetimeTest, ::testing::ValuesIn(kMaterialCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RepAttributeTest, InheritanceModeKeepsTheHostFlags) {
+  Ryx3DRep* rep = Ryx3DRep::CreateRep();
+  rep->SetInheritanceField(0xFF800000u | 12u);
+  rep->SetInheritanceMode(4096);
+  EXPECT_EQ(rep->GetInheritanceMode(), 0xFF800000u | 4096u);
+  rep->SetInheritanceMode(0xFFFFFFFFu);
+  EXPECT_EQ(rep->GetInheritanceMode(), 0xFFFFFFFFu);
+  rep->DestroyRep();
+}
+
+TEST(RepDestroyTest, DestroyingAHeldRepDetachesItEverywhere) {
+  const RyxLiveCounts before = RyxGetLiveCounts();
+  const long attachedBefore = RyxRepsDestroyedWhileAttached();
+  Ryx3DBagRep* parent = Ryx3DBagRep::CreateRep();
+  Ryx3DBagRep* bag = Ryx3DBagRep::CreateRep();
+  Ryx3DRep* child = Ryx3DRep::CreateRep();
+  Ryx3DViewpoint viewpoint;
+  parent->AddChild(bag);
+  parent->AddChild(bag);
+  bag->AddChild(child);
+  viewpoint.AddRep(bag);
+  viewpoint.AddRep(parent);
+  bag->SetModelIdentificator(new RyxModelIdentificator(new RyxModelObject({"RyxIPLMProducts"})));
+  auto* material = new RyxGraphicMaterial;
+  bag->SetMaterial(material);
+  material->Destroy();  // now the bag's to give back
+
+  bag->DestroyRep();
+  EXPECT_EQ(RyxRepsDestroyedWhileAttached(), attachedBefore + 1);
+  EXPECT_EQ(parent->GetChildren()->Size(), 0);
+  ASSERT_EQ(viewpoint.GetRepList().Size(), 1);
+  EXPECT_EQ(viewpoint.GetRepList()[0], parent);
+  EXPECT_EQ(RyxGetLiveCounts().materials, before.materials);
+  EXPECT_EQ(RyxGetLiveCounts().reps, before.reps + 2);  // the child survives
+
+  child->DestroyRep();  // detached by its bag's destruction: not counted
+  EXPECT_EQ(RyxRepsDestroyedWhileAttached(), attachedBefore + 1);
+  viewpoint.RemoveRep(parent);
+  parent->DestroyRep();
+  EXPECT_EQ(RyxRepsDestroyedWhileAttached(), attachedBefore + 1);
+  EXPECT_EQ(RyxGetLiveCounts(), before);
+}
+
+TEST(RepModelTest, QueriedInterfacesAreCountedUntilReleased) {
+  const long before = RyxGetLiveCounts().interfaces;
+  RyxModelObject model({"RyxIPLMProducts", "RyxIImmUITreeNode"});
+  RyxInterface* products = model.QueryInterface("RyxIPLMProducts");
+  ASSERT_NE(products, nullptr);
+  EXPECT_STREQ(products->GetName(), "RyxIPLMProducts");
+  EXPECT_EQ(model.QueryInterface("RyxIImmObjectNavigate"), nullptr);
+  EXPECT_EQ(model.GetQueryCount(), 2);
+  EXPECT_EQ(RyxGetLiveCounts().interfaces, before + 1);
+  products->Release();
+  EXPECT_EQ(RyxGetLiveCounts().interfaces, before);
+}
+
+TEST(PLMBagTest, RenderingStylesPerSlot) {
+  Ryx3DPLMBagRep* plm = Ryx3DPLMBagRep::CreateRep();
+  EXPECT_EQ(plm->GetPLMRenderingStyle(3), 0);
+  plm->SetPLMRenderingStyle(3, 7);
+  plm->SetPLMRenderingStyle(1, 5);
+  plm->SetPLMRenderingStyle(3, 8);
+  EXPECT_EQ(plm->GetPLMRenderingStyle(3), 8);
+  EXPECT_EQ(plm->GetPLMRenderingStyles(), (std::vector<std::pair<int, int>>{{1, 5}, {3, 8}}));
+  plm->DestroyRep();
+}
+}  // namespace
