@@ -2,6 +2,7 @@
 // the turn toward the next element and the sense of each orbit.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,10 @@ struct ChainCase {
   int mode;
   int paths;
 };
+void PrintTo(const ChainCase& tour, std::ostream* os) {
+  *os << tour.name;
+}
+
 const ChainCase kChainCases[] = {
     {"OrbitOnePath", kOrbitTour, 1},
     {"OrbitThreePaths", kOrbitTour, 3},
@@ -98,11 +103,13 @@ TEST_P(KeyframeChain, EachStepStartsWhereThePreviousEndedAndTheTourEndsWhereItBe
     SCOPED_TRACE("step " + std::to_string(s));
     if (step.kind == kTransitionStep) {
       EXPECT_EQ(step.orbitAngle, 0.0);
-      // The move ends on its own element.
+      // The move ends looking at its own element along its sight.
       const RyxMathPointf& centre = step.sphere.GetCenter();
-      EXPECT_NEAR(step.toView.GetTarget().x, centre.x, 1e-4);
-      EXPECT_NEAR(step.toView.GetTarget().y, centre.y, 1e-4);
-      EXPECT_NEAR(step.toView.GetTarget().z, centre.z, 1e-4);
+      const RyxMathDirectionf towardTarget(step.toView.GetTarget() - step.toView.GetOrigin());
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(step.toView.GetTarget()[k], centre[k], 1e-4);
+        EXPECT_NEAR(towardTarget[k], step.toView.GetSightDirection()[k], 1e-5);
+      }
     } else if (step.kind == kOrbitStep) {
       EXPECT_TRUE(step.orbitAngle == Ryx2PI || step.orbitAngle == -Ryx2PI) << step.orbitAngle;
       EXPECT_TRUE(SameCamera(step.fromView, step.toView));
@@ -168,6 +175,10 @@ struct OrbitSenseCase {
   std::vector<RyxMathPointf> centres;
   std::vector<double> angles;  // of the first orbits, in order
 };
+
+void PrintTo(const OrbitSenseCase& tour, std::ostream* os) {
+  *os << tour.name;
+}
 
 const OrbitSenseCase kOrbitSenseCases[] = {
     // Looking along +y, the first move ends turned toward the next element: toward -x

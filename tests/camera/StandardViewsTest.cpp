@@ -1,6 +1,9 @@
 // The seven standard views: the sight and up directions each index sets.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "CameraExpect.h"
 
 namespace {
@@ -11,6 +14,10 @@ struct StandardViewCase {
   float sight[3];
   float up[3];
 };
+
+void PrintTo(const StandardViewCase& view, std::ostream* os) {
+  *os << view.name;
+}
 
 constexpr float kIso = -0.57735026f;
 const StandardViewCase kStandardViewCases[] = {
