@@ -70,7 +70,8 @@ void RyxOrvPlayController::PlanKeyframes(Ryx3DViewpoint& main) {
   const bool orbitTour = _navigationMode == Orbit;
   const int stepsPerPath = orbitTour ? kOrbitStepsPerPath : kViewStepsPerPath;
   // Only a table built for these paths in this mode is planned.
-  if (_viewer == nullptr || _steps == nullptr || n < 1 || _stepCount != stepsPerPath * n + 1)
+  if (_viewer == nullptr || _steps == nullptr || n < 1 ||
+      _stepCount != static_cast<long long>(stepsPerPath) * n + 1)
     return;
 
   Ryx3DViewpoint running(main);

@@ -210,6 +210,17 @@ TEST_P(OrbitSense, FollowsTheTurnOfTheSightAtTheEndOfTheApproach) {
 INSTANTIATE_TEST_SUITE_P(Approaches, OrbitSense, ::testing::ValuesIn(kOrbitSenseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(KeyframePlanning, WithoutTableOrViewerNothingIsPlanned) {
+  Probe::PlanKeyframes(*c, Main());  // no table yet
+  LookFrom({3, -25, 9}, {0, 0, 0});
+  Plan(kOrbitTour, {{2, 1, 0}});
+  const Ryx3DViewpoint planned = Steps()[0].toView;
+  Probe::viewer(*c) = nullptr;
+  LookFrom({0, -20, 0}, {0, 0, 0});
+  Probe::PlanKeyframes(*c, Main());
+  EXPECT_TRUE(SameCamera(Steps()[0].toView, planned));
+}
+
 // ---------------------------------------------------------------- standard-views tour
 
 TEST_F(KeyframePlanning, StandardViewsAreVisitedInOrderAndCarriedFromPathToPath) {
