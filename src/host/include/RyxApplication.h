@@ -41,7 +41,8 @@ class RYX_HOST_API RyxApplication {
   // Schedules one call of `function(command, 0, data)` at now + `ms` (ms ≥ 0; a
   // negative delay counts as 0). At most one time-out is pending per (command, ms): a
   // new request for the same pair replaces the pending one. Writes an identifier to
-  // `out` when it is not null and returns it (non-zero).
+  // `out` when it is not null and returns it (non-zero). A null `function` schedules
+  // nothing: 0 is returned (and written to `out`).
   int AddTimeOut(int ms, RyxCommand* command, void* data, RyxTimeOutFunction function,
                  int* out);
   // Cancels the pending time-out of (command, ms), if any.
@@ -106,9 +107,10 @@ RYX_HOST_API int RyxExitFunctionCount();
 // The host's default tolerance values.
 class RYX_HOST_API RyxTolerance {
  public:
-  // The angle (radians, > 0) at or below which two directions count as the same.
+  // The angle (radians, > 0; 1e-6 here) at or below which two directions count as the
+  // same.
   double GetAngleTolerance() const { return angle_; }
-  // Length tolerance in scene units.
+  // Length tolerance in scene units (1e-6 here).
   double GetLengthTolerance() const { return length_; }
 
  private:

@@ -47,7 +47,8 @@ class RYX_HOST_API RyxCallbackManager {
 
   // Subscribes `function` to `event` (compared by string content). `owner` (may be
   // null) is the command the subscription belongs to: its destruction removes it.
-  // Returns the new callback id.
+  // Returns the new callback id, or 0 (nothing subscribed) for a null event or an
+  // empty function.
   int Subscribe(const char* event, RyxCallbackFunction function, void* clientData,
                 const RyxCommand* owner = nullptr);
   // Removes the subscription `id`; returns non-zero when it was found here. With a

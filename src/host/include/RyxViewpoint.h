@@ -61,7 +61,8 @@ class RYX_HOST_API Ryx3DViewpoint : public RyxViewpoint {
 
   static void* operator new(std::size_t size) noexcept;
   static void operator delete(void* p) noexcept;
-  // Ends a heap copy. Only for viewpoints made with new.
+  // Ends a heap copy. On a viewpoint not made with new (a member, a local) it does
+  // nothing.
   void Release();
 
   // ---- reading
@@ -116,8 +117,9 @@ class RYX_HOST_API Ryx3DViewpoint : public RyxViewpoint {
   // narrower of the two field angles. Parallel: the zoom becomes the field height
   // that fits the sphere, and the eye stays at its distance from the target (or the
   // sphere's radius times 2, when farther). A sphere of radius 0, not finite or not
-  // usable (flags AND 5 is 0) only moves the target, keeping the focus distance.
-  // Never produces NaN.
+  // usable (flags AND 5 is 0) only moves the target, keeping the focus distance (1 when
+  // it was 0); so does a sphere whose framed eye position would leave the float range.
+  // A centre that is not finite leaves the camera unchanged. Never produces NaN.
   void Reframe(float width, float height, float pixelAspect, float framingScale,
                const Ryx3DBoundingSphere& sphere);
 
