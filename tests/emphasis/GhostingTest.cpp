@@ -210,11 +210,6 @@ const DestroyedCase kDestroyedCases[] = {{"MaterialUsedElsewhere", true},
 class DestroyedBag : public Ghosting, public ::testing::WithParamInterface<DestroyedCase> {};
 
 TEST_P(DestroyedBag, IsSkippedAndItsReferencesReturned) {
-  if (!GetParam().materialUsedElsewhere) {
-    // The release of the tour gives this last reference back with SubReference, which
-    // frees the material, and then calls Destroy on it.
-    GTEST_SKIP() << "waits for the tour release to give back a last material reference safely";
-  }
   Ryx3DPLMBagRep* doomed = Styled(PLMBag(4), 1);
   RyxGraphicMaterial* own = Material(doomed, 2);
   Main().AddRep(doomed);

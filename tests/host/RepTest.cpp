@@ -108,6 +108,24 @@ TEST_P(MaterialLifetimeTest, FreedOnlyWhenDestroyedAndUnreferenced) {
 INSTANTIATE_TEST_SUITE_P(Materials, MaterialLifetimeTest, ::testing::ValuesIn(kMaterialCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A holder gives its reference back with SubReference then Destroy: even when the rep
+// that used the material is gone and the material was already destroyed by its
+// creator, the Destroy that follows finds it alive and frees it once.
+TEST(MaterialHolderTest, SubReferenceThenDestroyFreesTheLastReferenceOnce) {
+  const long before = RyxGetLiveCounts().materials;
+  Ryx3DRep* rep = Ryx3DRep::CreateRep();
+  auto* material = new RyxGraphicMaterial;
+  rep->SetMaterial(material);
+  material->Destroy();         // the creator is done with it
+  material->AddReference();    // a holder keeps it
+  rep->DestroyRep();           // the rep lets it go: the holder's is the last reference
+  EXPECT_EQ(RyxGetLiveCounts().materials, before + 1);
+  material->SubReference();
+  EXPECT_EQ(RyxGetLiveCounts().materials, before + 1);
+  material->Destroy();
+  EXPECT_EQ(RyxGetLiveCounts().materials, before);
+}
+
 TEST(RepAttributeTest, InheritanceModeKeepsTheHostFlags) {
   Ryx3DRep* rep = Ryx3DRep::CreateRep();
   rep->SetInheritanceField(0xFF800000u | 12u);

@@ -19,13 +19,17 @@ struct RYX_HOST_API RyxGraphicAttributeSet {
 
 // A reference-counted material.
 //
-// Lifetime: a material is made with `new` and starts with no reference. Each rep
-// that uses it holds one reference (RyxRep::SetMaterial takes one and drops the old
-// one); other holders take theirs with AddReference and give it back with
-// SubReference. Destroy() is the creator's (or a holder's) "I am done with it": the
-// material is freed at once when no reference remains, otherwise as soon as the last
-// one is given back. A material without references on which Destroy was never called
-// stays alive. Never use a material after your Destroy() call.
+// Lifetime: a material is made with `new` and starts with no reference. Each rep that
+// uses it holds one reference (RyxRep::SetMaterial takes one and drops the old one);
+// other holders take theirs with AddReference and give it back with SubReference
+// followed by Destroy.
+// - SubReference only counts down; it never frees, so the Destroy that follows it
+//   always finds the material alive.
+// - Destroy is "I am done with it": the material is freed at once when no reference
+//   remains; otherwise it is freed when the last rep lets it go.
+// - A material without references on which Destroy was never called stays alive.
+// So a scene builder calls Destroy right after attaching a material to its reps and
+// never uses it after that call.
 class RYX_HOST_API RyxGraphicMaterial {
  public:
   RyxGraphicMaterial();
@@ -33,8 +37,7 @@ class RYX_HOST_API RyxGraphicMaterial {
   RyxGraphicMaterial& operator=(const RyxGraphicMaterial&) = delete;
 
   void AddReference();
-  // Gives one reference back; frees the material when it was the last one and
-  // Destroy() had been called.
+  // Gives one reference back (never frees; see the class comment).
   void SubReference();
   int GetReferenceCount() const { return references_; }
   // See the class comment.
@@ -51,7 +54,11 @@ class RYX_HOST_API RyxGraphicMaterial {
   int GetMaterialPropertiesActivation() const { return activation_; }
 
  private:
+  friend class RyxRep;
   ~RyxGraphicMaterial();
+  // A rep lets the material go: frees it when that was the last reference and
+  // Destroy() had been called.
+  void DropRepReference();
   double colors_[3][3];
   double coefficients_[4];
   int activation_ = 0;

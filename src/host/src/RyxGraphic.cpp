@@ -26,6 +26,11 @@ void RyxGraphicMaterial::AddReference() {
 void RyxGraphicMaterial::SubReference() {
   if (references_ <= 0) return;  // nothing to give back
   --references_;
+}
+
+void RyxGraphicMaterial::DropRepReference() {
+  if (references_ <= 0) return;
+  --references_;
   if (references_ == 0 && destroyRequested_) delete this;
 }
 

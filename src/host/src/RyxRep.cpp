@@ -137,7 +137,7 @@ void RyxRep::DestroyRep() {
   if (material_ != nullptr) {
     RyxGraphicMaterial* material = material_;
     material_ = nullptr;
-    material->SubReference();
+    material->DropRepReference();
   }
   if (auto* bag = dynamic_cast<Ryx3DBagRep*>(this)) bag->RemoveChildren();  // they survive
   delete modelId_;
@@ -197,7 +197,7 @@ void RyxRep::SetMaterial(RyxGraphicMaterial* material) {
   if (material != nullptr) material->AddReference();
   RyxGraphicMaterial* old = material_;
   material_ = material;
-  if (old != nullptr) old->SubReference();
+  if (old != nullptr) old->DropRepReference();
 }
 
 // ---------------------------------------------------------------- Ryx3DRep
