@@ -114,6 +114,7 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
 
   // ---- controller object and lifecycle
   void CleanUp();
+  void DestroyFocusBag();
 
   // ---- step table
   void SetStepCountAndTotal(int pathCount);

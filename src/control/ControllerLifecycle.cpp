@@ -151,18 +151,8 @@ void RyxOrvPlayController::CleanUp() {
     _pausedView->Release();
     _pausedView = nullptr;
   }
-  // 11. The focused leaf is the scene's: only detached.
-  if (_focusBag != nullptr) {
-    _focusBag->RemoveChildren();
-    _focusBag->DestroyRep();
-    _focusBag = nullptr;
-  }
-  // 12.
-  _focusRep = nullptr;
-  if (_focusStyledRef != nullptr) {
-    _focusStyledRef->Release();
-    _focusStyledRef = nullptr;
-  }
+  // 11.–12.
+  DestroyFocusBag();
   // 13.
   delete[] _steps;
   _steps = nullptr;
@@ -172,6 +162,20 @@ void RyxOrvPlayController::CleanUp() {
   _stepCount = 0;
   // Whatever was running across a notification must not touch the released table.
   ++_tourSerial;
+}
+
+void RyxOrvPlayController::DestroyFocusBag() {
+  // The focused leaf is the scene's: only detached.
+  if (_focusBag != nullptr) {
+    _focusBag->RemoveChildren();
+    _focusBag->DestroyRep();
+    _focusBag = nullptr;
+  }
+  _focusRep = nullptr;
+  if (_focusStyledRef != nullptr) {
+    _focusStyledRef->Release();
+    _focusStyledRef = nullptr;
+  }
 }
 
 const char* RyxOrvPlayController::FocusChanged() {

@@ -172,16 +172,7 @@ void RyxOrvPlayController::TakeDownRunningTour() {
   // 6.–8. The focus bag leaves the viewpoint before it is destroyed; the leaf it
   // showed is the scene's and survives.
   ClearFocusRep();
-  if (_focusBag != nullptr) {
-    _focusBag->RemoveChildren();
-    _focusBag->DestroyRep();
-    _focusBag = nullptr;
-  }
-  _focusRep = nullptr;
-  if (_focusStyledRef != nullptr) {
-    _focusStyledRef->Release();
-    _focusStyledRef = nullptr;
-  }
+  DestroyFocusBag();
   // 9.–10. The scene gets its own appearance back.
   RestoreGhostedBags();
   ReactivateForcedMaterials();
