@@ -1,0 +1,119 @@
+#include "Commands.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "DemoPrinter.h"
+#include "DemoScenario.h"
+#include "ScenarioError.h"
+#include "ScenarioReader.h"
+#include "TourRunner.h"
+
+namespace ryxtour {
+namespace {
+
+class StreamSink : public TraceSink {
+ public:
+  StreamSink(std::FILE* out, bool flushEachLine) : out_(out), flush_(flushEachLine) {}
+  void Write(const std::string& line) override {
+    std::fwrite(line.data(), 1, line.size(), out_);
+    std::fputc('\n', out_);
+    if (flush_) std::fflush(out_);
+  }
+
+ private:
+  std::FILE* out_;
+  bool flush_;
+};
+
+class MemorySink : public TraceSink {
+ public:
+  void Write(const std::string& line) override {
+    text_ += line;
+    text_ += '\n';
+  }
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+class NullSink : public TraceSink {
+ public:
+  void Write(const std::string&) override {}
+};
+
+// Reads a scenario, or reports why not; false on bad input.
+bool Load(const std::string& file, const std::string* text, Scenario& scenario) {
+  try {
+    scenario = text ? ReadScenarioText(*text, file) : ReadScenarioFile(file);
+    return true;
+  } catch (const ScenarioError& e) {
+    std::fprintf(stderr, "%s\n", FormatScenarioError(file, e).c_str());
+    return false;
+  }
+}
+
+int Failed(const std::string& what) {
+  std::fprintf(stderr, "ryx-tour: %s\n", what.c_str());
+  return kExitFailure;
+}
+
+}  // namespace
+
+std::string VersionText() {
+  return std::string("ryx-tour ") + RYX_TOUR_VERSION;
+}
+
+int RunCommand(const std::string& scenarioPath, const std::string& tracePath, bool frames,
+               bool realtime) {
+  Scenario scenario;
+  if (!Load(scenarioPath, nullptr, scenario)) return kExitBadInput;
+  RunOptions options;
+  options.frames = frames;
+  options.realtime = realtime;
+  std::string error;
+  if (tracePath.empty() || tracePath == "-") {
+    StreamSink sink(stdout, realtime);
+    const int status = RunScenario(scenario, options, sink, nullptr, &error);
+    std::fflush(stdout);
+    return status == kExitOk ? status : Failed(error);
+  }
+  MemorySink sink;
+  if (RunScenario(scenario, options, sink, nullptr, &error) != kExitOk) return Failed(error);
+  std::ofstream out(tracePath, std::ios::binary | std::ios::trunc);
+  out << sink.Text();
+  out.close();
+  if (!out) return Failed("cannot write the trace to " + tracePath + ": " + std::strerror(errno));
+  return kExitOk;
+}
+
+int CheckCommand(const std::string& scenarioPath) {
+  Scenario scenario;
+  if (!Load(scenarioPath, nullptr, scenario)) return kExitBadInput;
+  const TourDef& tour = scenario.tours[0];
+  std::printf("%s: ok: %zu reps (%zu at the top level), %s tour of %zu paths, %zu actions\n",
+              scenarioPath.c_str(), scenario.reps.size(), scenario.scene.size(),
+              tour.mode == 1 ? "an orbit" : "a standard-views", tour.entries.size(),
+              scenario.actions.size());
+  return kExitOk;
+}
+
+int DemoCommand(bool realtime) {
+  Scenario scenario;
+  const std::string text = DemoScenarioText();
+  if (!Load("demo.json (bundled)", &text, scenario)) return kExitBadInput;
+  RunOptions options;
+  options.realtime = realtime;
+  DemoPrinter printer(scenario, stdout, isatty(STDOUT_FILENO) != 0);
+  NullSink sink;
+  std::string error;
+  if (RunScenario(scenario, options, sink, &printer, &error) != kExitOk) return Failed(error);
+  return printer.Succeeded() ? kExitOk : kExitFailure;
+}
+
+}  // namespace ryxtour

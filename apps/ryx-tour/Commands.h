@@ -1,0 +1,26 @@
+// The ryx-tour commands, as main() calls them once the arguments are parsed. Each
+// returns the exit status: 0 success, 2 bad input (one line on stderr naming the file,
+// the place and what is wrong), 1 any other failure.
+#pragma once
+
+#include <string>
+
+namespace ryxtour {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitBadInput = 2;
+
+// `ryx-tour run`: the trace goes to `tracePath`, or to stdout when it is empty or
+// "-". The file is written only once the run is complete, and not at all on failure.
+int RunCommand(const std::string& scenarioPath, const std::string& tracePath, bool frames,
+               bool realtime);
+// `ryx-tour check`: reads and validates only; prints a one-line account on stdout.
+int CheckCommand(const std::string& scenarioPath);
+// `ryx-tour demo`: plays the bundled example and prints its human summary.
+int DemoCommand(bool realtime);
+
+// "ryx-tour 0.1.0".
+std::string VersionText();
+
+}  // namespace ryxtour

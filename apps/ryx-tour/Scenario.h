@@ -1,0 +1,116 @@
+// The scenario of a ryx-tour run, as read and checked from its JSON file: the viewer,
+// the rep definitions, the tour, the actions and the time bound.
+//
+// Reps are referred to by index into Scenario::reps everywhere, in file order (the
+// order in which their definitions appear in the text). Every index held by a
+// Scenario that passed ReadScenario is valid.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ryxtour {
+
+enum class RepKind { Rep, Bag, PlmBag };
+
+struct RepDef {
+  std::string name;
+  std::string pointer;  // JSON pointer of the definition, for messages
+  RepKind kind = RepKind::Rep;
+  bool hasModel = false;                // false: no model identificator at all
+  std::vector<std::string> interfaces;  // what the model object offers
+  std::vector<double> matrix;           // 16 values, row-major; empty: none set
+  std::vector<int> children;            // in order; a rep may be listed more than once
+  bool hasMaterial = false;
+  std::array<double, 3> color{};            // 0 to 1
+  int materialMode = 1;                     // 2: forced on everything below
+  std::vector<std::pair<int, int>> styles;  // (slot, value), as written
+  bool hasSphere = false;
+  std::array<float, 3> center{};
+  float radius = 0;
+  int flags = 5;
+};
+
+struct CameraDef {
+  std::array<float, 3> origin{0, 0, 10};
+  std::array<float, 3> target{0, 0, 0};
+  std::array<float, 3> up{0, 1, 0};  // made unit when the camera is set
+  int projection = 1;                // 0 parallel, 1 perspective
+  float angle = 0.5235988f;          // radians
+  float zoom = 1.0f;
+  bool hasProjectionDirection = false;
+  std::array<float, 3> projectionDirection{0, 0, -1};  // made unit when set
+};
+
+struct ViewerDef {
+  float width = 800;
+  float height = 600;
+  float pixelAspect = 1;   // support A: width of a pixel over its height
+  float framingScale = 1;  // support B: margin factor of the framing
+  bool hasCamera = false;  // false: the host's default camera
+  CameraDef camera;
+  int styleSlot = 0;  // negative: the viewpoint has no rendering-style slot
+};
+
+// A tour as handed to the controller. `entries` is the path list in order: -1 for a
+// null path, otherwise an index into `paths`, the distinct name lists (equal lists
+// share one path object). In a path, -1 is a null element.
+struct TourDef {
+  std::string pointer;
+  std::vector<int> entries;
+  std::vector<std::vector<int>> paths;
+  bool loop = false;
+  bool highlight = false;
+  int mode = 1;
+};
+
+enum class Notification { PosChanged, FocusChanged, ReplayDone };
+constexpr int kNotificationCount = 3;
+
+enum class Op {
+  Play,
+  Pause,
+  SetPos,
+  GetPos,
+  SetFocus,
+  GetFocus,
+  Next,
+  Prev,
+  End,
+  StartTour,
+  DestroyViewer,
+  DestroyRep,
+  SendEndOfAnimation,
+};
+
+struct ActionDef {
+  std::string pointer;
+  bool timed = true;      // true: at `atMs`; false: inside the `nth` dispatch of `on`
+  std::int64_t atMs = 0;  // virtual ms after the tour start
+  Notification on = Notification::PosChanged;
+  std::int64_t nth = 1;  // counted from 1 over the whole run
+  Op op = Op::Play;
+  float pos = 0;  // SetPos
+  int focus = 0;  // SetFocus
+  int tour = -1;  // StartTour: index into Scenario::tours
+  int rep = -1;   // DestroyRep
+};
+
+struct Scenario {
+  std::string file;  // as named on the command line, for messages
+  ViewerDef viewer;
+  std::vector<RepDef> reps;
+  std::vector<int> scene;          // top-level reps of the main viewpoint, in order
+  std::vector<TourDef> tours;      // [0] the file's tour, then those of StartTour actions
+  std::vector<ActionDef> actions;  // in file order
+  std::int64_t untilMs = -1;       // -1: one second after the first ReplayDone
+};
+
+// Names of the notifications and operations as they appear in files and traces.
+const char* NotificationName(Notification n);
+const char* OpName(Op op);
+
+}  // namespace ryxtour

@@ -1,0 +1,24 @@
+// The pieces of the scenario reader (ScenarioReader.cpp puts them together).
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "JsonFields.h"
+#include "Scenario.h"
+
+namespace ryxtour {
+
+using NameTable = std::unordered_map<std::string, int>;
+
+// "scene" and "reps": every rep definition, in file order, with its children and the
+// top-level list resolved to indices; refuses duplicate and unknown names and cycles.
+void ReadScene(const Json& root, Scenario& scenario, NameTable& names);
+
+// "viewer".
+ViewerDef ReadViewer(const Json& value, const std::string& pointer);
+
+// "tour" and "actions", checked against the scene.
+void ReadTourAndActions(const Json& root, Scenario& scenario, const NameTable& names);
+
+}  // namespace ryxtour

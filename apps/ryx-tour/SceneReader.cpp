@@ -1,0 +1,234 @@
+// Reads "scene" and "reps" into rep definitions.
+#include <climits>
+#include <cstddef>
+#include <vector>
+
+#include "ScenarioError.h"
+#include "ScenarioParts.h"
+#include "SceneGraph.h"
+
+namespace ryxtour {
+namespace {
+
+constexpr int kTopLevel = -1;  // the entry fills Scenario::scene
+constexpr int kNoParent = -2;  // an entry of "reps"
+
+// A value still to be read: a rep definition, or a name standing for one, to be put
+// in `slot` of the scene list or of a bag's children.
+struct Entry {
+  const Json* value;
+  std::string pointer;
+  int parent;
+  std::size_t slot;
+};
+
+// A name standing for a rep, resolved once every definition is known.
+struct NameRef {
+  int parent;
+  std::size_t slot;
+  std::string name;
+};
+
+const char* KindName(RepKind kind) {
+  switch (kind) {
+    case RepKind::Rep:
+      return "rep";
+    case RepKind::Bag:
+      return "bag";
+    case RepKind::PlmBag:
+      return "plmbag";
+  }
+  return "rep";
+}
+
+void RequireBag(const RepDef& rep, const std::string& pointer, const char* what) {
+  if (rep.kind == RepKind::Rep)
+    Fail(pointer, std::string("only bags have ") + what + "; \"" + rep.name + "\" is a \"rep\"");
+}
+
+void ReadMaterial(const Json& value, const std::string& pointer, RepDef& rep) {
+  if (value.is_null()) return;
+  RequireObject(value, pointer, {"color", "mode"});
+  const std::string colorPointer = PointerMember(pointer, "color");
+  const Json& color = RequireMember(value, pointer, "color");
+  RequireArraySize(color, colorPointer, 3, "numbers");
+  for (std::size_t i = 0; i < 3; ++i) {
+    rep.color[i] = ReadNumber(color[i], PointerIndex(colorPointer, i));
+    RequireRange(rep.color[i], PointerIndex(colorPointer, i), 0, true, 1, true);
+  }
+  if (const Json* mode = FindMember(value, "mode"))
+    rep.materialMode = static_cast<int>(ReadInteger(*mode, PointerMember(pointer, "mode"), 1, 2));
+  rep.hasMaterial = true;
+}
+
+// "styles": {"slot": value, ...}, PLM bags only.
+void ReadStyles(const Json& value, const std::string& pointer, RepDef& rep) {
+  if (rep.kind != RepKind::PlmBag)
+    Fail(pointer, "only PLM bags (\"plmbag\") have rendering styles; \"" + rep.name + "\" is a \"" +
+                      KindName(rep.kind) + "\"");
+  if (!value.is_object())
+    Fail(pointer, std::string("expected an object of slot numbers and style values, found ") +
+                      TypeName(value));
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    const std::string& key = it.key();
+    const std::string slotPointer = PointerMember(pointer, key);
+    bool digits = !key.empty() && key.size() <= 10 && (key.size() == 1 || key[0] != '0');
+    for (char c : key)
+      digits = digits && c >= '0' && c <= '9';
+    const long long slot = digits ? std::stoll(key) : -1;
+    if (slot < 0 || slot > INT_MAX)
+      Fail(slotPointer,
+           "a style slot is written as a slot number, such as \"0\"; found \"" + key + "\"");
+    const int style = static_cast<int>(ReadInteger(it.value(), slotPointer, INT_MIN, INT_MAX));
+    rep.styles.emplace_back(static_cast<int>(slot), style);
+  }
+}
+
+void ReadSphere(const Json& value, const std::string& pointer, RepDef& rep) {
+  RequireObject(value, pointer, {"center", "radius", "flags"});
+  rep.center =
+      ReadFloats<3>(RequireMember(value, pointer, "center"), PointerMember(pointer, "center"));
+  const std::string radiusPointer = PointerMember(pointer, "radius");
+  rep.radius = ReadFloat(RequireMember(value, pointer, "radius"), radiusPointer);
+  RequireRange(rep.radius, radiusPointer, 0, true, INFINITY, true);
+  if (const Json* flags = FindMember(value, "flags"))
+    rep.flags = static_cast<int>(ReadInteger(*flags, PointerMember(pointer, "flags"), 0, 7));
+  rep.hasSphere = true;
+}
+
+// Reads the fields of one definition, its children apart.
+void ReadRepFields(const Json& value, const std::string& pointer, RepDef& rep) {
+  RequireObject(value, pointer,
+                {"name", "kind", "model", "matrix", "children", "material", "styles", "sphere"});
+  rep.pointer = pointer;
+  rep.name = ReadString(RequireMember(value, pointer, "name"), PointerMember(pointer, "name"));
+  if (rep.name.empty()) Fail(PointerMember(pointer, "name"), "a rep name must not be empty");
+  const std::string kindPointer = PointerMember(pointer, "kind");
+  const std::string kind = ReadString(RequireMember(value, pointer, "kind"), kindPointer);
+  if (kind == "rep")
+    rep.kind = RepKind::Rep;
+  else if (kind == "bag")
+    rep.kind = RepKind::Bag;
+  else if (kind == "plmbag")
+    rep.kind = RepKind::PlmBag;
+  else
+    Fail(kindPointer, "unknown kind \"" + kind + "\" (expected \"rep\", \"bag\" or \"plmbag\")");
+
+  if (const Json* model = FindMember(value, "model"); model != nullptr && !model->is_null()) {
+    const std::string modelPointer = PointerMember(pointer, "model");
+    RequireArray(*model, modelPointer);
+    for (std::size_t i = 0; i < model->size(); ++i)
+      rep.interfaces.push_back(ReadString((*model)[i], PointerIndex(modelPointer, i)));
+    rep.hasModel = true;
+  }
+  if (const Json* matrix = FindMember(value, "matrix")) {
+    const std::string matrixPointer = PointerMember(pointer, "matrix");
+    RequireBag(rep, matrixPointer, "a matrix");
+    RequireArraySize(*matrix, matrixPointer, 16, "numbers (a row-major 4x4 matrix)");
+    for (std::size_t i = 0; i < 16; ++i)
+      rep.matrix.push_back(ReadNumber((*matrix)[i], PointerIndex(matrixPointer, i)));
+  }
+  if (const Json* material = FindMember(value, "material"))
+    ReadMaterial(*material, PointerMember(pointer, "material"), rep);
+  if (const Json* styles = FindMember(value, "styles"))
+    ReadStyles(*styles, PointerMember(pointer, "styles"), rep);
+  if (const Json* sphere = FindMember(value, "sphere"))
+    ReadSphere(*sphere, PointerMember(pointer, "sphere"), rep);
+}
+
+class SceneReader {
+ public:
+  SceneReader(Scenario& scenario, NameTable& names) : s_(scenario), names_(names) {}
+
+  void Read(const Json& root) {
+    const Json& scene = RequireMember(root, "", "scene");
+    RequireArray(scene, "/scene");
+    s_.scene.assign(scene.size(), -1);
+    for (std::size_t k = scene.size(); k-- > 0;)
+      pending_.push_back(Entry{&scene[k], PointerIndex("/scene", k), kTopLevel, k});
+    Drain();
+    if (const Json* reps = FindMember(root, "reps")) {
+      RequireArray(*reps, "/reps");
+      for (std::size_t k = reps->size(); k-- > 0;)
+        pending_.push_back(Entry{&(*reps)[k], PointerIndex("/reps", k), kNoParent, k});
+      Drain();
+    }
+    Resolve();
+    CheckNoCycle(s_);
+  }
+
+ private:
+  // Reads the pending entries in text order (each definition before what it holds).
+  void Drain() {
+    while (!pending_.empty()) {
+      Entry e = std::move(pending_.back());
+      pending_.pop_back();
+      if (e.value->is_string() && e.parent != kNoParent) {
+        refs_.push_back(NameRef{e.parent, e.slot, e.value->get<std::string>()});
+        continue;
+      }
+      if (!e.value->is_object())
+        Fail(e.pointer, std::string(e.parent == kNoParent
+                                        ? "expected a rep definition (an object), found "
+                                        : "expected a rep (an object) or the name of one, found ") +
+                            TypeName(*e.value));
+      Define(e);
+    }
+  }
+
+  void Define(const Entry& e) {
+    const int index = static_cast<int>(s_.reps.size());
+    s_.reps.emplace_back();
+    RepDef& rep = s_.reps.back();
+    ReadRepFields(*e.value, e.pointer, rep);
+    auto [it, added] = names_.emplace(rep.name, index);
+    if (!added)
+      Fail(PointerMember(e.pointer, "name"), "the name \"" + rep.name +
+                                                 "\" is defined twice (first at " +
+                                                 s_.reps[it->second].pointer + ")");
+    Link(e.parent, e.slot, index);
+    const Json* children = FindMember(*e.value, "children");
+    if (children == nullptr) return;
+    const std::string childrenPointer = PointerMember(e.pointer, "children");
+    RequireBag(rep, childrenPointer, "children");
+    RequireArray(*children, childrenPointer);
+    rep.children.assign(children->size(), -1);
+    for (std::size_t k = children->size(); k-- > 0;)
+      pending_.push_back(Entry{&(*children)[k], PointerIndex(childrenPointer, k), index, k});
+  }
+
+  void Link(int parent, std::size_t slot, int index) {
+    if (parent == kTopLevel)
+      s_.scene[slot] = index;
+    else if (parent >= 0)
+      s_.reps[parent].children[slot] = index;
+  }
+
+  void Resolve() {
+    for (const NameRef& ref : refs_) {
+      auto it = names_.find(ref.name);
+      if (it == names_.end()) {
+        const std::string pointer = ref.parent == kTopLevel
+                                        ? PointerIndex("/scene", ref.slot)
+                                        : ChildPointer(s_, ref.parent, ref.slot);
+        Fail(pointer, "unknown rep name \"" + ref.name +
+                          "\" (define it in \"scene\", in \"reps\" or in a bag's \"children\")");
+      }
+      Link(ref.parent, ref.slot, it->second);
+    }
+    refs_.clear();
+  }
+
+  Scenario& s_;
+  NameTable& names_;
+  std::vector<Entry> pending_;
+  std::vector<NameRef> refs_;
+};
+
+}  // namespace
+
+void ReadScene(const Json& root, Scenario& scenario, NameTable& names) {
+  SceneReader(scenario, names).Read(root);
+}
+
+}  // namespace ryxtour

@@ -1,0 +1,213 @@
+// Reads "tour" and "actions".
+#include <climits>
+#include <cmath>
+#include <cstddef>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "ScenarioError.h"
+#include "ScenarioParts.h"
+#include "SceneGraph.h"
+
+namespace ryxtour {
+namespace {
+
+// Actions and the time bound lie within one hour of virtual time.
+constexpr double kLongestRunSeconds = 3600;
+
+TourDef ReadTour(const Json& value, const std::string& pointer, const NameTable& names) {
+  RequireObject(value, pointer, {"paths", "loop", "highlight", "mode"});
+  TourDef tour;
+  tour.pointer = pointer;
+  const std::string pathsPointer = PointerMember(pointer, "paths");
+  const Json& paths = RequireMember(value, pointer, "paths");
+  RequireArray(paths, pathsPointer);
+  std::map<std::vector<int>, int> distinct;  // equal name lists: one path object
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const Json& path = paths[i];
+    const std::string pathPointer = PointerIndex(pathsPointer, i);
+    if (path.is_null()) {
+      tour.entries.push_back(-1);
+      continue;
+    }
+    if (!path.is_array())
+      Fail(pathPointer, std::string("expected a path (an array of rep names, root first) or null, "
+                                    "found ") +
+                            TypeName(path));
+    std::vector<int> reps;
+    reps.reserve(path.size());
+    for (std::size_t j = 0; j < path.size(); ++j) {
+      const Json& element = path[j];
+      if (element.is_null()) {
+        reps.push_back(-1);
+        continue;
+      }
+      const std::string name = ReadString(element, PointerIndex(pathPointer, j));
+      auto it = names.find(name);
+      if (it == names.end())
+        Fail(PointerIndex(pathPointer, j), "unknown rep name \"" + name + "\"");
+      reps.push_back(it->second);
+    }
+    auto [it, added] = distinct.emplace(std::move(reps), static_cast<int>(tour.paths.size()));
+    if (added) tour.paths.push_back(it->first);
+    tour.entries.push_back(it->second);
+  }
+  if (const Json* loop = FindMember(value, "loop"))
+    tour.loop = ReadFlag(*loop, PointerMember(pointer, "loop"));
+  if (const Json* highlight = FindMember(value, "highlight"))
+    tour.highlight = ReadFlag(*highlight, PointerMember(pointer, "highlight"));
+  if (const Json* mode = FindMember(value, "mode"))
+    tour.mode =
+        static_cast<int>(ReadInteger(*mode, PointerMember(pointer, "mode"), INT_MIN, INT_MAX));
+  return tour;
+}
+
+std::int64_t ReadSeconds(const Json& value, const std::string& pointer) {
+  const double seconds = ReadNumber(value, pointer);
+  RequireRange(seconds, pointer, 0, true, kLongestRunSeconds, true);
+  return std::llround(seconds * 1000);
+}
+
+const std::unordered_map<std::string, Op>& OpsByName() {
+  static const auto* ops = new std::unordered_map<std::string, Op>{
+      {"Play", Op::Play},
+      {"Pause", Op::Pause},
+      {"SetPos", Op::SetPos},
+      {"GetPos", Op::GetPos},
+      {"SetFocus", Op::SetFocus},
+      {"GetFocus", Op::GetFocus},
+      {"Next", Op::Next},
+      {"Prev", Op::Prev},
+      {"End", Op::End},
+      {"StartTour", Op::StartTour},
+      {"DestroyViewer", Op::DestroyViewer},
+      {"DestroyRep", Op::DestroyRep},
+      {"SendEndOfAnimation", Op::SendEndOfAnimation},
+  };
+  return *ops;
+}
+
+// `key` is given with the action exactly when `wanted`.
+const Json* OperandOf(const Json& action, const std::string& pointer, const char* key, bool wanted,
+                      const std::string& op) {
+  const Json* operand = FindMember(action, key);
+  if (wanted && operand == nullptr) Fail(pointer, "\"" + op + "\" needs \"" + key + "\"");
+  if (!wanted && operand != nullptr)
+    Fail(PointerMember(pointer, key), "\"" + op + "\" takes no \"" + key + "\"");
+  return operand;
+}
+
+ActionDef ReadAction(const Json& value, const std::string& pointer, Scenario& scenario,
+                     const NameTable& names) {
+  RequireObject(value, pointer, {"at", "on", "nth", "do", "value", "tour", "rep"});
+  ActionDef action;
+  action.pointer = pointer;
+
+  const Json* at = FindMember(value, "at");
+  const Json* on = FindMember(value, "on");
+  if ((at == nullptr) == (on == nullptr))
+    Fail(pointer, "an action gives either \"at\" (seconds) or \"on\" (a notification), not " +
+                      std::string(at ? "both" : "neither"));
+  if (at != nullptr) {
+    action.atMs = ReadSeconds(*at, PointerMember(pointer, "at"));
+    if (FindMember(value, "nth") != nullptr)
+      Fail(PointerMember(pointer, "nth"), "\"nth\" goes with \"on\", not with \"at\"");
+  } else {
+    action.timed = false;
+    const std::string onPointer = PointerMember(pointer, "on");
+    const std::string name = ReadString(*on, onPointer);
+    bool found = false;
+    for (int n = 0; n < kNotificationCount; ++n) {
+      if (name == NotificationName(static_cast<Notification>(n))) {
+        action.on = static_cast<Notification>(n);
+        found = true;
+      }
+    }
+    if (!found)
+      Fail(onPointer, "unknown notification \"" + name +
+                          "\" (expected PosChanged, FocusChanged or ReplayDone)");
+    if (const Json* nth = FindMember(value, "nth"))
+      action.nth = ReadInteger(*nth, PointerMember(pointer, "nth"), 1, INT64_MAX);
+  }
+
+  const std::string doPointer = PointerMember(pointer, "do");
+  const std::string op = ReadString(RequireMember(value, pointer, "do"), doPointer);
+  auto it = OpsByName().find(op);
+  if (it == OpsByName().end())
+    Fail(doPointer, "unknown operation \"" + op +
+                        "\" (expected Play, Pause, SetPos, GetPos, SetFocus, GetFocus, Next, "
+                        "Prev, End, StartTour, DestroyViewer, DestroyRep or SendEndOfAnimation)");
+  action.op = it->second;
+
+  const bool takesValue = action.op == Op::SetPos || action.op == Op::SetFocus;
+  if (const Json* v = OperandOf(value, pointer, "value", takesValue, op)) {
+    const std::string valuePointer = PointerMember(pointer, "value");
+    if (action.op == Op::SetPos)
+      action.pos = ReadFloat(*v, valuePointer);
+    else
+      action.focus = static_cast<int>(ReadInteger(*v, valuePointer, INT_MIN, INT_MAX));
+  }
+  if (const Json* tour = OperandOf(value, pointer, "tour", action.op == Op::StartTour, op)) {
+    action.tour = static_cast<int>(scenario.tours.size());
+    scenario.tours.push_back(ReadTour(*tour, PointerMember(pointer, "tour"), names));
+  }
+  if (const Json* rep = OperandOf(value, pointer, "rep", action.op == Op::DestroyRep, op)) {
+    const std::string repPointer = PointerMember(pointer, "rep");
+    const std::string name = ReadString(*rep, repPointer);
+    auto found = names.find(name);
+    if (found == names.end()) Fail(repPointer, "unknown rep name \"" + name + "\"");
+    action.rep = found->second;
+  }
+  return action;
+}
+
+// A rep destroyed during the run must lie on no tour path and hold nothing that does:
+// the controller keeps plain pointers to the reps of its paths.
+void CheckDestroyedReps(const Scenario& scenario) {
+  std::vector<char> onPath(scenario.reps.size(), 0);
+  bool anyDestroyed = false;
+  for (const ActionDef& a : scenario.actions)
+    anyDestroyed = anyDestroyed || a.op == Op::DestroyRep;
+  if (!anyDestroyed) return;
+  for (const TourDef& tour : scenario.tours)
+    for (const std::vector<int>& path : tour.paths)
+      for (int rep : path)
+        if (rep >= 0) onPath[rep] = 1;
+  const std::vector<int> below = MarkedInSubtree(scenario, onPath);
+  std::unordered_map<int, const ActionDef*> destroyedBy;
+  for (const ActionDef& a : scenario.actions) {
+    if (a.op != Op::DestroyRep) continue;
+    const std::string pointer = PointerMember(a.pointer, "rep");
+    const std::string& name = scenario.reps[a.rep].name;
+    if (below[a.rep] == a.rep)
+      Fail(pointer, "\"" + name +
+                        "\" lies on a tour path; only reps off every tour path can "
+                        "be destroyed");
+    if (below[a.rep] >= 0)
+      Fail(pointer, "\"" + name + "\" holds \"" + scenario.reps[below[a.rep]].name +
+                        "\", which lies on a tour path; only reps with nothing on a tour path "
+                        "below them can be destroyed");
+    auto [it, added] = destroyedBy.emplace(a.rep, &a);
+    if (!added)
+      Fail(pointer,
+           "\"" + name + "\" is destroyed already by the action at " + it->second->pointer);
+  }
+}
+
+}  // namespace
+
+void ReadTourAndActions(const Json& root, Scenario& scenario, const NameTable& names) {
+  scenario.tours.push_back(ReadTour(RequireMember(root, "", "tour"), "/tour", names));
+  if (const Json* actions = FindMember(root, "actions")) {
+    RequireArray(*actions, "/actions");
+    for (std::size_t i = 0; i < actions->size(); ++i)
+      scenario.actions.push_back(
+          ReadAction((*actions)[i], PointerIndex("/actions", i), scenario, names));
+  }
+  CheckDestroyedReps(scenario);
+  if (const Json* until = FindMember(root, "until"))
+    scenario.untilMs = ReadSeconds(*until, "/until");
+}
+
+}  // namespace ryxtour

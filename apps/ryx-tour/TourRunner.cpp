@@ -1,0 +1,364 @@
+#include "TourRunner.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "JsonLine.h"
+#include "RyxApplication.h"
+#include "RyxOrvPlayController.h"
+#include "RyxRep.h"
+#include "RyxVizViewer.h"
+#include "Scene.h"
+#include "TraceFormat.h"
+
+namespace ryxtour {
+namespace {
+
+// Without `until`, a run ends one second after the first ReplayDone, and never later
+// than one hour of tour time.
+constexpr double kAfterReplayDoneMs = 1000;
+constexpr double kLongestRunMs = 3600 * 1000;
+
+const char* ResultName(long result) {
+  if (result == S_OK) return "S_OK";
+  if (result == E_FAIL) return "E_FAIL";
+  return nullptr;
+}
+
+class Runner {
+ public:
+  Runner(const Scenario& scenario, const RunOptions& options, TraceSink& trace,
+         RunObserver* observer)
+      : scenario_(scenario), options_(options), trace_(trace), observer_(observer) {
+    for (const ActionDef& a : scenario.actions) {
+      if (a.timed)
+        timed_.push_back(&a);
+      else
+        onNotification_[{static_cast<int>(a.on), a.nth}].push_back(&a);
+    }
+    std::stable_sort(timed_.begin(), timed_.end(),
+                     [](const ActionDef* a, const ActionDef* b) { return a->atMs < b->atMs; });
+  }
+
+  int Run(std::string* error) {
+    RyxApplication* previous = RyxApplication::MainApplication();
+    int status = 0;
+    {
+      RyxApplication app(options_.realtime ? RyxClockMode::Real : RyxClockMode::Virtual);
+      RyxApplication::SetMainApplication(&app);
+      app_ = &app;
+      try {
+        status = RunInScene(error);
+      } catch (const std::exception& e) {
+        *error = e.what();
+        status = 1;
+      }
+      Unlisten();
+      scene_.reset();  // while `app` still serves the time-outs of a tour that ends now
+      RyxApplication::SetMainApplication(previous);
+      app_ = nullptr;
+    }
+    return status;
+  }
+
+ private:
+  int RunInScene(std::string* error) {
+    scene_ = std::make_unique<Scene>(scenario_);
+    controller_ = RyxOrvPlayController::GetController();
+    if (controller_ == nullptr || controller_->GetCallbackManager() == nullptr) {
+      *error = "the tour controller could not be made";
+      return 1;
+    }
+    Listen();
+    if (scene_->Viewer() != nullptr)
+      scene_->Viewer()->SetRedrawObserver([this](const RyxVizViewer& v) { OnRedraw(v); });
+
+    totals_.liveBefore = RyxGetLiveCounts();
+    if (observer_ != nullptr) observer_->OnTourStarting(*scene_);
+    t0_ = app_->NowMs();
+    totals_.tourStartResult = StartTour(scenario_.tours[0]);
+    if (observer_ != nullptr) observer_->OnTourStarted(Now(), totals_.tourStartResult);
+    Drive();
+    WriteSummary();
+    return 0;
+  }
+
+  double Now() const { return app_->NowMs() - t0_; }
+
+  double Deadline() const {
+    if (scenario_.untilMs >= 0) return static_cast<double>(scenario_.untilMs);
+    if (firstReplayDoneMs_ >= 0)
+      return std::min(firstReplayDoneMs_ + kAfterReplayDoneMs, kLongestRunMs);
+    return kLongestRunMs;
+  }
+
+  // The event loop: time-outs in due order, timed actions at their times (after the
+  // time-outs due at the same ms), until the deadline, which a first ReplayDone may
+  // bring forward.
+  void Drive() {
+    std::size_t next = 0;
+    for (;;) {
+      while (next < timed_.size() && timed_[next]->atMs <= Now() &&
+             timed_[next]->atMs <= Deadline())
+        Perform(*timed_[next++]);
+      const double now = Now();
+      double target = Deadline();
+      if (now >= target) return;
+      if (next < timed_.size()) target = std::min(target, static_cast<double>(timed_[next]->atMs));
+      const double due = app_->NextDueMs();
+      if (due >= 0) target = std::min(target, std::max(due - t0_, now));
+      // On the wall clock, waiting on when nothing can happen any more only wastes time.
+      if (options_.realtime && due < 0 && next == timed_.size()) return;
+      app_->RunUntil(t0_ + target);
+    }
+  }
+
+  // ---- listening
+
+  void Listen() {
+    RyxCallbackManager* manager = controller_->GetCallbackManager();
+    const char* names[kNotificationCount] = {RyxOrvPlayController::PosChanged(),
+                                             RyxOrvPlayController::FocusChanged(),
+                                             RyxOrvPlayController::ReplayDone()};
+    for (int n = 0; n < kNotificationCount; ++n) {
+      subscriptions_[n] = manager->Subscribe(
+          names[n],
+          [this, n](const char*, void*, RyxNotification*, void*, int) {
+            OnNotification(static_cast<Notification>(n));
+          },
+          nullptr);
+    }
+  }
+
+  // Stops the trace: nothing that happens while the scene is taken down is reported.
+  void Unlisten() {
+    listening_ = false;
+    if (scene_ && scene_->Viewer() != nullptr) scene_->Viewer()->SetRedrawObserver(nullptr);
+    if (controller_ == nullptr) return;
+    RyxCallbackManager* manager = controller_->GetCallbackManager();
+    for (int& id : subscriptions_) {
+      if (manager != nullptr && id != 0) manager->Unsubscribe(id);
+      id = 0;
+    }
+  }
+
+  void OnNotification(Notification n) {
+    if (!listening_) return;
+    const double ms = Now();
+    float pos = 0;
+    int focus = 0;
+    const bool hasPos = controller_->GetPos(pos) == S_OK;
+    const bool hasFocus = controller_->GetFocus(focus) == S_OK;
+    const std::int64_t nth = ++totals_.notifications[static_cast<int>(n)];
+    if (n == Notification::ReplayDone && firstReplayDoneMs_ < 0) firstReplayDoneMs_ = ms;
+
+    JsonLine line = Begin("notify", ms);
+    line.Field("name", NotificationName(n)).Key("pos");
+    hasPos ? line.Float(pos) : line.Null();
+    line.Key("focus");
+    hasFocus ? line.Int(focus) : line.Null();
+    Emit(line);
+    if (observer_ != nullptr)
+      observer_->OnNotify(ms, n, hasPos ? &pos : nullptr, hasFocus ? &focus : nullptr);
+
+    auto it = onNotification_.find({static_cast<int>(n), nth});
+    if (it != onNotification_.end())
+      for (const ActionDef* a : it->second)
+        Perform(*a);
+  }
+
+  void OnRedraw(const RyxVizViewer& viewer) {
+    if (!listening_) return;
+    const double ms = Now();
+    if (options_.frames) {
+      JsonLine line = Begin("frame", ms);
+      line.Key("camera");
+      WriteCamera(line, viewer.GetMain3DViewpoint());
+      Emit(line);
+    }
+    if (observer_ != nullptr) observer_->OnFrame(ms);
+  }
+
+  // ---- actions
+
+  long StartTour(const TourDef& tour) {
+    std::vector<RyxRepPath*> objects;
+    objects.reserve(tour.paths.size());
+    for (const std::vector<int>& names : tour.paths) {
+      std::vector<Ryx3DRep*> reps;
+      reps.reserve(names.size());
+      for (int rep : names)
+        reps.push_back(rep < 0 ? nullptr : scene_->Rep(rep));
+      objects.push_back(new RyxRepPath(reps));
+    }
+    list<RyxRepPath> paths;
+    for (int entry : tour.entries)
+      paths.Append(entry < 0 ? nullptr : objects[entry]);
+    const long result =
+        controller_->Play(&paths, scene_->Viewer(), tour.loop, tour.highlight,
+                          static_cast<RyxOrvPlayController::NavigationMode>(tour.mode));
+    // A tour start that is refused keeps none of the paths (it refuses a null viewer
+    // before taking any, and a list without one otherwise).
+    if (result != S_OK)
+      for (RyxRepPath* path : objects)
+        delete path;
+
+    JsonLine line = Begin("call", Now());
+    line.Field("op", "PlayTour").Key("args").BeginObject();
+    line.Field("paths", static_cast<std::int64_t>(tour.entries.size()));
+    line.Key("loop").Int(tour.loop).Key("highlight").Int(tour.highlight).Field("mode", tour.mode);
+    line.EndObject();
+    EmitResult(line, result);
+    return result;
+  }
+
+  void Perform(const ActionDef& a) {
+    switch (a.op) {
+      case Op::StartTour:
+        StartTour(scenario_.tours[a.tour]);
+        return;
+      case Op::DestroyViewer:
+        EmitAction(a);
+        scene_->DestroyViewer();
+        return;
+      case Op::DestroyRep:
+        EmitAction(a);
+        scene_->DestroyRep(a.rep);
+        return;
+      case Op::SendEndOfAnimation: {
+        EmitAction(a);
+        RyxVizViewer* viewer = scene_->Viewer();
+        RyxCallbackManager* manager = viewer ? viewer->GetCallbackManager() : nullptr;
+        if (manager != nullptr)
+          manager->DispatchCallbacks(RyxVizViewer::VIEWER_END_VIEWPOINT_ANIMATION(), nullptr,
+                                     nullptr);
+        return;
+      }
+      default:
+        CallTransport(a);
+    }
+  }
+
+  void CallTransport(const ActionDef& a) {
+    long result = E_FAIL;
+    float pos = 0;
+    int focus = a.focus;
+    switch (a.op) {
+      case Op::Play:
+        result = controller_->Play();
+        break;
+      case Op::Pause:
+        result = controller_->Pause();
+        break;
+      case Op::SetPos:
+        result = controller_->SetPos(a.pos);
+        break;
+      case Op::GetPos:
+        result = controller_->GetPos(pos);
+        break;
+      case Op::SetFocus:
+        result = controller_->SetFocus(focus);
+        break;
+      case Op::GetFocus:
+        result = controller_->GetFocus(focus);
+        break;
+      case Op::Next:
+        result = controller_->Next();
+        break;
+      case Op::Prev:
+        result = controller_->Prev();
+        break;
+      case Op::End:
+        result = controller_->End();
+        break;
+      default:
+        return;
+    }
+    JsonLine line = Begin("call", Now());
+    line.Field("op", OpName(a.op));
+    if (a.op == Op::SetPos) line.Key("args").BeginObject().FloatField("pos", a.pos).EndObject();
+    if (a.op == Op::SetFocus) line.Key("args").BeginObject().Field("focus", a.focus).EndObject();
+    if (result == S_OK && a.op == Op::GetPos) line.FloatField("value", pos);
+    if (result == S_OK && a.op == Op::GetFocus) line.Field("value", focus);
+    EmitResult(line, result);
+  }
+
+  // ---- trace lines
+
+  JsonLine Begin(const char* type, double ms) {
+    JsonLine line;
+    line.BeginObject().FloatField("ms", ms).Field("type", type);
+    return line;
+  }
+  void Emit(JsonLine& line) {
+    line.EndObject();
+    trace_.Write(line.Text());
+  }
+  void EmitResult(JsonLine& line, long result) {
+    const char* name = ResultName(result);
+    name ? line.Field("result", name) : line.Field("result", static_cast<std::int64_t>(result));
+    Emit(line);
+  }
+  void EmitAction(const ActionDef& a) {
+    JsonLine line = Begin("action", Now());
+    line.Field("do", OpName(a.op));
+    if (a.op == Op::DestroyRep) line.Field("rep", scenario_.reps[a.rep].name);
+    Emit(line);
+  }
+
+  void WriteSummary() {
+    const double ms = Now();
+    totals_.liveAfter = RyxGetLiveCounts();
+    JsonLine line = Begin("summary", ms);
+    line.Key("notifications").BeginObject();
+    for (int n = 0; n < kNotificationCount; ++n)
+      line.Field(NotificationName(static_cast<Notification>(n)), totals_.notifications[n]);
+    line.EndObject();
+    line.Field("redraws", scene_->RedrawCount());
+    line.Key("scene").BeginArray();
+    for (int i = 0; i < scene_->RepCount(); ++i)
+      WriteRepState(line, scenario_.reps[i].name, scene_->State(i));
+    line.EndArray();
+    line.Key("camera");
+    if (scene_->Viewer() != nullptr)
+      WriteCamera(line, scene_->Viewer()->GetMain3DViewpoint());
+    else
+      line.Null();
+    line.Key("live");
+    WriteLiveCounts(line, totals_.liveAfter);
+    line.Key("liveBefore");
+    WriteLiveCounts(line, totals_.liveBefore);
+    Emit(line);
+    if (observer_ != nullptr) observer_->OnEnd(ms, *scene_, totals_);
+  }
+
+  const Scenario& scenario_;
+  const RunOptions options_;
+  TraceSink& trace_;
+  RunObserver* observer_;  // not owned; may be null
+
+  std::vector<const ActionDef*> timed_;  // by time, file order among equal times
+  std::map<std::pair<int, std::int64_t>, std::vector<const ActionDef*>> onNotification_;
+
+  RyxApplication* app_ = nullptr;  // the run's application, on Run's stack
+  std::unique_ptr<Scene> scene_;
+  RyxOrvPlayController* controller_ = nullptr;  // the process's controller; not owned
+  int subscriptions_[kNotificationCount] = {};
+  bool listening_ = true;
+  double t0_ = 0;                  // application ms of the tour start
+  double firstReplayDoneMs_ = -1;  // ms of the first ReplayDone, -1 before it
+  RunTotals totals_;
+};
+
+}  // namespace
+
+int RunScenario(const Scenario& scenario, const RunOptions& options, TraceSink& trace,
+                RunObserver* observer, std::string* error) {
+  return Runner(scenario, options, trace, observer).Run(error);
+}
+
+}  // namespace ryxtour

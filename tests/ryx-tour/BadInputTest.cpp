@@ -1,0 +1,233 @@
+// Every kind of bad input is refused with the place (a JSON pointer) and a message
+// that says what is wrong.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ScenarioError.h"
+#include "ScenarioReader.h"
+
+namespace {
+
+using ryxtour::ReadScenarioText;
+using ryxtour::ScenarioError;
+
+struct BadInputCase {
+  const char* name;
+  const char* json;  // ` stands for "
+  const char* pointer;
+  const char* message;  // a part of the message
+};
+
+std::string Quoted(const char* text) {
+  std::string s(text);
+  for (char& c : s)
+    if (c == '`') c = '"';
+  return s;
+}
+
+const BadInputCase kBadInputCases[] = {
+    // The document itself.
+    {"EmptyFile", "", "", "malformed JSON"},
+    {"NotJson", "{`scene`: [", "/scene/0", "malformed JSON"},
+    {"TrailingText", "{`scene`: [], `tour`: {`paths`: []}} x", "", "malformed JSON"},
+    {"NotAnObject", "[1, 2]", "", "expected an object, found an array"},
+    {"DuplicateKey", "{`scene`: [], `scene`: [], `tour`: {`paths`: []}}", "/scene",
+     "appears twice"},
+    {"NumberTooLargeForDouble", "{`scene`: [], `tour`: {`paths`: []}, `until`: 1e400}", "/until",
+     "number overflow parsing '1e400'"},
+    {"UnknownTopLevelKey", "{`scene`: [], `tour`: {`paths`: []}, `unitl`: 3}", "/unitl",
+     "unknown key"},
+    {"MissingScene", "{`tour`: {`paths`: []}}", "", "\"scene\" is missing"},
+    {"MissingTour", "{`scene`: []}", "", "\"tour\" is missing"},
+    // Reps.
+    {"SceneNotAnArray", "{`scene`: {}, `tour`: {`paths`: []}}", "/scene", "expected an array"},
+    {"RepOfWrongType", "{`scene`: [3], `tour`: {`paths`: []}}", "/scene/0",
+     "expected a rep (an object) or the name of one, found a number"},
+    {"NameInReps", "{`scene`: [], `reps`: [`a`], `tour`: {`paths`: []}}", "/reps/0",
+     "expected a rep definition"},
+    {"MissingName", "{`scene`: [{`kind`: `rep`}], `tour`: {`paths`: []}}", "/scene/0",
+     "\"name\" is missing"},
+    {"EmptyName", "{`scene`: [{`name`: ``, `kind`: `rep`}], `tour`: {`paths`: []}}",
+     "/scene/0/name", "must not be empty"},
+    {"UnknownKind", "{`scene`: [{`name`: `a`, `kind`: `box`}], `tour`: {`paths`: []}}",
+     "/scene/0/kind", "unknown kind \"box\""},
+    {"UnknownRepKey",
+     "{`scene`: [{`name`: `a`, `kind`: `bag`, `childen`: []}], `tour`: {`paths`: []}}",
+     "/scene/0/childen", "unknown key \"childen\""},
+    {"DuplicateName",
+     "{`scene`: [{`name`: `a`, `kind`: `rep`}], `reps`: [{`name`: `a`, `kind`: `bag`}],"
+     " `tour`: {`paths`: []}}",
+     "/reps/0/name", "defined twice (first at /scene/0)"},
+    {"UnknownChildName",
+     "{`scene`: [{`name`: `a`, `kind`: `bag`, `children`: [`b`]}], `tour`: {`paths`: []}}",
+     "/scene/0/children/0", "unknown rep name \"b\""},
+    {"UnknownTopLevelName", "{`scene`: [`ghost`], `tour`: {`paths`: []}}", "/scene/0",
+     "unknown rep name \"ghost\""},
+    {"ChildrenOfARep",
+     "{`scene`: [{`name`: `a`, `kind`: `rep`, `children`: []}], `tour`: {`paths`: []}}",
+     "/scene/0/children", "only bags have children"},
+    {"OwnChild",
+     "{`scene`: [{`name`: `a`, `kind`: `bag`, `children`: [`a`]}], `tour`: {`paths`: []}}",
+     "/scene/0/children/0", "its own child"},
+    {"CycleThroughReps",
+     "{`scene`: [`a`], `reps`: [{`name`: `a`, `kind`: `bag`, `children`: [`b`]},"
+     " {`name`: `b`, `kind`: `bag`, `children`: [`a`]}], `tour`: {`paths`: []}}",
+     "/reps/1/children/0", "makes a cycle"},
+    {"MatrixOfFifteen",
+     "{`scene`: [{`name`: `a`, `kind`: `bag`, `matrix`: [1,0,0,0,0,1,0,0,0,0,1,0,0,0,0]}],"
+     " `tour`: {`paths`: []}}",
+     "/scene/0/matrix", "array of 16 numbers"},
+    {"MatrixWithAString",
+     "{`scene`: [{`name`: `a`, `kind`: `bag`, `matrix`: [1,0,0,0,0,1,0,0,0,0,1,0,0,0,`x`,1]}],"
+     " `tour`: {`paths`: []}}",
+     "/scene/0/matrix/14", "expected a number, found a string"},
+    {"MatrixOfARep",
+     "{`scene`: [{`name`: `a`, `kind`: `rep`, `matrix`: [1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1]}],"
+     " `tour`: {`paths`: []}}",
+     "/scene/0/matrix", "only bags have a matrix"},
+    {"NegativeRadius",
+     "{`scene`: [{`name`: `a`, `kind`: `rep`, `sphere`: {`center`: [0,0,0], `radius`: -1}}],"
+     " `tour`: {`paths`: []}}",
+     "/scene/0/sphere/radius", "at least 0"},
+    {"RadiusTooLargeForFloat",
+     "{`scene`: [{`name`: `a`, `kind`: `rep`, `sphere`: {`center`: [0,0,0], `radius`: 1e39}}],"
+     " `tour`: {`paths`: []}}",
+     "/scene/0/sphere/radius", "too large for a 32-bit float"},
+    {"CenterOfTwo",
+     "{`scene`: [{`name`: `a`, `kind`: `rep`, `sphere`: {`center`: [0,0], `radius`: 1}}],"
+     " `tour`: {`paths`: []}}",
+     "/scene/0/sphere/center", "array of 3 numbers, found 2 values"},
+    {"FlagsOutOfRange",
+     "{`scene`: [{`name`: `a`, `kind`: `rep`,"
+     " `sphere`: {`center`: [0,0,0], `radius`: 1, `flags`: 8}}], `tour`: {`paths`: []}}",
+     "/scene/0/sphere/flags", "from 0 to 7"},
+    {"ColourAboveOne",
+     "{`scene`: [{`name`: `a`, `kind`: `bag`, `material`: {`color`: [0.5, 1.5, 0]}}],"
+     " `tour`: {`paths`: []}}",
+     "/scene/0/material/color/1", "from 0 to 1"},
+    {"MaterialModeThree",
+     "{`scene`: [{`name`: `a`, `kind`: `bag`, `material`: {`color`: [0, 0, 0], `mode`: 3}}],"
+     " `tour`: {`paths`: []}}",
+     "/scene/0/material/mode", "from 1 to 2"},
+    {"StylesOfABag",
+     "{`scene`: [{`name`: `a`, `kind`: `bag`, `styles`: {`0`: 1}}], `tour`: {`paths`: []}}",
+     "/scene/0/styles", "only PLM bags"},
+    {"StyleSlotNotANumber",
+     "{`scene`: [{`name`: `a`, `kind`: `plmbag`, `styles`: {`first`: 1}}],"
+     " `tour`: {`paths`: []}}",
+     "/scene/0/styles/first", "slot number"},
+    {"StyleValueNotAnInteger",
+     "{`scene`: [{`name`: `a`, `kind`: `plmbag`, `styles`: {`0`: 1.5}}], `tour`: {`paths`: []}}",
+     "/scene/0/styles/0", "expected an integer"},
+    // Viewer.
+    {"ZeroWidth", "{`viewer`: {`size`: [0, 600]}, `scene`: [], `tour`: {`paths`: []}}",
+     "/viewer/size/0", "above 0"},
+    {"NegativeSupport", "{`viewer`: {`support`: [1, -2]}, `scene`: [], `tour`: {`paths`: []}}",
+     "/viewer/support/1", "above 0"},
+    {"UnknownProjection",
+     "{`viewer`: {`camera`: {`projection`: `fisheye`}}, `scene`: [], `tour`: {`paths`: []}}",
+     "/viewer/camera/projection", "unknown projection"},
+    {"ZeroAngle", "{`viewer`: {`camera`: {`angle`: 0}}, `scene`: [], `tour`: {`paths`: []}}",
+     "/viewer/camera/angle", "above 0"},
+    {"TargetAtOrigin",
+     "{`viewer`: {`camera`: {`origin`: [1,2,3], `target`: [1,2,3]}}, `scene`: [],"
+     " `tour`: {`paths`: []}}",
+     "/viewer/camera/target", "must differ from the origin"},
+    {"NullUp", "{`viewer`: {`camera`: {`up`: [0,0,0]}}, `scene`: [], `tour`: {`paths`: []}}",
+     "/viewer/camera/up", "must not be (0, 0, 0)"},
+    {"FractionalStyleSlot", "{`viewer`: {`styleSlot`: 0.5}, `scene`: [], `tour`: {`paths`: []}}",
+     "/viewer/styleSlot", "expected an integer"},
+    // Tour.
+    {"PathsMissing", "{`scene`: [], `tour`: {}}", "/tour", "\"paths\" is missing"},
+    {"PathOfWrongType", "{`scene`: [], `tour`: {`paths`: [`a`]}}", "/tour/paths/0",
+     "expected a path"},
+    {"UnknownNameInPath",
+     "{`scene`: [{`name`: `a`, `kind`: `rep`}], `tour`: {`paths`: [[`a`], null, [`a`, `b`]]}}",
+     "/tour/paths/2/1", "unknown rep name \"b\""},
+    {"PathElementOfWrongType",
+     "{`scene`: [{`name`: `a`, `kind`: `rep`}], `tour`: {`paths`: [[`a`, 4]]}}", "/tour/paths/0/1",
+     "expected a string"},
+    {"LoopAsText", "{`scene`: [], `tour`: {`paths`: [], `loop`: `yes`}}", "/tour/loop",
+     "expected true or false"},
+    {"FractionalMode", "{`scene`: [], `tour`: {`paths`: [], `mode`: 1.5}}", "/tour/mode",
+     "expected an integer"},
+    // Actions.
+    {"AtAndOn",
+     "{`scene`: [], `tour`: {`paths`: []}, `actions`: [{`at`: 1, `on`: `ReplayDone`,"
+     " `do`: `End`}]}",
+     "/actions/0", "not both"},
+    {"NeitherAtNorOn", "{`scene`: [], `tour`: {`paths`: []}, `actions`: [{`do`: `End`}]}",
+     "/actions/0", "not neither"},
+    {"NegativeTime", "{`scene`: [], `tour`: {`paths`: []}, `actions`: [{`at`: -1, `do`: `End`}]}",
+     "/actions/0/at", "from 0 to 3600"},
+    {"UnknownOperation",
+     "{`scene`: [], `tour`: {`paths`: []}, `actions`: [{`at`: 1, `do`: `Stop`}]}", "/actions/0/do",
+     "unknown operation \"Stop\""},
+    {"UnknownNotification",
+     "{`scene`: [], `tour`: {`paths`: []}, `actions`: [{`on`: `Done`, `do`: `End`}]}",
+     "/actions/0/on", "unknown notification"},
+    {"NthZero",
+     "{`scene`: [], `tour`: {`paths`: []}, `actions`: [{`on`: `PosChanged`, `nth`: 0,"
+     " `do`: `End`}]}",
+     "/actions/0/nth", "from 1"},
+    {"SetPosWithoutValue",
+     "{`scene`: [], `tour`: {`paths`: []}, `actions`: [{`at`: 1, `do`: `SetPos`}]}", "/actions/0",
+     "needs \"value\""},
+    {"PauseWithValue",
+     "{`scene`: [], `tour`: {`paths`: []}, `actions`: [{`at`: 1, `do`: `Pause`, `value`: 1}]}",
+     "/actions/0/value", "takes no \"value\""},
+    {"FractionalFocus",
+     "{`scene`: [], `tour`: {`paths`: []}, `actions`: [{`at`: 1, `do`: `SetFocus`,"
+     " `value`: 0.5}]}",
+     "/actions/0/value", "expected an integer"},
+    {"StartTourWithoutTour",
+     "{`scene`: [], `tour`: {`paths`: []}, `actions`: [{`at`: 1, `do`: `StartTour`}]}",
+     "/actions/0", "needs \"tour\""},
+    {"UnknownNameInStartedTour",
+     "{`scene`: [], `tour`: {`paths`: []}, `actions`: [{`at`: 1, `do`: `StartTour`,"
+     " `tour`: {`paths`: [[`x`]]}}]}",
+     "/actions/0/tour/paths/0/0", "unknown rep name \"x\""},
+    {"DestroyUnknownRep",
+     "{`scene`: [], `tour`: {`paths`: []}, `actions`: [{`at`: 1, `do`: `DestroyRep`,"
+     " `rep`: `x`}]}",
+     "/actions/0/rep", "unknown rep name \"x\""},
+    {"DestroyRepOnAPath",
+     "{`scene`: [{`name`: `a`, `kind`: `bag`, `children`: [{`name`: `b`, `kind`: `rep`}]}],"
+     " `tour`: {`paths`: [[`a`, `b`]]},"
+     " `actions`: [{`at`: 1, `do`: `DestroyRep`, `rep`: `b`}]}",
+     "/actions/0/rep", "lies on a tour path"},
+    {"DestroyRepAboveAPathOfAStartedTour",
+     "{`scene`: [{`name`: `a`, `kind`: `bag`, `children`: [{`name`: `b`, `kind`: `rep`}]}],"
+     " `tour`: {`paths`: []}, `actions`: [{`at`: 1, `do`: `DestroyRep`, `rep`: `a`},"
+     " {`at`: 2, `do`: `StartTour`, `tour`: {`paths`: [[`b`]]}}]}",
+     "/actions/0/rep", "holds \"b\", which lies on a tour path"},
+    {"DestroyRepTwice",
+     "{`scene`: [{`name`: `a`, `kind`: `rep`}], `tour`: {`paths`: []},"
+     " `actions`: [{`at`: 1, `do`: `DestroyRep`, `rep`: `a`},"
+     " {`on`: `ReplayDone`, `do`: `DestroyRep`, `rep`: `a`}]}",
+     "/actions/1/rep", "destroyed already by the action at /actions/0"},
+    {"UntilPastAnHour", "{`scene`: [], `tour`: {`paths`: []}, `until`: 4000}", "/until",
+     "from 0 to 3600"},
+};
+
+class BadInput : public ::testing::TestWithParam<BadInputCase> {};
+
+TEST_P(BadInput, IsRefusedWithThePlaceAndTheFault) {
+  const BadInputCase& c = GetParam();
+  try {
+    ReadScenarioText(Quoted(c.json), "case.json");
+    FAIL() << "accepted";
+  } catch (const ScenarioError& e) {
+    EXPECT_EQ(e.Pointer(), c.pointer) << e.what();
+    EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    const std::string line = ryxtour::FormatScenarioError("case.json", e);
+    EXPECT_EQ(line.rfind("case.json: ", 0), 0u) << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BadInput, ::testing::ValuesIn(kBadInputCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,53 @@
+// Trace lines: fields in order, strings escaped, floats that read back bit for bit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "JsonLine.h"
+
+namespace {
+
+using ryxtour::FormatFloat;
+using ryxtour::JsonLine;
+
+std::uint32_t Bits(float f) {
+  std::uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
+
+TEST(FloatFormat, EveryFloatReadsBackToTheSameBits) {
+  // A stride through the whole range of finite floats, both signs, subnormals included.
+  for (std::uint64_t bits = 0; bits < 0x7F800000u; bits += 0x1F3Bu) {
+    for (std::uint32_t sign : {0u, 0x80000000u}) {
+      float f;
+      const std::uint32_t b = static_cast<std::uint32_t>(bits) | sign;
+      std::memcpy(&f, &b, sizeof f);
+      const std::string text = FormatFloat(f);
+      ASSERT_EQ(Bits(std::strtof(text.c_str(), nullptr)), b) << text;
+    }
+  }
+  EXPECT_EQ(FormatFloat(12.1000004f), "12.1000004");
+  EXPECT_EQ(FormatFloat(0.505f), "0.504999995");
+  EXPECT_EQ(FormatFloat(1.0f), "1");
+}
+
+TEST(FloatFormat, ValuesThatAreNotFiniteAreWrittenAsNull) {
+  EXPECT_EQ(FormatFloat(std::numeric_limits<float>::infinity()), "null");
+  EXPECT_EQ(FormatFloat(std::nanf("")), "null");
+}
+
+TEST(TraceLine, FieldsNestAndStringsAreEscaped) {
+  JsonLine line;
+  line.BeginObject().Field("ms", 34).Field("name", "a\"b\\c\n\x01");
+  line.Key("list").BeginArray().Int(1).Null().BeginObject().Key("x").Bool(true).EndObject();
+  line.EndArray().Key("empty").BeginObject().EndObject().EndObject();
+  EXPECT_EQ(line.Text(),
+            R"({"ms":34,"name":"a\"b\\c\n\u0001","list":[1,null,{"x":true}],"empty":{}})");
+}
+
+}  // namespace

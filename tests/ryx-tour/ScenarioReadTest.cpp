@@ -1,0 +1,109 @@
+// What a valid scenario reads into: reps in file order with shared children, paths as
+// distinct objects, actions with their times and values, and the defaults.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ScenarioReader.h"
+
+namespace {
+
+using namespace ryxtour;
+
+const char* const kContractExample = R"({
+  "viewer": {
+    "size": [800, 600], "support": [1.0, 2.0],
+    "camera": { "origin": [0, -30, 10], "target": [0, 0, 0], "up": [0, 0, 1],
+                "projection": "parallel", "angle": 0.5236, "zoom": 4.0,
+                "projectionDirection": [0, 1, 0] },
+    "styleSlot": -1
+  },
+  "scene": [
+    { "name": "assembly", "kind": "plmbag", "model": ["RyxIPLMProducts"],
+      "matrix": [1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1],
+      "material": { "color": [0.8, 0.2, 0.2], "mode": 2 },
+      "styles": { "0": 3 },
+      "children": [
+        { "name": "bolt", "kind": "rep", "model": [],
+          "sphere": { "center": [1, 2, 0], "radius": 0.5, "flags": 5 } },
+        "shared-part"
+      ] }
+  ],
+  "reps": [ { "name": "shared-part", "kind": "rep", "sphere": { "center": [0, 0, 0], "radius": 2 } } ],
+  "tour": { "paths": [["assembly", "bolt"], null, ["assembly"], ["assembly", "bolt"]],
+            "loop": false, "highlight": true, "mode": 1 },
+  "actions": [
+    { "at": 4.5, "do": "Pause" },
+    { "at": 6.0, "do": "SetPos", "value": 0.505 },
+    { "on": "FocusChanged", "nth": 2, "do": "End" },
+    { "on": "ReplayDone", "do": "StartTour", "tour": { "paths": [["bolt"]], "mode": 0 } }
+  ],
+  "until": 60
+})";
+
+TEST(ScenarioRead, ContractExampleReadsWhole) {
+  const Scenario s = ReadScenarioText(kContractExample, "example.json");
+  ASSERT_EQ(s.reps.size(), 3u);
+  const RepDef& assembly = s.reps[0];
+  EXPECT_EQ(assembly.name, "assembly");
+  EXPECT_EQ(assembly.kind, RepKind::PlmBag);
+  EXPECT_EQ(assembly.interfaces, std::vector<std::string>{"RyxIPLMProducts"});
+  EXPECT_EQ(assembly.matrix.size(), 16u);
+  EXPECT_TRUE(assembly.hasMaterial);
+  EXPECT_EQ(assembly.color[0], 0.8);
+  EXPECT_EQ(assembly.materialMode, 2);
+  EXPECT_EQ(assembly.styles, (std::vector<std::pair<int, int>>{{0, 3}}));
+  EXPECT_EQ(assembly.children, (std::vector<int>{1, 2}));
+  EXPECT_EQ(s.reps[1].pointer, "/scene/0/children/0");
+  EXPECT_TRUE(s.reps[1].hasModel);
+  EXPECT_TRUE(s.reps[1].interfaces.empty());
+  EXPECT_EQ(s.reps[1].radius, 0.5f);
+  EXPECT_FALSE(s.reps[2].hasModel);
+  EXPECT_EQ(s.reps[2].flags, 5);
+  EXPECT_EQ(s.scene, std::vector<int>{0});
+
+  EXPECT_EQ(s.viewer.framingScale, 2.0f);
+  EXPECT_EQ(s.viewer.camera.projection, 0);
+  EXPECT_EQ(s.viewer.camera.zoom, 4.0f);
+  EXPECT_TRUE(s.viewer.camera.hasProjectionDirection);
+  EXPECT_EQ(s.viewer.styleSlot, -1);
+
+  ASSERT_EQ(s.tours.size(), 2u);
+  // Equal name lists are one path object given twice; null stays null.
+  EXPECT_EQ(s.tours[0].entries, (std::vector<int>{0, -1, 1, 0}));
+  EXPECT_EQ(s.tours[0].paths, (std::vector<std::vector<int>>{{0, 1}, {0}}));
+  EXPECT_TRUE(s.tours[0].highlight);
+  EXPECT_EQ(s.tours[1].mode, 0);
+
+  ASSERT_EQ(s.actions.size(), 4u);
+  EXPECT_EQ(s.actions[0].atMs, 4500);
+  EXPECT_EQ(s.actions[1].pos, 0.505f);
+  EXPECT_FALSE(s.actions[2].timed);
+  EXPECT_EQ(s.actions[2].on, Notification::FocusChanged);
+  EXPECT_EQ(s.actions[2].nth, 2);
+  EXPECT_EQ(s.actions[3].nth, 1);
+  EXPECT_EQ(s.actions[3].tour, 1);
+  EXPECT_EQ(s.untilMs, 60000);
+}
+
+TEST(ScenarioRead, PathsThatDifferOnlyByANullElementAreDifferentObjects) {
+  const Scenario s = ReadScenarioText(
+      R"({"scene": [{"name": "a", "kind": "rep"}],
+          "tour": {"paths": [["a"], [null, "a"], ["a"], []]}})",
+      "paths.json");
+  EXPECT_EQ(s.tours[0].entries, (std::vector<int>{0, 1, 0, 2}));
+  EXPECT_EQ(s.tours[0].paths[1], (std::vector<int>{-1, 0}));
+  EXPECT_TRUE(s.tours[0].paths[2].empty());
+}
+
+TEST(ScenarioRead, AbsentFieldsTakeTheirDefaults) {
+  const Scenario s = ReadScenarioText(R"({"scene": [], "tour": {"paths": []}})", "min.json");
+  EXPECT_FALSE(s.viewer.hasCamera);
+  EXPECT_EQ(s.viewer.width, 800.0f);
+  EXPECT_EQ(s.viewer.styleSlot, 0);
+  EXPECT_FALSE(s.tours[0].loop);
+  EXPECT_EQ(s.tours[0].mode, 1);
+  EXPECT_EQ(s.untilMs, -1);
+}
+
+}  // namespace
