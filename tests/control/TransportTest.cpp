@@ -143,6 +143,30 @@ TEST_F(Transport, SetPosWhilePausedStaysPausedOnTheNewPosition) {
   EXPECT_TRUE(Playing());
 }
 
+TEST_F(Transport, PlayAfterSetPosWhilePlayingGoesOnFromTheSoughtTime) {
+  ASSERT_EQ(Start(1, false, false, 1), S_OK);
+  app.RunFor(500);
+  ASSERT_EQ(controller->SetPos(0.5f), S_OK);
+  ASSERT_NE(Probe::pausedView(*controller), nullptr);
+  const float elapsed = Probe::stepElapsed(*controller);
+  ASSERT_EQ(controller->Play(), S_OK);
+  EXPECT_EQ(Step(), 1);
+  EXPECT_EQ(Probe::stepElapsed(*controller), elapsed);
+  EXPECT_EQ(Probe::pausedView(*controller), nullptr);
+  EXPECT_TRUE(Playing());
+}
+
+TEST_F(Transport, ViewerDestroyedWhilePausedEndsTheTour) {
+  Listen();
+  ASSERT_EQ(Start(1, false, false, 0), S_OK);
+  app.RunFor(1500);
+  ASSERT_EQ(controller->Pause(), S_OK);
+  viewer.reset();
+  EXPECT_EQ(NoticesNamed("ReplayDone").size(), 1u);
+  EXPECT_EQ(Probe::pausedView(*controller), nullptr);
+  EXPECT_EQ(controller->Play(), E_FAIL);
+}
+
 TEST_F(Transport, SetPosRefusalsChangeNothing) {
   ASSERT_EQ(Start(3, false, false, 1), S_OK);  // last end position 0.99999988
   app.RunFor(700);
