@@ -96,10 +96,11 @@ int CheckCommand(const std::string& scenarioPath) {
   Scenario scenario;
   if (!Load(scenarioPath, nullptr, scenario)) return kExitBadInput;
   const TourDef& tour = scenario.tours[0];
-  std::printf("%s: ok: %zu reps (%zu at the top level), %s tour of %zu paths, %zu actions\n",
+  std::printf("%s: ok: %zu reps (%zu at the top level), %s tour of %zu path%s, %zu action%s\n",
               scenarioPath.c_str(), scenario.reps.size(), scenario.scene.size(),
               tour.mode == 1 ? "an orbit" : "a standard-views", tour.entries.size(),
-              scenario.actions.size());
+              tour.entries.size() == 1 ? "" : "s", scenario.actions.size(),
+              scenario.actions.size() == 1 ? "" : "s");
   return kExitOk;
 }
 

@@ -41,6 +41,7 @@ class DocumentBuilder : public nlohmann::json_sax<json> {
       return Fail(PointerMember(PointerOf(frames_.size() - 1), k),
                   "the key \"" + Shorten(k) + "\" appears twice in this object");
     f.key = std::move(k);
+    f.haveKey = true;
     return true;
   }
 
@@ -57,8 +58,9 @@ class DocumentBuilder : public nlohmann::json_sax<json> {
   struct Frame {
     json* container;
     bool isArray;
-    std::size_t count = 0;  // elements placed so far (arrays)
-    std::string key;        // key of the member being read (objects)
+    std::size_t count = 0;  // elements placed so far
+    std::string key;        // objects: key of the member being read,
+    bool haveKey = false;   // while its value is not yet placed
   };
 
   static std::string Shorten(const std::string& s) {
@@ -71,6 +73,7 @@ class DocumentBuilder : public nlohmann::json_sax<json> {
     std::string p;
     for (std::size_t i = 0; i < depth; ++i) {
       const Frame& f = frames_[i];
+      if (!f.isArray && !f.haveKey) break;  // between members: the object itself
       p = f.isArray ? PointerIndex(p, f.count) : PointerMember(p, f.key);
     }
     return p;
@@ -100,8 +103,13 @@ class DocumentBuilder : public nlohmann::json_sax<json> {
   }
   bool Place(json&& v) {
     Store(std::move(v));
-    if (!frames_.empty()) ++frames_.back().count;
+    Placed();
     return true;
+  }
+  void Placed() {
+    if (frames_.empty()) return;
+    ++frames_.back().count;
+    frames_.back().haveKey = false;
   }
 
   // Only the innermost open container ever grows, so the addresses of the open ones
@@ -112,12 +120,12 @@ class DocumentBuilder : public nlohmann::json_sax<json> {
                   "JSON nested deeper than " + std::to_string(kMaxJsonDepth) +
                       " levels; write deep structures through \"reps\" and names");
     json* placed = Store(std::move(empty));
-    frames_.push_back(Frame{placed, isArray, 0, std::string()});
+    frames_.push_back(Frame{placed, isArray, 0, std::string(), false});
     return true;
   }
   bool Close() {
     frames_.pop_back();
-    if (!frames_.empty()) ++frames_.back().count;
+    Placed();
     return true;
   }
 

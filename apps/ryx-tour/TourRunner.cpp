@@ -111,8 +111,11 @@ class Runner {
       if (next < timed_.size()) target = std::min(target, static_cast<double>(timed_[next]->atMs));
       const double due = app_->NextDueMs();
       if (due >= 0) target = std::min(target, std::max(due - t0_, now));
-      // On the wall clock, waiting on when nothing can happen any more only wastes time.
-      if (options_.realtime && due < 0 && next == timed_.size()) return;
+      // On the wall clock, a run that can only wait for the one-hour bound (nothing
+      // pending, no tour end to count from) ends now rather than in an hour.
+      if (options_.realtime && due < 0 && next == timed_.size() && scenario_.untilMs < 0 &&
+          firstReplayDoneMs_ < 0)
+        return;
       app_->RunUntil(t0_ + target);
     }
   }

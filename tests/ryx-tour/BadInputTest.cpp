@@ -30,6 +30,8 @@ const BadInputCase kBadInputCases[] = {
     // The document itself.
     {"EmptyFile", "", "", "malformed JSON"},
     {"NotJson", "{`scene`: [", "/scene/0", "malformed JSON"},
+    {"TrailingCommaInObject", "{`scene`: [{`name`: `a`, `kind`: `rep`,}], `tour`: {`paths`: []}}",
+     "/scene/0", "malformed JSON"},
     {"TrailingText", "{`scene`: [], `tour`: {`paths`: []}} x", "", "malformed JSON"},
     {"NotAnObject", "[1, 2]", "", "expected an object, found an array"},
     {"DuplicateKey", "{`scene`: [], `scene`: [], `tour`: {`paths`: []}}", "/scene",
