@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Runs `ryx-tour run` on a scenario and checks what matters of its trace.
+
+Modes:
+  compare     (default) run twice with --frames: the two traces must be identical byte
+              for byte; then the trace, kept to what matters, must equal the expected
+              file (--update writes that file instead).
+  --bad-input POINTER
+              the run must exit 2 with one line on stderr naming the scenario and
+              POINTER, and write no trace file; `check` must say the same.
+  --ends      (large generated scenarios) the run must exit 0, start the tour, end it
+              with ReplayDone and finish with as many live host objects as before.
+
+What matters of a trace: every call (time, operation, arguments, result, value), every
+notification (time, name, position, focus), every action line, and of the summary the
+time, the notification counts, the scene state and the live counts. Frames, cameras
+and redraw counts are left out: they follow from the camera maths, which has tests of
+its own.
+"""
+import argparse
+import json
+import os
+import subprocess
+import sys
+
+import make_scenario
+
+KEPT = {
+    "call": ("ms", "type", "op", "args", "result", "value"),
+    "notify": ("ms", "type", "name", "pos", "focus"),
+    "action": ("ms", "type", "do", "rep"),
+    "summary": ("ms", "type", "notifications", "scene", "live", "liveBefore"),
+}
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def run(tool, *args):
+    return subprocess.run([tool, *args], capture_output=True, text=True, timeout=1800)
+
+
+def read_lines(path):
+    with open(path, encoding="utf-8") as f:
+        return [json.loads(line) for line in f if line.strip()]
+
+
+def kept(lines):
+    out = []
+    for line in lines:
+        fields = KEPT.get(line["type"])
+        if fields is not None:
+            out.append({k: line[k] for k in fields if k in line})
+    return out
+
+
+def dumps(line):
+    return json.dumps(line, separators=(",", ":"))
+
+
+def traced_run(tool, scenario, trace, *extra):
+    result = run(tool, "run", scenario, "--trace", trace, *extra)
+    if result.returncode != 0:
+        fail(f"ryx-tour run exited {result.returncode}: {result.stderr.strip()}")
+    return trace
+
+
+def compare(args):
+    first = traced_run(args.tool, args.scenario, os.path.join(args.work, "first.jsonl"), "--frames")
+    second = traced_run(args.tool, args.scenario, os.path.join(args.work, "second.jsonl"), "--frames")
+    with open(first, "rb") as a, open(second, "rb") as b:
+        if a.read() != b.read():
+            fail(f"two runs gave different traces: {first} and {second}")
+    actual = kept(read_lines(first))
+    if args.update:
+        with open(args.expected, "w", encoding="utf-8") as f:
+            f.write("".join(dumps(line) + "\n" for line in actual))
+        print(f"wrote {args.expected} ({len(actual)} lines)")
+        return
+    expected = read_lines(args.expected)
+    for i, (e, a) in enumerate(zip(expected, actual)):
+        if e != a:
+            fail(f"line {i + 1} differs (trace {first})\n  expected: {dumps(e)}\n  actual:   {dumps(a)}")
+    if len(expected) != len(actual):
+        fail(f"{len(actual)} lines kept from the trace, {len(expected)} expected (trace {first})")
+    print(f"ok: {len(actual)} lines as expected, two runs identical")
+
+
+def bad_input(args):
+    trace = os.path.join(args.work, "never-written.jsonl")
+    if os.path.exists(trace):
+        os.remove(trace)
+    for result in (run(args.tool, "run", args.scenario, "--trace", trace),
+                   run(args.tool, "check", args.scenario)):
+        if result.returncode != 2:
+            fail(f"exit {result.returncode}, expected 2; stderr: {result.stderr!r}")
+        lines = result.stderr.splitlines()
+        prefix = f"{args.scenario}: " + (f"{args.bad_input}: " if args.bad_input else "")
+        if len(lines) != 1 or not lines[0].startswith(prefix):
+            fail(f"expected one line starting {prefix!r}, got {result.stderr!r}")
+        if result.stdout:
+            fail(f"nothing belongs on stdout, got {result.stdout[:200]!r}")
+    if os.path.exists(trace):
+        fail("a trace file was written for bad input")
+    print("ok: " + lines[0])
+
+
+def ends(args):
+    lines = read_lines(traced_run(args.tool, args.scenario, os.path.join(args.work, "trace.jsonl")))
+    start = next(line for line in lines if line["type"] == "call")
+    if start.get("op") != "PlayTour" or start.get("result") != "S_OK":
+        fail(f"the tour did not start: {dumps(start)}")
+    notes = [line for line in lines if line["type"] == "notify"]
+    if not notes or notes[-1]["name"] != "ReplayDone":
+        fail("the trace does not end with ReplayDone")
+    summary = lines[-1]
+    if summary["type"] != "summary" or summary["live"] != summary["liveBefore"]:
+        fail(f"live counts differ: {summary.get('live')} after, {summary.get('liveBefore')} before")
+    print(f"ok: {len(summary['scene'])} reps, ended at {notes[-1]['ms']} ms, live counts as before")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--tool", required=True)
+    parser.add_argument("--scenario")
+    parser.add_argument("--generate", help="KIND:COUNT, a scenario made by make_scenario.py")
+    parser.add_argument("--expected")
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--update", action="store_true")
+    parser.add_argument("--bad-input", metavar="POINTER")
+    parser.add_argument("--ends", action="store_true")
+    args = parser.parse_args()
+    os.makedirs(args.work, exist_ok=True)
+    if args.generate:
+        kind, count = args.generate.split(":")
+        args.scenario = os.path.join(args.work, f"{kind}-{count}.json")
+        make_scenario.write(kind, int(count), args.scenario)
+    if args.bad_input is not None:
+        bad_input(args)
+    elif args.ends:
+        ends(args)
+    else:
+        compare(args)
+
+
+if __name__ == "__main__":
+    main()

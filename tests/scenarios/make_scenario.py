@@ -1,0 +1,56 @@
+#!/usr/bin/env python3
+"""Writes large scenarios that are not worth keeping in the tree.
+
+  chain COUNT   COUNT bags nested one in the next (written through "reps"), a part at
+                the bottom; a highlighted tour of the path from the top bag to the part,
+                through every bag.
+  wide COUNT    COUNT reps: top-level bags of 999 parts each (every tenth bag forcing
+                its material); a highlighted tour of three parts, the only ones with a
+                model and a sphere.
+  deep COUNT    JSON nested COUNT levels deep where the scene list belongs (bad input
+                beyond 1,000 levels).
+
+Usage: make_scenario.py KIND COUNT OUT.json
+"""
+import sys
+
+PART = '{{"name": "{}", "kind": "rep", "model": ["RyxIImmUITreeNode"], ' \
+       '"sphere": {{"center": [{}, 0, 0], "radius": 0.5}}}}'
+
+
+def chain(count):
+    reps = [f'{{"name": "bag{i}", "kind": "bag", "children": ["bag{i + 1}"]}}'
+            for i in range(count - 1)]
+    reps.append(f'{{"name": "bag{count - 1}", "kind": "bag", "children": ["part"]}}')
+    reps.append(PART.format("part", 1))
+    path = ", ".join(f'"bag{i}"' for i in range(count)) + ', "part"'
+    return ('{"scene": ["bag0"], "reps": [\n' + ",\n".join(reps) + "],\n"
+            f'"tour": {{"paths": [[{path}]], "highlight": true, "mode": 1}}}}\n')
+
+
+def wide(count):
+    per_bag = 999
+    bags = max(1, count // (per_bag + 1))
+    scene = []
+    for b in range(bags):
+        parts = ", ".join(PART.format(f"p{b}-{k}", k) if k == b % per_bag else
+                          f'{{"name": "p{b}-{k}", "kind": "rep"}}' for k in range(per_bag))
+        material = ', "material": {"color": [0.5, 0.5, 0.5], "mode": 2}' if b % 10 == 0 else ""
+        scene.append(f'{{"name": "bag{b}", "kind": "bag"{material}, "children": [{parts}]}}')
+    paths = ', '.join(f'["bag{b}", "p{b}-{b % per_bag}"]' for b in (0, bags // 2, bags - 1))
+    return ('{"scene": [\n' + ",\n".join(scene) + "],\n"
+            f'"tour": {{"paths": [{paths}], "highlight": true, "mode": 1}}}}\n')
+
+
+def deep(count):
+    return ('{"scene": ' + "[" * count + "]" * count + ', "tour": {"paths": []}}\n')
+
+
+def write(kind, count, path):
+    text = {"chain": chain, "wide": wide, "deep": deep}[kind](count)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+if __name__ == "__main__":
+    write(sys.argv[1], int(sys.argv[2]), sys.argv[3])
