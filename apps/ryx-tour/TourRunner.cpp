@@ -201,12 +201,14 @@ class Runner {
     list<RyxRepPath> paths;
     for (int entry : tour.entries)
       paths.Append(entry < 0 ? nullptr : objects[entry]);
+    RyxVizViewer* viewer = scene_->Viewer();
     const long result =
-        controller_->Play(&paths, scene_->Viewer(), tour.loop, tour.highlight,
+        controller_->Play(&paths, viewer, tour.loop, tour.highlight,
                           static_cast<RyxOrvPlayController::NavigationMode>(tour.mode));
-    // A tour start that is refused keeps none of the paths (it refuses a null viewer
-    // before taking any, and a list without one otherwise).
-    if (result != S_OK)
+    // The controller takes the non-null paths once it has a viewer, and deletes them
+    // itself when it refuses after that (a table it cannot hold); refused for want of
+    // a viewer, it has taken none.
+    if (result != S_OK && viewer == nullptr)
       for (RyxRepPath* path : objects)
         delete path;
 
