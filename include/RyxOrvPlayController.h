@@ -69,8 +69,10 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   // (without ReplayDone) and the scene given back. `loop`: start again at the end,
   // and let Next/Prev wrap; `highlight`: show the element in focus in a bag of its own
   // and ghost the rest; `mode`: 1 orbit tour, else standard views.
-  // E_FAIL for a null list or viewer (nothing changes) or a list without a non-null
-  // path. Sends FocusChanged (highlighted tours) when the first step starts.
+  // E_FAIL for a null list or viewer (nothing changes, the paths stay the caller's),
+  // for a list without a non-null path, and for a tour whose step table cannot be
+  // held in memory (the paths were taken and are deleted). Sends FocusChanged
+  // (highlighted tours) when the first step starts.
   long Play(list<RyxRepPath>* paths, RyxVizViewer* viewer, unsigned char loop,
             unsigned char highlight, NavigationMode mode);
 
