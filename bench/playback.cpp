@@ -29,10 +29,12 @@ struct World {
     }
   }
   ~World() {
-    for (Ryx3DRep* rep : reps) rep->DestroyRep();
+    for (Ryx3DRep* rep : reps)
+      rep->DestroyRep();
   }
   void HandPaths(list<RyxRepPath>& paths) {
-    for (Ryx3DRep* rep : reps) paths.Append(new RyxRepPath({rep}));
+    for (Ryx3DRep* rep : reps)
+      paths.Append(new RyxRepPath({rep}));
   }
   RyxApplication app;
   RyxVizViewer viewer;
@@ -44,7 +46,8 @@ void BM_TickOfARunningTour(benchmark::State& state) {
   RyxOrvPlayController* c = Probe::Make();
   list<RyxRepPath> paths;
   world.HandPaths(paths);
-  c->Play(&paths, &world.viewer, 1, 0, static_cast<RyxOrvPlayController::NavigationMode>(state.range(0)));
+  c->Play(&paths, &world.viewer, 1, 0,
+          static_cast<RyxOrvPlayController::NavigationMode>(state.range(0)));
   for (auto _ : state) {
     world.app.AdvanceClock(34);
     Probe::Tick(*c);

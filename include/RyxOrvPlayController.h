@@ -121,9 +121,9 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   // ---- step table
   void SetStepCountAndTotal(int pathCount);
   void BuildStepTable();
-  int FindStepByPos(float pos) const;        // -1 when no step holds pos
+  int FindStepByPos(float pos) const;  // -1 when no step holds pos
   float GetStepStartPos(int step) const;
-  int FindStepByFocus(int focus) const;      // -1 when no step has that focus
+  int FindStepByFocus(int focus) const;  // -1 when no step has that focus
 
   // ---- tour start
   void TakeDownRunningTour();
@@ -170,27 +170,27 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   static int _IsEpsilonInitialized;          // -1 until _Epsilon is fetched, then 1
 
   // ---- members, in declaration order
-  list<RyxRepPath> _paths;          // the tour's paths, owned: deleted by CleanUp()
-  RyxVizViewer* _viewer;            // viewer of the tour; not owned
-  unsigned char _loop;              // loop flag of the tour start
-  unsigned char _highlight;         // highlight flag of the tour start
-  NavigationMode _navigationMode;   // 1 orbit tour, else standard views
-  int _styleSlot;                   // rendering-style slot of the main viewpoint; < 0 none
-  int _currentStep;                 // running step, -1 for none
-  float _currentPos;                // last reported normalised position
-  Ryx3DViewpoint* _pausedView;      // camera to resume from; owned, ended with Release
-  float _stepElapsed;               // seconds into the running step, never above _stepDuration
-  float _stepStartOffset;           // seconds into the step when its clock was started
-  float _stepDuration;              // seconds of the running animation
-  float _totalDuration;             // seconds of the whole tour
-  int _timerId;                     // host elapsed-time counter, -1 for none
-  int _viewerDestroyedCb;           // id of the viewer-destroyed subscription, 0 for none
-  int _animationEndCb;              // id of the end-of-animation subscription, 0 for none
-  PlayStep* _steps;                 // the step table; owned
-  int _stepCount;                   // records in _steps
-  Ryx3DBagRep* _focusBag;           // shows the focused leaf a second time; owned
-  Ryx3DRep* _focusRep;              // leaf in focus; not owned
-  list<RyxRepWeakRef> _ghostedBags; // ghosted top-level bags; each reference owned
+  list<RyxRepPath> _paths;           // the tour's paths, owned: deleted by CleanUp()
+  RyxVizViewer* _viewer;             // viewer of the tour; not owned
+  unsigned char _loop;               // loop flag of the tour start
+  unsigned char _highlight;          // highlight flag of the tour start
+  NavigationMode _navigationMode;    // 1 orbit tour, else standard views
+  int _styleSlot;                    // rendering-style slot of the main viewpoint; < 0 none
+  int _currentStep;                  // running step, -1 for none
+  float _currentPos;                 // last reported normalised position
+  Ryx3DViewpoint* _pausedView;       // camera to resume from; owned, ended with Release
+  float _stepElapsed;                // seconds into the running step, never above _stepDuration
+  float _stepStartOffset;            // seconds into the step when its clock was started
+  float _stepDuration;               // seconds of the running animation
+  float _totalDuration;              // seconds of the whole tour
+  int _timerId;                      // host elapsed-time counter, -1 for none
+  int _viewerDestroyedCb;            // id of the viewer-destroyed subscription, 0 for none
+  int _animationEndCb;               // id of the end-of-animation subscription, 0 for none
+  PlayStep* _steps;                  // the step table; owned
+  int _stepCount;                    // records in _steps
+  Ryx3DBagRep* _focusBag;            // shows the focused leaf a second time; owned
+  Ryx3DRep* _focusRep;               // leaf in focus; not owned
+  list<RyxRepWeakRef> _ghostedBags;  // ghosted top-level bags; each reference owned
   RyxGraphicAttributeSet* _savedAttributes;  // per ghosted bag; owned
   unsigned int* _savedInheritance;           // per ghosted bag; owned
   RyxGraphicMaterial** _savedMaterials;      // per ghosted bag, each holding a reference; owned
@@ -202,12 +202,12 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   CameraState _from, _to;           // start and end camera of the running animation
   double _upAngle;                  // radians the up direction turns over the tween
   RyxMathLine _upAxis;
-  double _projAngle;                // radians the projection direction turns
+  double _projAngle;  // radians the projection direction turns
   RyxMathLine _projAxis;
-  unsigned char _isOrbit;           // the running animation is an orbit
-  double _orbitAngle;               // signed total turn of the running orbit (rad)
+  unsigned char _isOrbit;  // the running animation is an orbit
+  double _orbitAngle;      // signed total turn of the running orbit (rad)
   RyxMathLine _orbitAxis;
-  RyxRepWeakRef* _focusStyledRef;   // last PLM bag leaf in focus; holds a reference
+  RyxRepWeakRef* _focusStyledRef;  // last PLM bag leaf in focus; holds a reference
 
   // ---- bookkeeping of our own
   // Membership of the four pointer lists, so that append-unique finds a pointer

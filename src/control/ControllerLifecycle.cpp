@@ -102,7 +102,8 @@ int RyxOrvPlayController::CleanUp(int) {
 
 void RyxOrvPlayController::CleanUp() {
   // 1. The paths are ours since the tour start.
-  for (int i = 0; i < _paths.Size(); ++i) delete _paths[i];
+  for (int i = 0; i < _paths.Size(); ++i)
+    delete _paths[i];
   EmptyUnique(_paths, _pathsIndex);
   // 2.
   _viewer = nullptr;
@@ -190,4 +191,6 @@ const char* RyxOrvPlayController::ReplayDone() {
   return NotificationName(replayDoneClass, "RyxOrvPlayControllerReplayDoneEvt");
 }
 
-extern "C" int VELDRAN_ZUB2_INTERNAL_RyxOrvPlayCommands() { return 1; }
+extern "C" int VELDRAN_ZUB2_INTERNAL_RyxOrvPlayCommands() {
+  return 1;
+}

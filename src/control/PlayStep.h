@@ -15,16 +15,16 @@ enum PlayStepKind : int {
 };
 
 struct PlayStep {
-  int kind;                     // PlayStepKind
-  int focusIndex;               // orbit tour: path index; standard views: view 0–6; closing: 0
-  float duration;               // seconds
-  float endPos;                 // normalised position at which the step ends
-  RyxRepPath* path;             // the element's path; owned by _paths, not by the step
-  Ryx3DRep* leafRep;            // the element's displayed leaf, or null; not owned
-  Ryx4x4Matrix matrix;          // placement of the leaf in the scene
-  Ryx3DBoundingSphere sphere;   // bounding sphere of the leaf, placed by matrix
-  Ryx3DViewpoint fromView;      // camera at the start of the step
-  Ryx3DViewpoint toView;        // camera at the end of the step
-  double orbitAngle;            // radians: signed full turn of an orbit step; 0 otherwise
-  int leafStyle;                // the leaf's rendering style in the tour's style slot, or 0
+  int kind;                    // PlayStepKind
+  int focusIndex;              // orbit tour: path index; standard views: view 0–6; closing: 0
+  float duration;              // seconds
+  float endPos;                // normalised position at which the step ends
+  RyxRepPath* path;            // the element's path; owned by _paths, not by the step
+  Ryx3DRep* leafRep;           // the element's displayed leaf, or null; not owned
+  Ryx4x4Matrix matrix;         // placement of the leaf in the scene
+  Ryx3DBoundingSphere sphere;  // bounding sphere of the leaf, placed by matrix
+  Ryx3DViewpoint fromView;     // camera at the start of the step
+  Ryx3DViewpoint toView;       // camera at the end of the step
+  double orbitAngle;           // radians: signed full turn of an orbit step; 0 otherwise
+  int leafStyle;               // the leaf's rendering style in the tour's style slot, or 0
 };

@@ -43,8 +43,8 @@ void RyxOrvPlayController::UpdateStep(int step, float t0) {
     case kOrbitStep: {
       const RyxMathPointf& c = record.sphere.GetCenter();
       RyxMathLine axis(RyxMathPoint(c.x, c.y, c.z), RyxMathVector(0.0, 0.0, 1.0));
-      RotateViewpoint(Ryx3DViewpoint(record.fromView), record.orbitAngle, axis,
-                      record.duration, t0);
+      RotateViewpoint(Ryx3DViewpoint(record.fromView), record.orbitAngle, axis, record.duration,
+                      t0);
       break;
     }
     default:
@@ -56,7 +56,7 @@ void RyxOrvPlayController::TimeoutViewerUpdateCB(RyxCommand* command, int, void*
   // The requesting command is the controller that armed the tick.
   if (command == nullptr) return;
   static_cast<RyxOrvPlayController*>(command)->ViewerUpdateCB(nullptr, nullptr, nullptr, nullptr,
-                                                             0);
+                                                              0);
 }
 
 void RyxOrvPlayController::ViewerUpdateCB(const char*, void*, RyxNotification*, void*, int) {
@@ -75,8 +75,7 @@ void RyxOrvPlayController::ViewerUpdateCB(const char*, void*, RyxNotification*, 
   // 5. A tour ended or replaced by a listener is not advanced by this tick.
   if (tourSerial == _tourSerial && _stepElapsed >= _stepDuration && _viewer != nullptr) {
     if (RyxCallbackManager* manager = _viewer->GetCallbackManager())
-      manager->DispatchCallbacks(RyxVizViewer::VIEWER_END_VIEWPOINT_ANIMATION(), nullptr,
-                                 nullptr);
+      manager->DispatchCallbacks(RyxVizViewer::VIEWER_END_VIEWPOINT_ANIMATION(), nullptr, nullptr);
   }
   // 6.
   ArmTick();
@@ -130,7 +129,6 @@ void RyxOrvPlayController::StepUpdateCB(const char*, void*, RyxNotification*, vo
   // Re-enters this method, which starts step 0 and arms the tick.
   if (_viewer != nullptr) {
     if (RyxCallbackManager* manager = _viewer->GetCallbackManager())
-      manager->DispatchCallbacks(RyxVizViewer::VIEWER_END_VIEWPOINT_ANIMATION(), nullptr,
-                                 nullptr);
+      manager->DispatchCallbacks(RyxVizViewer::VIEWER_END_VIEWPOINT_ANIMATION(), nullptr, nullptr);
   }
 }

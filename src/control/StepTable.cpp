@@ -29,8 +29,8 @@ struct LeafResolution {
 
 // Writes one record and advances the running end position. The end positions are
 // accumulated in single precision and never rescaled.
-void WriteStep(PlayStep& step, int kind, int focusIndex, float duration,
-               const LeafResolution& leaf, float totalDuration, float& sum) {
+void WriteStep(PlayStep& step, int kind, int focusIndex, float duration, const LeafResolution& leaf,
+               float totalDuration, float& sum) {
   step.kind = kind;
   step.focusIndex = focusIndex;
   step.duration = duration;

@@ -9,9 +9,8 @@
 #include "control/AppendUnique.h"
 #include "control/PlayStep.h"
 
-long RyxOrvPlayController::Play(list<RyxRepPath>* paths, RyxVizViewer* viewer,
-                                unsigned char loop, unsigned char highlight,
-                                NavigationMode mode) {
+long RyxOrvPlayController::Play(list<RyxRepPath>* paths, RyxVizViewer* viewer, unsigned char loop,
+                                unsigned char highlight, NavigationMode mode) {
   // 1. Nothing happens, and a running tour is not touched.
   if (paths == nullptr || viewer == nullptr) return E_FAIL;
 
@@ -23,7 +22,8 @@ long RyxOrvPlayController::Play(list<RyxRepPath>* paths, RyxVizViewer* viewer,
   CleanUp();
 
   // 3. The distinct non-null paths, in their first order of appearance.
-  for (int i = 0; i < paths->Size(); ++i) AppendUnique(_paths, _pathsIndex, (*paths)[i]);
+  for (int i = 0; i < paths->Size(); ++i)
+    AppendUnique(_paths, _pathsIndex, (*paths)[i]);
   const int n = _paths.Size();
   // 4.
   if (n == 0) return E_FAIL;
@@ -35,10 +35,9 @@ long RyxOrvPlayController::Play(list<RyxRepPath>* paths, RyxVizViewer* viewer,
     RemoveCallback(_subscribedViewer != nullptr ? _subscribedViewer : viewer, _viewerDestroyedCb);
     _viewerDestroyedCb = 0;
   }
-  _viewerDestroyedCb =
-      AddCallback(viewer, RyxVizViewer::VIEWER_DESTROYED(),
-                  static_cast<RyxCallbackMethod>(&RyxOrvPlayController::ViewerDestroyedCB),
-                  nullptr);
+  _viewerDestroyedCb = AddCallback(
+      viewer, RyxVizViewer::VIEWER_DESTROYED(),
+      static_cast<RyxCallbackMethod>(&RyxOrvPlayController::ViewerDestroyedCB), nullptr);
   _subscribedViewer = viewer;
 
   // 6. Settings and position.
@@ -90,5 +89,6 @@ void RyxOrvPlayController::KeepPathsHeldBy(list<RyxRepPath>* paths) {
   for (int i = 0; i < _paths.Size(); ++i)
     if (incoming.count(_paths[i]) == 0) released.push_back(_paths[i]);
   EmptyUnique(_paths, _pathsIndex);
-  for (RyxRepPath* path : released) AppendUnique(_paths, _pathsIndex, path);
+  for (RyxRepPath* path : released)
+    AppendUnique(_paths, _pathsIndex, path);
 }

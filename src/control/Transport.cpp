@@ -39,8 +39,7 @@ long RyxOrvPlayController::Play() {
   // right after a tour start).
   if (_pausedView == nullptr) {
     if (RyxCallbackManager* manager = _viewer->GetCallbackManager())
-      manager->DispatchCallbacks(RyxVizViewer::VIEWER_END_VIEWPOINT_ANIMATION(), nullptr,
-                                 nullptr);
+      manager->DispatchCallbacks(RyxVizViewer::VIEWER_END_VIEWPOINT_ANIMATION(), nullptr, nullptr);
     return S_OK;
   }
   // 6. Back to the snapshot, and on from the last frame applied.

@@ -119,6 +119,8 @@ TEST_F(Lifecycle, CleanUpReleasesTheTourAndKeepsThePosition) {
   Probe::Destroy(c);
 }
 
-TEST_F(Lifecycle, MarkerReturnsOne) { EXPECT_EQ(VELDRAN_ZUB2_INTERNAL_RyxOrvPlayCommands(), 1); }
+TEST_F(Lifecycle, MarkerReturnsOne) {
+  EXPECT_EQ(VELDRAN_ZUB2_INTERNAL_RyxOrvPlayCommands(), 1);
+}
 
 }  // namespace

@@ -30,8 +30,7 @@ TEST_F(Mends, FocusListenerThatStartsANewTourLeavesItToPlay) {
   onNotice = [&](const Notice& n) {
     if (n.name == "FocusChanged" && ++focusChanges == 2) {
       second.Append(new RyxRepPath({MakePart(50, 0, 0)}));
-      ASSERT_EQ(controller->Play(&second, viewer.get(), 0, 1, RyxOrvPlayController::Orbit),
-                S_OK);
+      ASSERT_EQ(controller->Play(&second, viewer.get(), 0, 1, RyxOrvPlayController::Orbit), S_OK);
     }
   };
   ASSERT_EQ(Start(3, false, true, 1), S_OK);
@@ -66,8 +65,7 @@ TEST_F(Mends, ReplayDoneListenerMayStartTheNextTourAtOnce) {
   onNotice = [&](const Notice& n) {
     if (n.name == "ReplayDone" && ++done == 1) {
       second.Append(new RyxRepPath({MakePart(9, 9, 0)}));
-      ASSERT_EQ(controller->Play(&second, viewer.get(), 0, 0, RyxOrvPlayController::Orbit),
-                S_OK);
+      ASSERT_EQ(controller->Play(&second, viewer.get(), 0, 0, RyxOrvPlayController::Orbit), S_OK);
     }
   };
   ASSERT_EQ(Start(1, false, false, 1), S_OK);

@@ -12,7 +12,8 @@ namespace {
 // tick at or past its duration.
 double StepMs(float seconds) {
   int ticks = 0;
-  while (static_cast<float>(ticks * 34 / 1000.0) < seconds) ++ticks;
+  while (static_cast<float>(ticks * 34 / 1000.0) < seconds)
+    ++ticks;
   return ticks * 34.0;
 }
 
@@ -40,7 +41,8 @@ TEST_F(Playback, OneOrbitPathPlaysFromStartToReplayDone) {
   // that finds its time up.
   const float durations[] = {3.0f, 6.0f, 0.1f, 3.0f};
   std::vector<double> expected = {0.0};
-  for (float d : durations) expected.push_back(expected.back() + StepMs(d));
+  for (float d : durations)
+    expected.push_back(expected.back() + StepMs(d));
   EXPECT_EQ(stepEnds, expected);
 
   const std::vector<Notice> pos = NoticesNamed("PosChanged");

@@ -21,7 +21,8 @@ namespace {
 class StepTable {
  public:
   StepTable(int n, int mode) : c_(Probe::Make()) {
-    for (int i = 0; i < n; ++i) Probe::paths(*c_).Append(new RyxRepPath());
+    for (int i = 0; i < n; ++i)
+      Probe::paths(*c_).Append(new RyxRepPath());
     Probe::navigationMode(*c_) = static_cast<RyxOrvPlayController::NavigationMode>(mode);
     Probe::SetStepCountAndTotal(*c_, n);
     Probe::BuildStepTable(*c_);
@@ -68,7 +69,8 @@ TEST_P(StepTableTotals, CountTotalAndLastEndPosition) {
   }
   // The total is the sum of the durations.
   double sum = 0;
-  for (int i = 0; i < table.count(); ++i) sum += table.step(i).duration;
+  for (int i = 0; i < table.count(); ++i)
+    sum += table.step(i).duration;
   EXPECT_NEAR(sum, tc.total, 1e-4);
 }
 
@@ -98,7 +100,8 @@ TEST(StepTable, OrbitTwoPathsEndPositions) {
   StepTable table(2, 1);
   const float ends[] = {0.1415094f, 0.4245283f, 0.4292453f, 0.5707547f,
                         0.8537736f, 0.8584906f, 1.0f};
-  for (int i = 0; i < 7; ++i) EXPECT_NEAR(table.step(i).endPos, ends[i], 1e-7) << i;
+  for (int i = 0; i < 7; ++i)
+    EXPECT_NEAR(table.step(i).endPos, ends[i], 1e-7) << i;
   EXPECT_EQ(table.step(3).focusIndex, 1);
   EXPECT_EQ(table.step(3).path, Probe::paths(table.c())[1]);
   EXPECT_EQ(table.step(6).focusIndex, 0);

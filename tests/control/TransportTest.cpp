@@ -86,7 +86,8 @@ TEST_F(Transport, PauseThenPlayResumesFromLastFrame) {
   EXPECT_EQ(Step(), 1);
   EXPECT_EQ(Probe::stepElapsed(*controller), elapsed);
   EXPECT_EQ(Probe::pausedView(*controller), nullptr);
-  for (int k = 0; k < 3; ++k) EXPECT_EQ(viewer->GetMain3DViewpoint().GetOrigin()[k], shown.GetOrigin()[k]);
+  for (int k = 0; k < 3; ++k)
+    EXPECT_EQ(viewer->GetMain3DViewpoint().GetOrigin()[k], shown.GetOrigin()[k]);
   app.RunFor(34);
   EXPECT_GT(Probe::stepElapsed(*controller), elapsed);
 }
@@ -174,8 +175,8 @@ TEST_F(Transport, SetPosRefusalsChangeNothing) {
   float before = 0;
   controller->GetPos(before);
   const RyxLiveCounts counts = RyxGetLiveCounts();
-  for (float bad : {1.0f, 0.99999988f, 2.0f, -0.01f, -1.0f,
-                    std::numeric_limits<float>::quiet_NaN()}) {
+  for (float bad :
+       {1.0f, 0.99999988f, 2.0f, -0.01f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
     EXPECT_EQ(controller->SetPos(bad), E_FAIL) << bad;
     EXPECT_EQ(Step(), step);
     float pos = 0;

@@ -152,7 +152,8 @@ TEST_F(EmphasisTour, TourWithoutHighlightLeavesTheSceneAlone) {
 
 TEST_F(EmphasisTour, ConsecutivePathsWithTheSameLeafSendNoFocusChangedBetweenThem) {
   BuildScene(2);
-  for (int i = 0; i < paths.Size(); ++i) delete paths[i];  // this tour has paths of its own
+  for (int i = 0; i < paths.Size(); ++i)
+    delete paths[i];  // this tour has paths of its own
   paths.RemoveAll();
   list<RyxRepPath> tour;
   tour.Append(new RyxRepPath({group, shown[0]}));

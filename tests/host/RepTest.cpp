@@ -116,9 +116,9 @@ TEST(MaterialHolderTest, SubReferenceThenDestroyFreesTheLastReferenceOnce) {
   Ryx3DRep* rep = Ryx3DRep::CreateRep();
   auto* material = new RyxGraphicMaterial;
   rep->SetMaterial(material);
-  material->Destroy();         // the creator is done with it
-  material->AddReference();    // a holder keeps it
-  rep->DestroyRep();           // the rep lets it go: the holder's is the last reference
+  material->Destroy();       // the creator is done with it
+  material->AddReference();  // a holder keeps it
+  rep->DestroyRep();         // the rep lets it go: the holder's is the last reference
   EXPECT_EQ(RyxGetLiveCounts().materials, before + 1);
   material->SubReference();
   EXPECT_EQ(RyxGetLiveCounts().materials, before + 1);

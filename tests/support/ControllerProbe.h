@@ -19,7 +19,9 @@ struct RyxOrvPlayControllerProbe {
   static int& IsEpsilonInitialized() { return C::_IsEpsilonInitialized; }
 
 #define RYX_PROBE_MEMBER(name) \
-  static auto& name(C& c) { return c._##name; }
+  static auto& name(C& c) {    \
+    return c._##name;          \
+  }
   RYX_PROBE_MEMBER(paths)
   RYX_PROBE_MEMBER(viewer)
   RYX_PROBE_MEMBER(loop)
@@ -70,16 +72,36 @@ struct RyxOrvPlayControllerProbe {
 #undef RYX_PROBE_MEMBER
 
   // Private operations, forwarded.
-  static void CleanUp(C& c) { c.CleanUp(); }
-  static void SetStepCountAndTotal(C& c, int n) { c.SetStepCountAndTotal(n); }
-  static void BuildStepTable(C& c) { c.BuildStepTable(); }
-  static int FindStepByPos(const C& c, float pos) { return c.FindStepByPos(pos); }
-  static float GetStepStartPos(const C& c, int step) { return c.GetStepStartPos(step); }
-  static int FindStepByFocus(const C& c, int focus) { return c.FindStepByFocus(focus); }
-  static void UpdateStep(C& c, int step, float t0) { c.UpdateStep(step, t0); }
-  static void Tick(C& c) { c.ViewerUpdateCB(nullptr, nullptr, nullptr, nullptr, 0); }
-  static void StepUpdate(C& c) { c.StepUpdateCB(nullptr, nullptr, nullptr, nullptr, 0); }
-  static void TimeoutViewerUpdateCB(RyxCommand* cmd) { C::TimeoutViewerUpdateCB(cmd, 0, nullptr); }
+  static void CleanUp(C& c) {
+    c.CleanUp();
+  }
+  static void SetStepCountAndTotal(C& c, int n) {
+    c.SetStepCountAndTotal(n);
+  }
+  static void BuildStepTable(C& c) {
+    c.BuildStepTable();
+  }
+  static int FindStepByPos(const C& c, float pos) {
+    return c.FindStepByPos(pos);
+  }
+  static float GetStepStartPos(const C& c, int step) {
+    return c.GetStepStartPos(step);
+  }
+  static int FindStepByFocus(const C& c, int focus) {
+    return c.FindStepByFocus(focus);
+  }
+  static void UpdateStep(C& c, int step, float t0) {
+    c.UpdateStep(step, t0);
+  }
+  static void Tick(C& c) {
+    c.ViewerUpdateCB(nullptr, nullptr, nullptr, nullptr, 0);
+  }
+  static void StepUpdate(C& c) {
+    c.StepUpdateCB(nullptr, nullptr, nullptr, nullptr, 0);
+  }
+  static void TimeoutViewerUpdateCB(RyxCommand* cmd) {
+    C::TimeoutViewerUpdateCB(cmd, 0, nullptr);
+  }
   static float Interpolate(const C& c, float t, float d, float a, float b) {
     return c.Interpolate(t, d, a, b);
   }
@@ -91,21 +113,37 @@ struct RyxOrvPlayControllerProbe {
                               float duration, float t0) {
     c.RotateViewpoint(vp, angle, axis, duration, t0);
   }
-  static void UpdateViewpoint(C& c, float t) { c.UpdateViewpoint(t); }
-  static void SetStdViewpoint(C& c, Ryx3DViewpoint& vp, int index) { c.SetStdViewpoint(vp, index); }
-  static void PlanKeyframes(C& c, Ryx3DViewpoint& main) { c.PlanKeyframes(main); }
-  static void GetLeafRep(const C& c, RyxRepPath* path, Ryx3DRep** leaf,
-                         Ryx3DBoundingSphere& sphere, Ryx4x4Matrix& matrix, int& style) {
+  static void UpdateViewpoint(C& c, float t) {
+    c.UpdateViewpoint(t);
+  }
+  static void SetStdViewpoint(C& c, Ryx3DViewpoint& vp, int index) {
+    c.SetStdViewpoint(vp, index);
+  }
+  static void PlanKeyframes(C& c, Ryx3DViewpoint& main) {
+    c.PlanKeyframes(main);
+  }
+  static void GetLeafRep(const C& c, RyxRepPath* path, Ryx3DRep** leaf, Ryx3DBoundingSphere& sphere,
+                         Ryx4x4Matrix& matrix, int& style) {
     c.GetLeafRep(path, leaf, sphere, matrix, style);
   }
   static void SetFocusRep(C& c, Ryx3DRep* rep, Ryx4x4Matrix& m, const int& style) {
     c.SetFocusRep(rep, m, style);
   }
-  static void ClearFocusRep(C& c) { c.ClearFocusRep(); }
-  static void GhostScene(C& c, Ryx3DViewpoint& main) { c.GhostScene(main); }
-  static void DeactivateForcedMaterials(C& c, Ryx3DBagRep* bag) { c.DeactivateForcedMaterials(bag); }
-  static void RestoreGhostedBags(C& c) { c.RestoreGhostedBags(); }
-  static void ReactivateForcedMaterials(C& c) { c.ReactivateForcedMaterials(); }
+  static void ClearFocusRep(C& c) {
+    c.ClearFocusRep();
+  }
+  static void GhostScene(C& c, Ryx3DViewpoint& main) {
+    c.GhostScene(main);
+  }
+  static void DeactivateForcedMaterials(C& c, Ryx3DBagRep* bag) {
+    c.DeactivateForcedMaterials(bag);
+  }
+  static void RestoreGhostedBags(C& c) {
+    c.RestoreGhostedBags();
+  }
+  static void ReactivateForcedMaterials(C& c) {
+    c.ReactivateForcedMaterials();
+  }
 };
 
 using Probe = RyxOrvPlayControllerProbe;

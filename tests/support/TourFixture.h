@@ -44,7 +44,8 @@ class TourFixture : public ::testing::Test {
     RyxRunExitFunctions();
     Unlisten();
     viewer.reset();
-    for (Ryx3DRep* rep : parts) rep->DestroyRep();
+    for (Ryx3DRep* rep : parts)
+      rep->DestroyRep();
     parts.clear();
     paths.RemoveAll();
   }
@@ -52,8 +53,7 @@ class TourFixture : public ::testing::Test {
   // A displayed part whose model offers a product interface, with a usable sphere.
   Ryx3DRep* MakePart(float x, float y, float z, float radius = 1.0f) {
     Ryx3DRep* rep = Ryx3DRep::CreateRep();
-    rep->SetModelIdentificator(
-        new RyxModelIdentificator(new RyxModelObject({"RyxIPLMProducts"})));
+    rep->SetModelIdentificator(new RyxModelIdentificator(new RyxModelObject({"RyxIPLMProducts"})));
     rep->SetBoundingElement(Ryx3DBoundingSphere(RyxMathPointf(x, y, z), radius, 5));
     parts.push_back(rep);
     viewer->GetMain3DViewpoint().AddRep(rep);
@@ -75,9 +75,9 @@ class TourFixture : public ::testing::Test {
   // Records every notification of the controller.
   void Listen() {
     RyxCallbackManager* manager = controller->GetCallbackManager();
-    for (const char* name : {RyxOrvPlayController::PosChanged(),
-                             RyxOrvPlayController::FocusChanged(),
-                             RyxOrvPlayController::ReplayDone()}) {
+    for (const char* name :
+         {RyxOrvPlayController::PosChanged(), RyxOrvPlayController::FocusChanged(),
+          RyxOrvPlayController::ReplayDone()}) {
       std::string shortName = name == RyxOrvPlayController::PosChanged()     ? "PosChanged"
                               : name == RyxOrvPlayController::FocusChanged() ? "FocusChanged"
                                                                              : "ReplayDone";
@@ -97,7 +97,8 @@ class TourFixture : public ::testing::Test {
   void Unlisten() {
     if (RyxOrvPlayController* c = Probe::Singleton()) {
       if (RyxCallbackManager* manager = c->GetCallbackManager())
-        for (int id : subscriptions) manager->Unsubscribe(id);
+        for (int id : subscriptions)
+          manager->Unsubscribe(id);
     }
     subscriptions.clear();
   }

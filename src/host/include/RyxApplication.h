@@ -43,8 +43,7 @@ class RYX_HOST_API RyxApplication {
   // new request for the same pair replaces the pending one. Writes an identifier to
   // `out` when it is not null and returns it (non-zero). A null `function` schedules
   // nothing: 0 is returned (and written to `out`).
-  int AddTimeOut(int ms, RyxCommand* command, void* data, RyxTimeOutFunction function,
-                 int* out);
+  int AddTimeOut(int ms, RyxCommand* command, void* data, RyxTimeOutFunction function, int* out);
   // Cancels the pending time-out of (command, ms), if any.
   void RemoveTimeOut(int ms, RyxCommand* command);
   // Number of pending time-outs (of `command` only, when it is not null).

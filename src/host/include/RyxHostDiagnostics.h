@@ -20,7 +20,9 @@ struct RyxLiveCounts {
 
 RYX_HOST_API RyxLiveCounts RyxGetLiveCounts();
 RYX_HOST_API bool operator==(const RyxLiveCounts& a, const RyxLiveCounts& b);
-inline bool operator!=(const RyxLiveCounts& a, const RyxLiveCounts& b) { return !(a == b); }
+inline bool operator!=(const RyxLiveCounts& a, const RyxLiveCounts& b) {
+  return !(a == b);
+}
 
 // Kinds of allocation a test can make fail.
 enum class RyxAllocKind {

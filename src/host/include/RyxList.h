@@ -33,7 +33,8 @@ class list {
   // Removes the element at `i` (0 ≤ i < Size()), keeping the order of the others.
   void RemovePosition(int i) {
     if (i < 0 || i >= count_) return;
-    for (int k = i + 1; k < count_; ++k) slots_[k - 1] = slots_[k];
+    for (int k = i + 1; k < count_; ++k)
+      slots_[k - 1] = slots_[k];
     --count_;
   }
   // Removes every element equal to `p`; returns how many were removed.
@@ -56,7 +57,8 @@ class list {
   void Grow() {
     const int spare = count_ == 0 ? 1 : count_;
     T** block = new T*[static_cast<std::size_t>(count_ + spare)];
-    for (int k = 0; k < count_; ++k) block[k] = slots_[k];
+    for (int k = 0; k < count_; ++k)
+      block[k] = slots_[k];
     delete[] slots_;
     slots_ = block;
     capacity_ = count_ + spare;

@@ -14,9 +14,9 @@
 #include "RyxHostExport.h"
 
 // 64-bit constants.
-RYX_HOST_API extern const double RyxPI;      // π
-RYX_HOST_API extern const double RyxPIBY2;   // π / 2
-RYX_HOST_API extern const double Ryx2PI;     // 2π
+RYX_HOST_API extern const double RyxPI;     // π
+RYX_HOST_API extern const double RyxPIBY2;  // π / 2
+RYX_HOST_API extern const double Ryx2PI;    // 2π
 
 struct RyxMathVector;
 struct RyxMathDirection;
@@ -161,6 +161,6 @@ class RYX_HOST_API RyxMathTransformation {
   RyxMathVector operator*(const RyxMathVector& v) const;
 
  private:
-  double r_[3][3];   // rotation matrix, applied as r · v
+  double r_[3][3];  // rotation matrix, applied as r · v
   RyxMathPoint pivot_;
 };
