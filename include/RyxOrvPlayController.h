@@ -132,7 +132,10 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   // ---- transport
   void ViewerDestroyedCB(const char*, void*, RyxNotification*, void*, int);
   void ArmTick();
+  void CancelTick();
   void RestartClock();
+  void StopClock();
+  void DropStepSubscription();
   long SeekToFocus(int focus);
 
   // ---- step driver

@@ -85,6 +85,7 @@ enum class Op {
   DestroyRep,
   SendEndOfAnimation,
 };
+constexpr int kOpCount = static_cast<int>(Op::SendEndOfAnimation) + 1;
 
 struct ActionDef {
   std::string pointer;

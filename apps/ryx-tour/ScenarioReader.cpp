@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "JsonDocument.h"
+#include "RyxMath.h"
 #include "ScenarioError.h"
 #include "ScenarioParts.h"
 
@@ -34,8 +35,6 @@ const char* OpName(Op op) {
 }
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 bool IsZero(const std::array<float, 3>& v) {
   return v[0] == 0 && v[1] == 0 && v[2] == 0;
@@ -68,7 +67,7 @@ CameraDef ReadCamera(const Json& value, const std::string& pointer) {
   }
   if (const Json* v = FindMember(value, "angle")) {
     camera.angle = ReadFloat(*v, member("angle"));
-    RequireRange(camera.angle, member("angle"), 0, false, kPi, false);
+    RequireRange(camera.angle, member("angle"), 0, false, RyxPI, false);
   }
   if (const Json* v = FindMember(value, "zoom")) {
     camera.zoom = ReadFloat(*v, member("zoom"));

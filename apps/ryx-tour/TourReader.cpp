@@ -69,23 +69,25 @@ std::int64_t ReadSeconds(const Json& value, const std::string& pointer) {
   return std::llround(seconds * 1000);
 }
 
-const std::unordered_map<std::string, Op>& OpsByName() {
-  static const auto* ops = new std::unordered_map<std::string, Op>{
-      {"Play", Op::Play},
-      {"Pause", Op::Pause},
-      {"SetPos", Op::SetPos},
-      {"GetPos", Op::GetPos},
-      {"SetFocus", Op::SetFocus},
-      {"GetFocus", Op::GetFocus},
-      {"Next", Op::Next},
-      {"Prev", Op::Prev},
-      {"End", Op::End},
-      {"StartTour", Op::StartTour},
-      {"DestroyViewer", Op::DestroyViewer},
-      {"DestroyRep", Op::DestroyRep},
-      {"SendEndOfAnimation", Op::SendEndOfAnimation},
-  };
-  return *ops;
+// The operation named `name`, by the names OpName gives; false when there is none.
+bool FindOp(const std::string& name, Op& op) {
+  for (int k = 0; k < kOpCount; ++k) {
+    if (name == OpName(static_cast<Op>(k))) {
+      op = static_cast<Op>(k);
+      return true;
+    }
+  }
+  return false;
+}
+
+// "A, B, … or Z": every operation a scenario may name.
+std::string OpNames() {
+  std::string names;
+  for (int k = 0; k < kOpCount; ++k) {
+    if (k > 0) names += k + 1 == kOpCount ? " or " : ", ";
+    names += OpName(static_cast<Op>(k));
+  }
+  return names;
 }
 
 // `key` is given with the action exactly when `wanted`.
@@ -133,12 +135,8 @@ ActionDef ReadAction(const Json& value, const std::string& pointer, Scenario& sc
 
   const std::string doPointer = PointerMember(pointer, "do");
   const std::string op = ReadString(RequireMember(value, pointer, "do"), doPointer);
-  auto it = OpsByName().find(op);
-  if (it == OpsByName().end())
-    Fail(doPointer, "unknown operation \"" + op +
-                        "\" (expected Play, Pause, SetPos, GetPos, SetFocus, GetFocus, Next, "
-                        "Prev, End, StartTour, DestroyViewer, DestroyRep or SendEndOfAnimation)");
-  action.op = it->second;
+  if (!FindOp(op, action.op))
+    Fail(doPointer, "unknown operation \"" + op + "\" (expected " + OpNames() + ")");
 
   const bool takesValue = action.op == Op::SetPos || action.op == Op::SetFocus;
   if (const Json* v = OperandOf(value, pointer, "value", takesValue, op)) {

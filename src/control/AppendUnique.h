@@ -29,3 +29,21 @@ void EmptyUnique(list<T>& items, std::unordered_set<const void*>& members) {
   // their memory for the rest of the process.
   std::unordered_set<const void*>().swap(members);
 }
+
+// Append-unique for a reference the caller has just taken (GetWeakRef adds one on every
+// call): when the list holds that pointer already, the extra reference goes back at
+// once, so that every listed pointer holds exactly one. Returns true when appended.
+template <class T>
+bool AppendUniqueReference(list<T>& items, std::unordered_set<const void*>& members, T* p) {
+  if (AppendUnique(items, members, p)) return true;
+  if (p != nullptr) p->Release();
+  return false;
+}
+
+// Releases every listed reference, then empties the list and its membership set.
+template <class T>
+void ReleaseAndEmpty(list<T>& items, std::unordered_set<const void*>& members) {
+  for (int i = 0; i < items.Size(); ++i)
+    if (items[i] != nullptr) items[i]->Release();
+  EmptyUnique(items, members);
+}

@@ -10,6 +10,7 @@
 #include "RyxRep.h"
 #include "RyxViewpoint.h"
 #include "control/AppendUnique.h"
+#include "control/Ownership.h"
 #include "control/PlayStep.h"
 
 RyxOrvPlayController* RyxOrvPlayController::_controller = nullptr;
@@ -76,10 +77,7 @@ RyxOrvPlayController::~RyxOrvPlayController() {
   CleanUp();
   // A controller destroyed while a tour runs (at process exit) also gives its step
   // clock back; the base class drops its subscriptions.
-  if (_timerId != -1) {
-    RyxReleaseTimes(_timerId);
-    _timerId = -1;
-  }
+  StopClock();
 }
 
 RyxOrvPlayController* RyxOrvPlayController::GetController() {
@@ -101,65 +99,39 @@ int RyxOrvPlayController::CleanUp(int) {
 }
 
 void RyxOrvPlayController::CleanUp() {
-  // 1. The paths are ours since the tour start.
+  // The paths are ours since the tour start.
   for (int i = 0; i < _paths.Size(); ++i)
     delete _paths[i];
   EmptyUnique(_paths, _pathsIndex);
-  // 2.
   _viewer = nullptr;
-  // 3. n is the length of the parallel saved-appearance arrays.
+
+  // The ghosting's records, in the order they were taken; nothing is written back to
+  // the scene here. n is the length of the arrays parallel to _ghostedBags.
   const int n = _ghostedBags.Size();
-  for (int i = 0; i < n; ++i)
-    if (_ghostedBags[i] != nullptr) _ghostedBags[i]->Release();
-  EmptyUnique(_ghostedBags, _ghostedIndex);
-  // 4.
+  ReleaseAndEmpty(_ghostedBags, _ghostedIndex);
   delete[] _savedAttributes;
   _savedAttributes = nullptr;
   delete[] _savedInheritance;
   _savedInheritance = nullptr;
-  // 5. Each saved material holds one reference of ours.
   if (_savedMaterials != nullptr) {
-    for (int i = 0; i < n; ++i) {
-      if (_savedMaterials[i] == nullptr) continue;
-      _savedMaterials[i]->SubReference();
-      _savedMaterials[i]->Destroy();
-      _savedMaterials[i] = nullptr;
-    }
+    for (int i = 0; i < n; ++i)
+      GiveBackAndClear(_savedMaterials[i]);
     delete[] _savedMaterials;
     _savedMaterials = nullptr;
   }
-  // 6.
   delete[] _savedMaterialModes;
   _savedMaterialModes = nullptr;
-  // 7.
-  for (int i = 0; i < _forcedBags.Size(); ++i)
-    if (_forcedBags[i] != nullptr) _forcedBags[i]->Release();
-  EmptyUnique(_forcedBags, _forcedIndex);
-  for (int i = 0; i < _styledBags.Size(); ++i)
-    if (_styledBags[i] != nullptr) _styledBags[i]->Release();
-  EmptyUnique(_styledBags, _styledIndex);
+  ReleaseAndEmpty(_forcedBags, _forcedIndex);
+  ReleaseAndEmpty(_styledBags, _styledIndex);
   _ghostVisited.clear();
-  // 8.
   _savedStyles.RemoveAll(1);
-  // 9.
-  if (_ghostMaterial != nullptr) {
-    _ghostMaterial->SubReference();
-    _ghostMaterial->Destroy();
-    _ghostMaterial = nullptr;
-  }
-  // 10.
-  if (_pausedView != nullptr) {
-    _pausedView->Release();
-    _pausedView = nullptr;
-  }
-  // 11.–12.
+  GiveBackAndClear(_ghostMaterial);
+
+  ReleaseAndClear(_pausedView);
   DestroyFocusBag();
-  // 13.
   delete[] _steps;
   _steps = nullptr;
-  // 14.
-  if (RyxApplication* app = RyxApplication::MainApplication()) app->RemoveTimeOut(34, this);
-  // 15.
+  CancelTick();
   _stepCount = 0;
   // Whatever was running across a notification must not touch the released table.
   ++_tourSerial;
@@ -173,10 +145,7 @@ void RyxOrvPlayController::DestroyFocusBag() {
     _focusBag = nullptr;
   }
   _focusRep = nullptr;
-  if (_focusStyledRef != nullptr) {
-    _focusStyledRef->Release();
-    _focusStyledRef = nullptr;
-  }
+  ReleaseAndClear(_focusStyledRef);
 }
 
 const char* RyxOrvPlayController::FocusChanged() {

@@ -8,15 +8,13 @@
 #include "control/PlayStep.h"
 
 void RyxOrvPlayController::UpdateStep(int step, float t0) {
-  // 1.
   if (step < 0 || step >= _stepCount || _steps == nullptr) return;
-  // 2.
   _stepStartOffset = t0;
   _currentStep = step;
   const unsigned int stepSerial = ++_stepSerial;
   const PlayStep& record = _steps[step];
 
-  // 4. The closing step sets no focus: the element last shown stays in focus until the
+  // The closing step sets no focus: the element last shown stays in focus until the
   // tour ends.
   if (step == _stepCount - 1) {
     AnimateViewpoint(Ryx3DViewpoint(record.fromView), Ryx3DViewpoint(record.toView),
@@ -24,16 +22,16 @@ void RyxOrvPlayController::UpdateStep(int step, float t0) {
     return;
   }
 
-  // 3.1 A step without a path keeps the camera and the focus as they are.
+  // A step without a path keeps the camera and the focus as they are.
   if (record.path == nullptr) return;
-  // 3.2 FocusChanged listeners run here. One that ends or replaces the tour releases
+  // FocusChanged listeners run here. One that ends or replaces the tour releases
   // this table, and one that seeks starts another step: either way this start is over.
   const unsigned int tourSerial = _tourSerial;
   Ryx4x4Matrix matrix = record.matrix;
   SetFocusRep(record.leafRep, matrix, record.leafStyle);
   if (tourSerial != _tourSerial || stepSerial != _stepSerial) return;
 
-  // 3.3 The keyframes are handed over as copies.
+  // The keyframes are handed over as copies.
   switch (record.kind) {
     case kTransitionStep:
     case kHoldStep:
@@ -60,39 +58,35 @@ void RyxOrvPlayController::TimeoutViewerUpdateCB(RyxCommand* command, int, void*
 }
 
 void RyxOrvPlayController::ViewerUpdateCB(const char*, void*, RyxNotification*, void*, int) {
-  // 1.
   if (_viewer == nullptr) return;
-  // 2. A released counter (Pause, End) stops the chain of ticks here.
+  // A released counter (Pause, End) stops the chain of ticks here.
   unsigned int seconds = 0;
   unsigned int milliseconds = 0;
   if (RyxGetTimes(_timerId, &seconds, &milliseconds) != 0) return;
-  // 3.
   const float t = static_cast<float>(static_cast<double>(_stepStartOffset) +
                                      static_cast<double>(milliseconds) / 1000.0);
-  // 4. PosChanged listeners run here.
+  // PosChanged listeners run here.
   const unsigned int tourSerial = _tourSerial;
   UpdateViewpoint(t);
-  // 5. A tour ended or replaced by a listener is not advanced by this tick.
+  // A tour ended or replaced by a listener is not advanced by this tick.
   if (tourSerial == _tourSerial && _stepElapsed >= _stepDuration && _viewer != nullptr) {
     if (RyxCallbackManager* manager = _viewer->GetCallbackManager())
       manager->DispatchCallbacks(RyxVizViewer::VIEWER_END_VIEWPOINT_ANIMATION(), nullptr, nullptr);
   }
-  // 6.
   ArmTick();
 }
 
 void RyxOrvPlayController::ReportPosition() {
-  // 1.–2. In single precision, in this order.
+  // In single precision, in this order.
   const float e = GetStepStartPos(_currentStep);
   const float r = (_totalDuration * e + _stepElapsed) / _totalDuration;
-  // 3. Truncated toward zero to two decimals, not rounded.
+  // Truncated toward zero to two decimals, not rounded.
   const double scaled = static_cast<double>(r) * 100.0;
   const int hundredths =
       (scaled > static_cast<double>(INT_MIN) && scaled < static_cast<double>(INT_MAX))
           ? static_cast<int>(scaled)
           : 0;
   const float p = static_cast<float>(static_cast<double>(hundredths) / 100.0);
-  // 4.
   if (p == _currentPos) return;
   _currentPos = p;
   if (RyxCallbackManager* manager = GetCallbackManager())
@@ -100,23 +94,20 @@ void RyxOrvPlayController::ReportPosition() {
 }
 
 void RyxOrvPlayController::StepUpdateCB(const char*, void*, RyxNotification*, void*, int) {
-  // 1.
   if (_viewer == nullptr) return;
-  // 2. Each step runs on a fresh clock; time past the previous step's end is dropped.
+  // Each step runs on a fresh clock; time past the previous step's end is dropped.
   RestartClock();
-  // 3.
   const int next = _currentStep + 1;
   const unsigned int tourSerial = _tourSerial;
   UpdateStep(next, 0.0f);
   // A listener that ended or replaced the tour inside the step start has settled what
   // happens next.
   if (tourSerial != _tourSerial) return;
-  // 4.
   if (next < _stepCount) {
     ArmTick();
     return;
   }
-  // 5. The closing step has ended.
+  // The closing step has ended.
   if (_loop == 0) {
     End();
     return;

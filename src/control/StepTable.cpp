@@ -64,16 +64,15 @@ void RyxOrvPlayController::SetStepCountAndTotal(int pathCount) {
 }
 
 void RyxOrvPlayController::BuildStepTable() {
-  // 1. The records' viewpoints, matrices and spheres are default-constructed here. A
+  // The records' viewpoints, matrices and spheres are default-constructed here. A
   // table too large for memory leaves no table (the tour start then refuses).
   if (_stepCount <= 0) return;
   _steps = new (std::nothrow) PlayStep[static_cast<std::size_t>(_stepCount)];
   if (_steps == nullptr) return;
-  // 2.
   float sum = 0.0f;
   int s = 0;
   const bool orbitTour = _navigationMode == Orbit;
-  // 3. One leaf resolution per path, copied into each of its records.
+  // One leaf resolution per path, copied into each of its records.
   for (int i = 0; i < _paths.Size(); ++i) {
     LeafResolution leaf;
     leaf.path = _paths[i];
@@ -89,7 +88,7 @@ void RyxOrvPlayController::BuildStepTable() {
       }
     }
   }
-  // 4. The closing step: the move back to the starting camera, on the first element.
+  // The closing step: the move back to the starting camera, on the first element.
   LeafResolution first;
   first.path = _steps[0].path;
   first.leaf = _steps[0].leafRep;

@@ -11,24 +11,23 @@
 
 long RyxOrvPlayController::Play(list<RyxRepPath>* paths, RyxVizViewer* viewer, unsigned char loop,
                                 unsigned char highlight, NavigationMode mode) {
-  // 1. Nothing happens, and a running tour is not touched.
+  // Nothing happens, and a running tour is not touched.
   if (paths == nullptr || viewer == nullptr) return E_FAIL;
 
-  // 2. Release what an earlier tour left. A tour still running is first taken down as
+  // Release what an earlier tour left. A tour still running is first taken down as
   // End does, so that its scene changes are written back and its focus bag leaves the
   // viewpoint; no ReplayDone is sent for it. Paths the caller hands again are kept.
   if (_viewer != nullptr) TakeDownRunningTour();
   KeepPathsHeldBy(paths);
   CleanUp();
 
-  // 3. The distinct non-null paths, in their first order of appearance.
+  // The distinct non-null paths, in their first order of appearance.
   for (int i = 0; i < paths->Size(); ++i)
     AppendUnique(_paths, _pathsIndex, (*paths)[i]);
   const int n = _paths.Size();
-  // 4.
   if (n == 0) return E_FAIL;
 
-  // 5. The viewer and its destruction. An earlier subscription is removed on the
+  // The viewer and its destruction. An earlier subscription is removed on the
   // viewer it was made on.
   _viewer = viewer;
   if (_viewerDestroyedCb != 0) {
@@ -40,7 +39,7 @@ long RyxOrvPlayController::Play(list<RyxRepPath>* paths, RyxVizViewer* viewer, u
       static_cast<RyxCallbackMethod>(&RyxOrvPlayController::ViewerDestroyedCB), nullptr);
   _subscribedViewer = viewer;
 
-  // 6. Settings and position.
+  // Settings and position.
   _highlight = highlight;
   _loop = loop;
   _navigationMode = mode;
@@ -50,14 +49,13 @@ long RyxOrvPlayController::Play(list<RyxRepPath>* paths, RyxVizViewer* viewer, u
   _stepStartOffset = 0.0f;
   _stepDuration = 0.0f;
 
-  // 7.
   SetStepCountAndTotal(n);
 
-  // 8. Read before the leaf resolutions, which read the slot.
+  // Read before the leaf resolutions, which read the slot.
   Ryx3DViewpoint& main = viewer->GetMain3DViewpoint();
   _styleSlot = main.GetStyleSlot();
 
-  // 9.–11. The records, each path's leaf resolved once, then the closing record.
+  // The records, each path's leaf resolved once, then the closing record.
   BuildStepTable();
   if (_steps == nullptr) {
     // A table that cannot be held in memory: refuse, leaving nothing behind.
@@ -68,13 +66,12 @@ long RyxOrvPlayController::Play(list<RyxRepPath>* paths, RyxVizViewer* viewer, u
     return E_FAIL;
   }
 
-  // 12. Every record's cameras, planned on a copy of the main viewpoint.
+  // Every record's cameras, planned on a copy of the main viewpoint.
   PlanKeyframes(main);
 
-  // 13.
   if (_highlight != 0) GhostScene(main);
 
-  // 14. With no step running and no snapshot, the playback begins at step 0.
+  // With no step running and no snapshot, the playback begins at step 0.
   return Play();
 }
 

@@ -4,6 +4,7 @@
 #include "RyxOrvPlayController.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
+#include "control/Ownership.h"
 #include "control/PlayStep.h"
 
 namespace {
@@ -17,91 +18,78 @@ void RyxOrvPlayController::ArmTick() {
     app->AddTimeOut(34, this, this, &RyxOrvPlayController::TimeoutViewerUpdateCB, nullptr);
 }
 
+void RyxOrvPlayController::CancelTick() {
+  if (RyxApplication* app = RyxApplication::MainApplication()) app->RemoveTimeOut(34, this);
+}
+
 void RyxOrvPlayController::RestartClock() {
-  if (_timerId != -1) RyxReleaseTimes(_timerId);
+  StopClock();
   _timerId = RyxResetTimes(-1);
 }
 
+void RyxOrvPlayController::StopClock() {
+  if (_timerId == -1) return;
+  RyxReleaseTimes(_timerId);
+  _timerId = -1;
+}
+
+void RyxOrvPlayController::DropStepSubscription() {
+  if (_animationEndCb == 0) return;
+  RemoveCallback(_viewer, _animationEndCb);
+  _animationEndCb = 0;
+}
+
 long RyxOrvPlayController::Play() {
-  // 1.
   if (_viewer == nullptr) return E_FAIL;
-  // 2.–3. One subscription to the end of each step's animation.
-  if (_animationEndCb != 0) {
-    RemoveCallback(_viewer, _animationEndCb);
-    _animationEndCb = 0;
-  }
+  // One subscription to the end of each step's animation, and the tick.
+  DropStepSubscription();
   _animationEndCb =
       AddCallback(_viewer, RyxVizViewer::VIEWER_END_VIEWPOINT_ANIMATION(),
                   static_cast<RyxCallbackMethod>(&RyxOrvPlayController::StepUpdateCB), nullptr);
-  // 4.
   ArmTick();
-  // 5. Without a snapshot the running step ends now and the next one starts (step 0
+  // Without a snapshot the running step ends now and the next one starts (step 0
   // right after a tour start).
   if (_pausedView == nullptr) {
     if (RyxCallbackManager* manager = _viewer->GetCallbackManager())
       manager->DispatchCallbacks(RyxVizViewer::VIEWER_END_VIEWPOINT_ANIMATION(), nullptr, nullptr);
     return S_OK;
   }
-  // 6. Back to the snapshot, and on from the last frame applied.
+  // Back to the snapshot, and on from the last frame applied.
   _viewer->GetMain3DViewpoint() = *_pausedView;
-  _pausedView->Release();
-  _pausedView = nullptr;
+  ReleaseAndClear(_pausedView);
   RestartClock();
   UpdateStep(_currentStep, _stepElapsed);
   return S_OK;
 }
 
 long RyxOrvPlayController::Pause() {
-  // 1.
   if (_viewer == nullptr) return E_FAIL;
-  // 2.
-  if (_animationEndCb != 0) {
-    RemoveCallback(_viewer, _animationEndCb);
-    _animationEndCb = 0;
-  }
-  // 3.
-  if (_timerId != -1) {
-    RyxReleaseTimes(_timerId);
-    _timerId = -1;
-  }
-  // 4.
-  if (RyxApplication* app = RyxApplication::MainApplication()) app->RemoveTimeOut(34, this);
-  // 5.–6. The camera as it is now; null when the copy cannot be made, and Play() then
+  DropStepSubscription();
+  StopClock();
+  CancelTick();
+  // The camera as it is now; null when the copy cannot be made, and Play() then
   // starts the next step instead.
-  if (_pausedView != nullptr) {
-    _pausedView->Release();
-    _pausedView = nullptr;
-  }
+  ReleaseAndClear(_pausedView);
   _pausedView = new Ryx3DViewpoint(_viewer->GetMain3DViewpoint());
-  // 7.
   return S_OK;
 }
 
 long RyxOrvPlayController::SetPos(float pos) {
-  // 1.
   if (_stepCount <= 0) return E_FAIL;
   // A negative time into a step would draw frames the ease curve is not made for; NaN
   // falls in no step either.
   if (!(pos >= 0.0f)) return E_FAIL;
-  // 2.
   const int i = FindStepByPos(pos);
   if (i < 0) return E_FAIL;
-  // 3. Stored as given; the first frame reports the two-decimal position.
+  // Stored as given; the first frame reports the two-decimal position.
   _currentPos = pos;
   _currentStep = i;
-  // 4.
   _stepElapsed = (pos - GetStepStartPos(i)) * _totalDuration;
-  // 5.
-  if (_pausedView != nullptr) {
-    _pausedView->Release();
-    _pausedView = nullptr;
-  }
+  // A paused tour shows the new position and resumes from the step's start camera.
+  ReleaseAndClear(_pausedView);
   _pausedView = new Ryx3DViewpoint(_steps[i].fromView);
-  // 6.
   RestartClock();
-  // 7.
   UpdateStep(i, _stepElapsed);
-  // 8.
   return S_OK;
 }
 
@@ -118,9 +106,7 @@ long RyxOrvPlayController::GetFocus(int& focus) {
 }
 
 long RyxOrvPlayController::SetFocus(int& focus) {
-  // 1.
   if (focus < kFirstFocus || focus > kLastFocus) return E_FAIL;
-  // 2.–3.
   return SeekToFocus(focus);
 }
 
@@ -150,44 +136,31 @@ long RyxOrvPlayController::Prev() {
 }
 
 void RyxOrvPlayController::TakeDownRunningTour() {
-  // 2. The subscription is removed on the viewer it was made on.
+  // The viewer-destroyed subscription is removed on the viewer it was made on.
   if (_viewerDestroyedCb != 0) {
     RemoveCallback(_subscribedViewer != nullptr ? _subscribedViewer : _viewer, _viewerDestroyedCb);
     _viewerDestroyedCb = 0;
   }
   _subscribedViewer = nullptr;
-  // 3.
-  if (_animationEndCb != 0) {
-    RemoveCallback(_viewer, _animationEndCb);
-    _animationEndCb = 0;
-  }
-  // 4.
-  if (RyxApplication* app = RyxApplication::MainApplication()) app->RemoveTimeOut(34, this);
-  // 5.
-  if (_timerId != -1) {
-    RyxReleaseTimes(_timerId);
-    _timerId = -1;
-  }
-  // 6.–8. The focus bag leaves the viewpoint before it is destroyed; the leaf it
-  // showed is the scene's and survives.
+  DropStepSubscription();
+  CancelTick();
+  StopClock();
+  // The focus bag leaves the viewpoint before it is destroyed; the leaf it showed is
+  // the scene's and survives.
   ClearFocusRep();
   DestroyFocusBag();
-  // 9.–10. The scene gets its own appearance back.
+  // The scene gets its own appearance back.
   RestoreGhostedBags();
   ReactivateForcedMaterials();
 }
 
 long RyxOrvPlayController::End() {
-  // 1.
   if (_viewer == nullptr) return E_FAIL;
-  // 2.–10.
   TakeDownRunningTour();
-  // 11.
   CleanUp();
-  // 12. Listeners find the controller clear and may start a new tour at once.
+  // Listeners find the controller clear and may start a new tour at once.
   if (RyxCallbackManager* manager = GetCallbackManager())
     manager->DispatchCallbacks(ReplayDone(), nullptr, nullptr);
-  // 13.
   return S_OK;
 }
 

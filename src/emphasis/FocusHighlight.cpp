@@ -8,6 +8,7 @@
 #include "RyxOrvPlayController.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
+#include "control/Ownership.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void RyxOrvPlayController::SetFocusRep(Ryx3DRep* rep, Ryx4x4Matrix& matrix, cons
     if (_styleSlot >= 0) plm->SetPLMRenderingStyle(_styleSlot, style);
     // Take the new reference before giving back the old: both may be the same object.
     RyxRepWeakRef* ref = plm->GetWeakRef();
-    if (_focusStyledRef != nullptr) _focusStyledRef->Release();
+    ReleaseAndClear(_focusStyledRef);
     _focusStyledRef = ref;
   }
 

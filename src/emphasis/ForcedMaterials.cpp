@@ -32,21 +32,16 @@ void RyxOrvPlayController::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
     if (!_ghostVisited.insert(current).second) continue;
 
     if (current->GetMaterial() != nullptr && current->GetMaterialMode() == kMaterialForced) {
-      RyxRepWeakRef* ref = current->GetWeakRef();
-      if (!AppendUnique(_forcedBags, _forcedIndex, ref) && ref != nullptr) ref->Release();
+      AppendUniqueReference(_forcedBags, _forcedIndex, current->GetWeakRef());
       current->SetMaterialMode(kMaterialNotForced);
     }
 
     if (_highlight && _styleSlot >= 0 && current->IsAKindOf("Ryx3DPLMBagRep")) {
       Ryx3DPLMBagRep* plm = static_cast<Ryx3DPLMBagRep*>(current);
-      RyxRepWeakRef* ref = plm->GetWeakRef();
       // The style is saved on the bag's first listing only, so that _savedStyles stays
       // parallel to _styledBags and every style can be written back.
-      if (AppendUnique(_styledBags, _styledIndex, ref)) {
+      if (AppendUniqueReference(_styledBags, _styledIndex, plm->GetWeakRef()))
         _savedStyles.Append(plm->GetPLMRenderingStyle(_styleSlot));
-      } else if (ref != nullptr) {
-        ref->Release();
-      }
       plm->SetPLMRenderingStyle(_styleSlot, kNeutralStyle);
     }
 
@@ -64,27 +59,23 @@ void RyxOrvPlayController::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
 }
 
 void RyxOrvPlayController::ReactivateForcedMaterials() {
-  const int forcedCount = _forcedBags.Size();
-  for (int i = 0; i < forcedCount; ++i) {
+  for (int i = 0; i < _forcedBags.Size(); ++i) {
     RyxRepWeakRef* ref = _forcedBags[i];
     if (ref == nullptr) continue;
     if (Ryx3DRep* bag = ref->GetRep()) bag->SetMaterialMode(kMaterialForced);
-    ref->Release();
   }
-  EmptyUnique(_forcedBags, _forcedIndex);
+  ReleaseAndEmpty(_forcedBags, _forcedIndex);
 
-  // Only lists that agree entry for entry can say which value belongs to which bag.
-  const int styledCount = _styledBags.Size();
-  const bool parallel = styledCount == _savedStyles.Size();
-  for (int i = 0; i < styledCount; ++i) {
-    RyxRepWeakRef* ref = _styledBags[i];
-    if (ref == nullptr) continue;
-    Ryx3DRep* target = ref->GetRep();
-    if (parallel && target != nullptr) {
-      static_cast<Ryx3DPLMBagRep*>(target)->SetPLMRenderingStyle(_styleSlot, _savedStyles[i + 1]);
+  // Only lists that agree entry for entry can say which value belongs to which bag;
+  // the references go back either way.
+  if (_styledBags.Size() == _savedStyles.Size()) {
+    for (int i = 0; i < _styledBags.Size(); ++i) {
+      RyxRepWeakRef* ref = _styledBags[i];
+      Ryx3DRep* target = ref != nullptr ? ref->GetRep() : nullptr;
+      if (target != nullptr)
+        static_cast<Ryx3DPLMBagRep*>(target)->SetPLMRenderingStyle(_styleSlot, _savedStyles[i + 1]);
     }
-    ref->Release();
   }
-  EmptyUnique(_styledBags, _styledIndex);
+  ReleaseAndEmpty(_styledBags, _styledIndex);
   _savedStyles.RemoveAll(1);
 }

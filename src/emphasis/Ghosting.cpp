@@ -10,6 +10,7 @@
 #include "RyxRep.h"
 #include "RyxViewpoint.h"
 #include "control/AppendUnique.h"
+#include "control/Ownership.h"
 
 namespace {
 
@@ -21,11 +22,6 @@ constexpr unsigned int kGhostInheritance = 4096;
 constexpr unsigned int kInheritanceModeBits = 0x7FFFFF;  // the host's flags sit above
 constexpr int kMaterialNotForced = 1;
 constexpr float kGhostTransparency = 0.95f;  // coefficient type 3
-
-void GiveBack(RyxGraphicMaterial* material) {
-  material->SubReference();
-  material->Destroy();
-}
 
 RyxGraphicMaterial* MakeGhostMaterial() {
   RyxGraphicMaterial* material = new RyxGraphicMaterial();
@@ -50,9 +46,8 @@ void RyxOrvPlayController::GhostScene(Ryx3DViewpoint& main) {
   for (int r = 0; r < repCount; ++r) {
     Ryx3DRep* rep = reps[r];
     if (rep == nullptr || !rep->IsAKindOf("Ryx3DBagRep")) continue;
-    RyxRepWeakRef* ref = rep->GetWeakRef();
-    // A bag listed twice is ghosted once; the second call's reference goes back.
-    if (!AppendUnique(_ghostedBags, _ghostedIndex, ref) && ref != nullptr) ref->Release();
+    // A bag listed twice is ghosted once.
+    AppendUniqueReference(_ghostedBags, _ghostedIndex, rep->GetWeakRef());
   }
 
   const int n = _ghostedBags.Size();
@@ -102,9 +97,7 @@ void RyxOrvPlayController::RestoreGhostedBags() {
     bag->SetInheritanceMode(_savedInheritance[i]);
     bag->SetMaterial(_savedMaterials[i]);  // null too: the bag had no material
     bag->SetMaterialMode(_savedMaterialModes[i]);
-    if (_savedMaterials[i] != nullptr) {
-      GiveBack(_savedMaterials[i]);
-      _savedMaterials[i] = nullptr;  // so that CleanUp() does not give it back again
-    }
+    // Cleared, so that CleanUp() does not give it back a second time.
+    GiveBackAndClear(_savedMaterials[i]);
   }
 }

@@ -357,15 +357,22 @@ Ryx3DPLMBagRep* Ryx3DPLMBagRep::CreateRep() {
   return new Ryx3DPLMBagRep;
 }
 
+namespace {
+// The first entry of the slot-sorted `styles` whose slot is not below `slot`.
+template <class Styles>
+auto SlotPosition(Styles& styles, int slot) {
+  return std::lower_bound(styles.begin(), styles.end(), slot,
+                          [](const std::pair<int, int>& entry, int s) { return entry.first < s; });
+}
+}  // namespace
+
 int Ryx3DPLMBagRep::GetPLMRenderingStyle(int slot) const {
-  const auto it = std::lower_bound(styles_.begin(), styles_.end(), std::make_pair(slot, 0),
-                                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto it = SlotPosition(styles_, slot);
   return (it != styles_.end() && it->first == slot) ? it->second : 0;
 }
 
 void Ryx3DPLMBagRep::SetPLMRenderingStyle(int slot, int value) {
-  const auto it = std::lower_bound(styles_.begin(), styles_.end(), std::make_pair(slot, 0),
-                                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto it = SlotPosition(styles_, slot);
   if (it != styles_.end() && it->first == slot)
     it->second = value;
   else
