@@ -13,12 +13,15 @@
 // - ReplayDone():   the tour ended (End, the viewer's destruction, or the end of a tour
 //                   without loop).
 // Listeners may call any transport operation, or start a new tour, from inside a
-// notification.
+// notification. They may also run the host's event loop themselves (as a modal dialog
+// does): the tick and the step callbacks are safe against such re-entry, and a tick
+// that comes before the running step's animation is set up draws nothing.
 //
 // Everything runs on the host's user-interface thread.
 #pragma once
 
 #include <unordered_set>
+#include <vector>
 
 #include "RyxCommand.h"
 #include "RyxList.h"
@@ -69,10 +72,11 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   // (without ReplayDone) and the scene given back. `loop`: start again at the end,
   // and let Next/Prev wrap; `highlight`: show the element in focus in a bag of its own
   // and ghost the rest; `mode`: 1 orbit tour, else standard views.
-  // E_FAIL for a null list or viewer (nothing changes, the paths stay the caller's),
-  // for a list without a non-null path, and for a tour whose step table cannot be
-  // held in memory (the paths were taken and are deleted). Sends FocusChanged
-  // (highlighted tours) when the first step starts.
+  // E_FAIL for a null list or viewer, or a viewer that is being destroyed (nothing
+  // changes, the paths stay the caller's), for a list without a non-null path, and for
+  // a tour that cannot be held in memory (the paths were taken and are deleted; the
+  // scene is given back untouched). Sends FocusChanged (highlighted tours) when the
+  // first step starts.
   long Play(list<RyxRepPath>* paths, RyxVizViewer* viewer, unsigned char loop,
             unsigned char highlight, NavigationMode mode);
 
@@ -83,9 +87,10 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   // Stops the tour where it is and keeps a snapshot of the camera. E_FAIL when no tour
   // runs. Sends nothing.
   long Pause();
-  // Seeks to the normalised position `pos` (0 ≤ pos < the closing step's end); a
-  // paused tour stays paused and shows the new position's first frame. E_FAIL, with
-  // nothing changed, when no tour runs or `pos` is negative, NaN or past the end.
+  // Seeks to the normalised position `pos` (pos < the closing step's end; a negative
+  // position seeks to the start and is stored as 0); a paused tour stays paused and
+  // shows the new position's first frame. E_FAIL, with nothing changed, when no tour
+  // runs, `pos` is NaN or past the end, or the camera snapshot cannot be made.
   // May send FocusChanged and PosChanged.
   long SetPos(float pos);
   // The position last reported. E_FAIL before the first tour.
@@ -231,6 +236,16 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   // Changes whenever a step is started, so that a step start interrupted by a listener
   // that seeks (a nested step start) leaves the camera to the listener's step.
   unsigned int _stepSerial;
+  // The _stepSerial of the step whose animation is set up; a tick that comes while the
+  // running step's start is still at work (a listener running the event loop) finds
+  // it differs and draws nothing.
+  unsigned int _animatedStepSerial;
+  // The viewer whose destruction is being handled, while ViewerDestroyedCB runs: no
+  // tour may start on it. Not owned.
+  RyxVizViewer* _viewerBeingDestroyed;
+  // Parallel to _styledBags: non-zero where the bag had no value of its own in the
+  // style slot, so that the value the ghosting wrote is removed, not left behind.
+  std::vector<unsigned char> _styleEntryAdded;
 };
 
 // Marker of the module; returns 1.

@@ -33,10 +33,19 @@ void EmptyUnique(list<T>& items, std::unordered_set<const void*>& members) {
 // Append-unique for a reference the caller has just taken (GetWeakRef adds one on every
 // call): when the list holds that pointer already, the extra reference goes back at
 // once, so that every listed pointer holds exactly one. Returns true when appended.
+// When the host runs out of memory on the way (std::bad_alloc), the reference goes back
+// too and the list is as it was, so that every listed pointer still holds exactly one.
 template <class T>
 bool AppendUniqueReference(list<T>& items, std::unordered_set<const void*>& members, T* p) {
-  if (AppendUnique(items, members, p)) return true;
-  if (p != nullptr) p->Release();
+  if (p == nullptr) return false;
+  try {
+    if (AppendUnique(items, members, p)) return true;
+  } catch (...) {
+    members.erase(p);
+    p->Release();
+    throw;
+  }
+  p->Release();
   return false;
 }
 

@@ -71,7 +71,9 @@ RyxOrvPlayController::RyxOrvPlayController()
       _focusStyledRef(nullptr),
       _subscribedViewer(nullptr),
       _tourSerial(0),
-      _stepSerial(0) {}
+      _stepSerial(0),
+      _animatedStepSerial(0),
+      _viewerBeingDestroyed(nullptr) {}
 
 RyxOrvPlayController::~RyxOrvPlayController() {
   CleanUp();
@@ -125,10 +127,15 @@ void RyxOrvPlayController::CleanUp() {
   ReleaseAndEmpty(_styledBags, _styledIndex);
   _ghostVisited.clear();
   _savedStyles.RemoveAll(1);
+  std::vector<unsigned char>().swap(_styleEntryAdded);
   GiveBackAndClear(_ghostMaterial);
 
   ReleaseAndClear(_pausedView);
   DestroyFocusBag();
+  if (_steps != nullptr) {
+    for (int i = 0; i < _stepCount; ++i)
+      ReleaseAndClear(_steps[i].leafRef);
+  }
   delete[] _steps;
   _steps = nullptr;
   CancelTick();

@@ -6,6 +6,7 @@
 
 class RyxRepPath;
 class Ryx3DRep;
+class RyxRepWeakRef;
 
 // Step kinds.
 enum PlayStepKind : int {
@@ -20,11 +21,17 @@ struct PlayStep {
   float duration;              // seconds
   float endPos;                // normalised position at which the step ends
   RyxRepPath* path;            // the element's path; owned by _paths, not by the step
-  Ryx3DRep* leafRep;           // the element's displayed leaf, or null; not owned
+  // The element's displayed leaf, held through its weak reference (the scene owns the
+  // rep and may destroy it during the tour; the target then reads null). Each record
+  // holds one reference, given back by CleanUp(). Null when the path has no leaf.
+  RyxRepWeakRef* leafRef = nullptr;
   Ryx4x4Matrix matrix;         // placement of the leaf in the scene
   Ryx3DBoundingSphere sphere;  // bounding sphere of the leaf, placed by matrix
   Ryx3DViewpoint fromView;     // camera at the start of the step
   Ryx3DViewpoint toView;       // camera at the end of the step
   double orbitAngle;           // radians: signed full turn of an orbit step; 0 otherwise
   int leafStyle;               // the leaf's rendering style in the tour's style slot, or 0
+
+  // The leaf, or null when the path has none or the scene has destroyed it since.
+  Ryx3DRep* Leaf() const;
 };

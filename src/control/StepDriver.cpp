@@ -17,6 +17,7 @@ void RyxOrvPlayController::UpdateStep(int step, float t0) {
   // The closing step sets no focus: the element last shown stays in focus until the
   // tour ends.
   if (step == _stepCount - 1) {
+    _animatedStepSerial = stepSerial;
     AnimateViewpoint(Ryx3DViewpoint(record.fromView), Ryx3DViewpoint(record.toView),
                      record.duration, t0);
     return;
@@ -28,9 +29,13 @@ void RyxOrvPlayController::UpdateStep(int step, float t0) {
   // this table, and one that seeks starts another step: either way this start is over.
   const unsigned int tourSerial = _tourSerial;
   Ryx4x4Matrix matrix = record.matrix;
-  SetFocusRep(record.leafRep, matrix, record.leafStyle);
+  // A leaf the scene has destroyed since the tour start counts as no leaf.
+  SetFocusRep(record.Leaf(), matrix, record.leafStyle);
   if (tourSerial != _tourSerial || stepSerial != _stepSerial) return;
 
+  // From here on a tick may draw this step: the animation is set up before any
+  // listener runs again.
+  _animatedStepSerial = stepSerial;
   // The keyframes are handed over as copies.
   switch (record.kind) {
     case kTransitionStep:
@@ -63,6 +68,12 @@ void RyxOrvPlayController::ViewerUpdateCB(const char*, void*, RyxNotification*, 
   unsigned int seconds = 0;
   unsigned int milliseconds = 0;
   if (RyxGetTimes(_timerId, &seconds, &milliseconds) != 0) return;
+  // A listener inside a step start runs the event loop: the step's animation is not set
+  // up yet, and the step start draws its first frame itself once the listener returns.
+  if (_animatedStepSerial != _stepSerial) {
+    ArmTick();
+    return;
+  }
   const float t = static_cast<float>(static_cast<double>(_stepStartOffset) +
                                      static_cast<double>(milliseconds) / 1000.0);
   // PosChanged listeners run here.
@@ -70,8 +81,11 @@ void RyxOrvPlayController::ViewerUpdateCB(const char*, void*, RyxNotification*, 
   UpdateViewpoint(t);
   // A tour ended or replaced by a listener is not advanced by this tick.
   if (tourSerial == _tourSerial && _stepElapsed >= _stepDuration && _viewer != nullptr) {
-    if (RyxCallbackManager* manager = _viewer->GetCallbackManager())
-      manager->DispatchCallbacks(RyxVizViewer::VIEWER_END_VIEWPOINT_ANIMATION(), nullptr, nullptr);
+    RyxCallbackManager* manager = _viewer->GetCallbackManager();
+    // A viewer without a callback manager cannot announce the step's end: the tour
+    // rests on the step's final frame, and ticking on would only redraw it forever.
+    if (manager == nullptr) return;
+    manager->DispatchCallbacks(RyxVizViewer::VIEWER_END_VIEWPOINT_ANIMATION(), nullptr, nullptr);
   }
   ArmTick();
 }

@@ -37,7 +37,7 @@ void WriteStep(PlayStep& step, int kind, int focusIndex, float duration, const L
   sum = sum + duration / totalDuration;
   step.endPos = sum;
   step.path = leaf.path;
-  step.leafRep = leaf.leaf;
+  step.leafRef = leaf.leaf != nullptr ? leaf.leaf->GetWeakRef() : nullptr;
   step.matrix = leaf.matrix;
   step.sphere = leaf.sphere;
   step.orbitAngle = 0.0;
@@ -45,6 +45,10 @@ void WriteStep(PlayStep& step, int kind, int focusIndex, float duration, const L
 }
 
 }  // namespace
+
+Ryx3DRep* PlayStep::Leaf() const {
+  return leafRef != nullptr ? leafRef->GetRep() : nullptr;
+}
 
 void RyxOrvPlayController::SetStepCountAndTotal(int pathCount) {
   const int n = pathCount;
@@ -91,7 +95,7 @@ void RyxOrvPlayController::BuildStepTable() {
   // The closing step: the move back to the starting camera, on the first element.
   LeafResolution first;
   first.path = _steps[0].path;
-  first.leaf = _steps[0].leafRep;
+  first.leaf = _steps[0].Leaf();
   first.sphere = _steps[0].sphere;
   first.matrix = _steps[0].matrix;
   first.style = _steps[0].leafStyle;

@@ -14,6 +14,10 @@ constexpr int kLastFocus = 6;
 }  // namespace
 
 void RyxOrvPlayController::ArmTick() {
+  // The tick runs only while the tour plays, that is while the end-of-animation
+  // subscription is held: a tour paused from inside a tick or a step start, or on a
+  // viewer that cannot be subscribed to, is not ticked on.
+  if (_animationEndCb == 0) return;
   if (RyxApplication* app = RyxApplication::MainApplication())
     app->AddTimeOut(34, this, this, &RyxOrvPlayController::TimeoutViewerUpdateCB, nullptr);
 }
@@ -76,18 +80,23 @@ long RyxOrvPlayController::Pause() {
 
 long RyxOrvPlayController::SetPos(float pos) {
   if (_stepCount <= 0) return E_FAIL;
-  // A negative time into a step would draw frames the ease curve is not made for; NaN
-  // falls in no step either.
-  if (!(pos >= 0.0f)) return E_FAIL;
+  // NaN falls in no step. A negative position (a slider rounding below 0) seeks to the
+  // start: a negative time into a step would draw cameras the ease curve is not made
+  // for.
+  if (pos != pos) return E_FAIL;
+  if (!(pos > 0.0f)) pos = 0.0f;
   const int i = FindStepByPos(pos);
   if (i < 0) return E_FAIL;
+  // A paused tour shows the new position and resumes from the step's start camera. The
+  // snapshot is made first, so that a refusal leaves everything as it was.
+  Ryx3DViewpoint* snapshot = new Ryx3DViewpoint(_steps[i].fromView);
+  if (snapshot == nullptr) return E_FAIL;
   // Stored as given; the first frame reports the two-decimal position.
   _currentPos = pos;
   _currentStep = i;
   _stepElapsed = (pos - GetStepStartPos(i)) * _totalDuration;
-  // A paused tour shows the new position and resumes from the step's start camera.
   ReleaseAndClear(_pausedView);
-  _pausedView = new Ryx3DViewpoint(_steps[i].fromView);
+  _pausedView = snapshot;
   RestartClock();
   UpdateStep(i, _stepElapsed);
   return S_OK;
@@ -164,7 +173,20 @@ long RyxOrvPlayController::End() {
   return S_OK;
 }
 
-void RyxOrvPlayController::ViewerDestroyedCB(const char*, void*, RyxNotification*, void*, int) {
-  End();
-  _viewer = nullptr;
+void RyxOrvPlayController::ViewerDestroyedCB(const char*, void* publisher, RyxNotification*,
+                                             void*, int) {
+  RyxVizViewer* const dying = static_cast<RyxVizViewer*>(publisher);
+  // While the tour on this viewer ends, no tour may start on it: a ReplayDone listener
+  // may start the next tour, on another viewer, and that tour keeps its viewer.
+  RyxVizViewer* const outer = _viewerBeingDestroyed;
+  _viewerBeingDestroyed = dying;
+  if (_viewer == dying) End();
+  _viewerBeingDestroyed = outer;
+  // No subscription stays recorded on a viewer that is gone: a later tour start would
+  // remove it from freed memory.
+  if (_viewerDestroyedCb != 0 && _subscribedViewer == dying) {
+    RemoveCallback(dying, _viewerDestroyedCb);
+    _viewerDestroyedCb = 0;
+    _subscribedViewer = nullptr;
+  }
 }

@@ -24,15 +24,17 @@ void RyxOrvPlayController::SetFocusRep(Ryx3DRep* rep, Ryx4x4Matrix& matrix, cons
   ClearFocusRep();
   _focusRep = rep;
 
-  // The ghosting set every PLM bag's style to 0; while in focus the leaf gets its own
-  // value back.
+  // The ghosting set every PLM bag it reached to style 0; while in focus the leaf gets
+  // its own value back. A PLM leaf the ghosting did not reach shows its own value
+  // already and is left alone (writing it would add a value it may not have had).
   if (IsPLMBagRep(rep)) {
     Ryx3DPLMBagRep* plm = static_cast<Ryx3DPLMBagRep*>(rep);
-    if (_styleSlot >= 0) plm->SetPLMRenderingStyle(_styleSlot, style);
     // Take the new reference before giving back the old: both may be the same object.
     RyxRepWeakRef* ref = plm->GetWeakRef();
     ReleaseAndClear(_focusStyledRef);
     _focusStyledRef = ref;
+    if (_styleSlot >= 0 && _styledIndex.count(ref) != 0)
+      plm->SetPLMRenderingStyle(_styleSlot, style);
   }
 
   Ryx3DViewpoint& main = _viewer->GetMain3DViewpoint();
@@ -59,8 +61,10 @@ void RyxOrvPlayController::ClearFocusRep() {
   if (_focusBag != nullptr) _viewer->GetMain3DViewpoint().RemoveRep(_focusBag);
 
   // Back to the ghosting's 0. The reference names the last PLM leaf in focus: the one
-  // leaving now, or an earlier one whose style is 0 already.
-  if (_styleSlot >= 0 && _focusRep != nullptr && _focusStyledRef != nullptr) {
+  // leaving now, or an earlier one whose style is 0 already. A leaf the ghosting did
+  // not reach kept its own value and keeps it.
+  if (_styleSlot >= 0 && _focusRep != nullptr && _focusStyledRef != nullptr &&
+      _styledIndex.count(_focusStyledRef) != 0) {
     if (Ryx3DRep* target = _focusStyledRef->GetRep()) {
       static_cast<Ryx3DPLMBagRep*>(target)->SetPLMRenderingStyle(_styleSlot, 0);
     }

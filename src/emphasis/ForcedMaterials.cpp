@@ -39,9 +39,22 @@ void RyxOrvPlayController::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
     if (_highlight && _styleSlot >= 0 && current->IsAKindOf("Ryx3DPLMBagRep")) {
       Ryx3DPLMBagRep* plm = static_cast<Ryx3DPLMBagRep*>(current);
       // The style is saved on the bag's first listing only, so that _savedStyles stays
-      // parallel to _styledBags and every style can be written back.
-      if (AppendUniqueReference(_styledBags, _styledIndex, plm->GetWeakRef()))
-        _savedStyles.Append(plm->GetPLMRenderingStyle(_styleSlot));
+      // parallel to _styledBags and every style can be written back. It is saved before
+      // the bag is listed: a save cut short by the host's memory running out leaves a
+      // value more, never a bag without its value.
+      RyxRepWeakRef* ref = plm->GetWeakRef();
+      if (_styledIndex.count(ref) == 0) {
+        try {
+          _savedStyles.Append(plm->GetPLMRenderingStyle(_styleSlot));
+          _styleEntryAdded.push_back(plm->HasPLMRenderingStyle(_styleSlot) == 0 ? 1 : 0);
+        } catch (...) {
+          ref->Release();
+          throw;
+        }
+        AppendUniqueReference(_styledBags, _styledIndex, ref);
+      } else {
+        ref->Release();
+      }
       plm->SetPLMRenderingStyle(_styleSlot, kNeutralStyle);
     }
 
@@ -66,16 +79,24 @@ void RyxOrvPlayController::ReactivateForcedMaterials() {
   }
   ReleaseAndEmpty(_forcedBags, _forcedIndex);
 
-  // Only lists that agree entry for entry can say which value belongs to which bag;
-  // the references go back either way.
-  if (_styledBags.Size() == _savedStyles.Size()) {
-    for (int i = 0; i < _styledBags.Size(); ++i) {
+  // Only saved values that cover every listed bag, entry for entry from the first, can
+  // say which value belongs to which bag (a save cut short leaves one value more at the
+  // end); the references go back either way. A bag that had no value of its own in the
+  // slot gets none back: the value the ghosting wrote is removed.
+  const int listed = _styledBags.Size();
+  if (listed <= _savedStyles.Size() && static_cast<std::size_t>(listed) <= _styleEntryAdded.size()) {
+    for (int i = 0; i < listed; ++i) {
       RyxRepWeakRef* ref = _styledBags[i];
       Ryx3DRep* target = ref != nullptr ? ref->GetRep() : nullptr;
-      if (target != nullptr)
-        static_cast<Ryx3DPLMBagRep*>(target)->SetPLMRenderingStyle(_styleSlot, _savedStyles[i + 1]);
+      if (target == nullptr) continue;
+      Ryx3DPLMBagRep* plm = static_cast<Ryx3DPLMBagRep*>(target);
+      if (_styleEntryAdded[static_cast<std::size_t>(i)] != 0)
+        plm->RemovePLMRenderingStyle(_styleSlot);
+      else
+        plm->SetPLMRenderingStyle(_styleSlot, _savedStyles[i + 1]);
     }
   }
   ReleaseAndEmpty(_styledBags, _styledIndex);
   _savedStyles.RemoveAll(1);
+  std::vector<unsigned char>().swap(_styleEntryAdded);
 }

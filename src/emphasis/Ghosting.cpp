@@ -5,6 +5,8 @@
 // Ownership: each weak reference in _ghostedBags holds one reference, each non-null
 // saved material one material reference, _ghostMaterial one reference; CleanUp() gives
 // back whatever the restore pass has not.
+#include <new>
+
 #include "RyxGraphic.h"
 #include "RyxOrvPlayController.h"
 #include "RyxRep.h"
@@ -23,8 +25,10 @@ constexpr unsigned int kInheritanceModeBits = 0x7FFFFF;  // the host's flags sit
 constexpr int kMaterialNotForced = 1;
 constexpr float kGhostTransparency = 0.95f;  // coefficient type 3
 
+// The shared ghost material holding one reference, or null when it cannot be made.
 RyxGraphicMaterial* MakeGhostMaterial() {
-  RyxGraphicMaterial* material = new RyxGraphicMaterial();
+  RyxGraphicMaterial* material = new (std::nothrow) RyxGraphicMaterial();
+  if (material == nullptr) return nullptr;
   material->AddReference();
   for (int type = 0; type < 3; ++type) {
     material->SetCoefficient(type, 1.0);
@@ -52,10 +56,28 @@ void RyxOrvPlayController::GhostScene(Ryx3DViewpoint& main) {
 
   const int n = _ghostedBags.Size();
   if (n == 0) return;
-  _savedAttributes = new RyxGraphicAttributeSet[n];
-  _savedInheritance = new unsigned int[n]();
-  _savedMaterials = new RyxGraphicMaterial*[n]();
-  _savedMaterialModes = new int[n]();
+  // Everything the pass needs is allocated before the scene is touched. When the memory
+  // cannot be had, no array is kept and nothing is changed: the tour start, finding
+  // bags listed without saved records, refuses the tour.
+  const std::size_t count = static_cast<std::size_t>(n);
+  _savedAttributes = new (std::nothrow) RyxGraphicAttributeSet[count];
+  _savedInheritance = new (std::nothrow) unsigned int[count]();
+  _savedMaterials = new (std::nothrow) RyxGraphicMaterial*[count]();
+  _savedMaterialModes = new (std::nothrow) int[count]();
+  if (_ghostMaterial == nullptr) _ghostMaterial = MakeGhostMaterial();
+  if (_savedAttributes == nullptr || _savedInheritance == nullptr || _savedMaterials == nullptr ||
+      _savedMaterialModes == nullptr || _ghostMaterial == nullptr) {
+    delete[] _savedAttributes;
+    _savedAttributes = nullptr;
+    delete[] _savedInheritance;
+    _savedInheritance = nullptr;
+    delete[] _savedMaterials;
+    _savedMaterials = nullptr;
+    delete[] _savedMaterialModes;
+    _savedMaterialModes = nullptr;
+    GiveBackAndClear(_ghostMaterial);
+    return;
+  }
 
   for (int i = 0; i < n; ++i) {
     RyxRepWeakRef* ref = _ghostedBags[i];
@@ -63,7 +85,20 @@ void RyxOrvPlayController::GhostScene(Ryx3DViewpoint& main) {
     if (target == nullptr) continue;
     Ryx3DBagRep* bag = static_cast<Ryx3DBagRep*>(target);
 
-    DeactivateForcedMaterials(bag);
+    // The host may run out of memory in the walk below the bag (std::bad_alloc): the
+    // bags from this one on are then not ghosted, and leave the list so that the
+    // restore pass writes back only what was saved.
+    try {
+      DeactivateForcedMaterials(bag);
+    } catch (...) {
+      for (int k = n - 1; k >= i; --k) {
+        if (_ghostedBags[k] != nullptr) _ghostedBags[k]->Release();
+        _ghostedIndex.erase(_ghostedBags[k]);
+        _ghostedBags.RemovePosition(k);
+      }
+      std::unordered_set<const void*>().swap(_ghostVisited);
+      throw;
+    }
     bag->GetGraphicAttributeSet(_savedAttributes[i]);
     _savedInheritance[i] = bag->GetInheritanceMode() & kInheritanceModeBits;
     bag->SetGraphicAttributeA(kGhostAttributeA);
@@ -71,7 +106,6 @@ void RyxOrvPlayController::GhostScene(Ryx3DViewpoint& main) {
     bag->SetGraphicAttributeC(kGhostOverlay[0], kGhostOverlay[1], kGhostOverlay[2],
                               kGhostOverlay[3]);
     bag->SetInheritanceMode(kGhostInheritance);
-    if (_ghostMaterial == nullptr) _ghostMaterial = MakeGhostMaterial();
     _savedMaterials[i] = bag->GetMaterial();
     if (_savedMaterials[i] != nullptr) _savedMaterials[i]->AddReference();
     // Read after the bag's own forced material was switched off, so a forcing bag is

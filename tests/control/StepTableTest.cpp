@@ -128,7 +128,7 @@ TEST(StepTable, ClosingStepCopiesTheFirstRecordsElement) {
   const PlayStep& first = table.step(0);
   const PlayStep& closing = table.step(9);
   EXPECT_EQ(closing.path, first.path);
-  EXPECT_EQ(closing.leafRep, first.leafRep);
+  EXPECT_EQ(closing.leafRef, first.leafRef);
   EXPECT_EQ(closing.leafStyle, first.leafStyle);
   EXPECT_EQ(closing.kind, 0);
 }

@@ -60,15 +60,16 @@ class EmphasisTour : public TourFixture {
   }
 
   // The scene is as BuildScene left it: every rep's look, the top-level reps, and the
-  // host's live reps, weak references and materials.
-  void ExpectSceneAsBuilt(const char* when) {
+  // host's live reps, weak references and materials. A running tour holds the weak
+  // references of its `heldLeaves` leaves.
+  void ExpectSceneAsBuilt(const char* when, long heldLeaves = 0) {
     SCOPED_TRACE(when);
     for (size_t i = 0; i < parts.size(); ++i)
       ExpectSameLook(LookOf(parts[i]), before[i], "rep");
     EXPECT_EQ(TopLevel(), topLevelBefore);
     const RyxLiveCounts now = RyxGetLiveCounts();
     EXPECT_EQ(now.reps, countsAtStart.reps);
-    EXPECT_EQ(now.weakRefs, countsAtStart.weakRefs);
+    EXPECT_EQ(now.weakRefs, countsAtStart.weakRefs + heldLeaves);
     EXPECT_EQ(now.materials, countsAtStart.materials);
   }
 
@@ -145,7 +146,7 @@ TEST_F(EmphasisTour, TourWithoutHighlightLeavesTheSceneAlone) {
   Listen();
   ASSERT_EQ(Play(paths, false, false, 1), S_OK);
   app.RunFor(4000);
-  ExpectSceneAsBuilt("during the tour");
+  ExpectSceneAsBuilt("during the tour", static_cast<long>(shown.size()));
   RunToEnd();
   EXPECT_TRUE(NoticesNamed("FocusChanged").empty());
 }
@@ -229,7 +230,7 @@ TEST_F(EmphasisTour, HighlightedTourReplacedByANewTourStartLosesNothing) {
   list<RyxRepPath> next;
   next.Append(new RyxRepPath({group, shown[1]}));
   ASSERT_EQ(Play(next, false, false, 1), S_OK);
-  ExpectSceneAsBuilt("right after the new tour start");
+  ExpectSceneAsBuilt("right after the new tour start", 1);
   EXPECT_TRUE(NoticesNamed("ReplayDone").empty());
 
   RunToEnd();

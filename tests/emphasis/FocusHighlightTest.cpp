@@ -23,6 +23,17 @@ class FocusHighlight : public EmphasisScene {
     Probe::SetFocusRep(C(), rep, m, style);
   }
   Ryx3DBagRep* FocusBag() { return Probe::focusBag(C()); }
+  // A PLM bag as the ghosting leaves one: listed, its style in slot 0 set to 0 after
+  // `own` was saved.
+  Ryx3DPLMBagRep* GhostedPLMBag(int own = 4) {
+    Ryx3DPLMBagRep* plm = PLMBag(0);
+    RyxRepWeakRef* ref = plm->GetWeakRef();
+    Probe::styledBags(C()).Append(ref);
+    Probe::styledIndex(C()).insert(ref);
+    Probe::savedStyles(C()).Append(own);
+    Probe::styleEntryAdded(C()).push_back(0);
+    return plm;
+  }
   // The focus bag is in the main viewpoint exactly once and shows `leaf` alone.
   void ExpectShowing(const Ryx3DRep* leaf) {
     ASSERT_NE(FocusBag(), nullptr);
@@ -119,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Tours, QuietFocus, ::testing::ValuesIn(kQuietCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FocusHighlight, PLMLeafShowsItsOwnStyleInFocusAndZeroAfter) {
-  Ryx3DPLMBagRep* plm = PLMBag(0);  // as the ghosting left it
+  Ryx3DPLMBagRep* plm = GhostedPLMBag();
   plm->SetPLMRenderingStyle(3, 5);
   Ryx3DRep* other = Rep();
 
@@ -175,8 +186,20 @@ TEST_F(FocusHighlight, StyleResetIsSkippedWhenTheLastPLMLeafIsGone) {
 
 // The host cannot make the focus bag: the focus moves and is announced all the same,
 // nothing extra is shown, and a later change of focus makes the bag.
+TEST_F(FocusHighlight, PLMLeafTheGhostingDidNotReachKeepsItsOwnStyle) {
+  Ryx3DPLMBagRep* valued = PLMBag(6);
+  Ryx3DPLMBagRep* unset = Keep(Ryx3DPLMBagRep::CreateRep());
+  for (Ryx3DPLMBagRep* plm : {valued, unset}) {
+    const auto before = plm->GetPLMRenderingStyles();
+    Focus(plm, 0.0, plm->GetPLMRenderingStyle(0));
+    EXPECT_EQ(plm->GetPLMRenderingStyles(), before);
+    Focus(Rep());
+    EXPECT_EQ(plm->GetPLMRenderingStyles(), before);  // no 0 written, no value added
+  }
+}
+
 TEST_F(FocusHighlight, FocusChangesWhenTheHostCannotMakeTheFocusBag) {
-  Ryx3DPLMBagRep* plm = PLMBag(0);
+  Ryx3DPLMBagRep* plm = GhostedPLMBag();
   Ryx3DRep* b = Rep();
   const int repsBefore = Main().GetRepList().Size();
 

@@ -190,6 +190,14 @@ TEST(PLMBagTest, RenderingStylesPerSlot) {
   plm->SetPLMRenderingStyle(3, 8);
   EXPECT_EQ(plm->GetPLMRenderingStyle(3), 8);
   EXPECT_EQ(plm->GetPLMRenderingStyles(), (std::vector<std::pair<int, int>>{{1, 5}, {3, 8}}));
+  // A value of 0 set is a value of its own; removing it leaves the slot unset.
+  plm->SetPLMRenderingStyle(2, 0);
+  EXPECT_EQ(plm->HasPLMRenderingStyle(2), 1);
+  EXPECT_EQ(plm->HasPLMRenderingStyle(4), 0);
+  plm->RemovePLMRenderingStyle(2);
+  plm->RemovePLMRenderingStyle(4);
+  EXPECT_EQ(plm->HasPLMRenderingStyle(2), 0);
+  EXPECT_EQ(plm->GetPLMRenderingStyles(), (std::vector<std::pair<int, int>>{{1, 5}, {3, 8}}));
   plm->DestroyRep();
 }
 }  // namespace

@@ -69,6 +69,9 @@ struct RyxOrvPlayControllerProbe {
   RYX_PROBE_MEMBER(forcedIndex)
   RYX_PROBE_MEMBER(styledIndex)
   RYX_PROBE_MEMBER(ghostVisited)
+  RYX_PROBE_MEMBER(animatedStepSerial)
+  RYX_PROBE_MEMBER(viewerBeingDestroyed)
+  RYX_PROBE_MEMBER(styleEntryAdded)
 #undef RYX_PROBE_MEMBER
 
   // Private operations, forwarded.

@@ -233,6 +233,10 @@ class RYX_HOST_API Ryx3DPLMBagRep : public Ryx3DBagRep {
 
   int GetPLMRenderingStyle(int slot) const;
   void SetPLMRenderingStyle(int slot, int value);
+  // Non-zero when the bag has a value of its own in `slot` (a value set, 0 included).
+  int HasPLMRenderingStyle(int slot) const;
+  // Removes the bag's value in `slot`, which then reads 0 again; nothing when unset.
+  void RemovePLMRenderingStyle(int slot);
   // The slots that have a value, ascending, with their values.
   std::vector<std::pair<int, int>> GetPLMRenderingStyles() const;
 

@@ -379,6 +379,16 @@ void Ryx3DPLMBagRep::SetPLMRenderingStyle(int slot, int value) {
     styles_.insert(it, {slot, value});
 }
 
+int Ryx3DPLMBagRep::HasPLMRenderingStyle(int slot) const {
+  const auto it = SlotPosition(styles_, slot);
+  return (it != styles_.end() && it->first == slot) ? 1 : 0;
+}
+
+void Ryx3DPLMBagRep::RemovePLMRenderingStyle(int slot) {
+  const auto it = SlotPosition(styles_, slot);
+  if (it != styles_.end() && it->first == slot) styles_.erase(it);
+}
+
 std::vector<std::pair<int, int>> Ryx3DPLMBagRep::GetPLMRenderingStyles() const {
   return styles_;
 }
