@@ -12,11 +12,18 @@
 #include "RyxList.h"
 
 // Returns true when `p` was appended.
+// When the host runs out of memory on the way (std::bad_alloc), neither the list nor
+// the set holds `p` afterwards.
 template <class T>
 bool AppendUnique(list<T>& items, std::unordered_set<const void*>& members, T* p) {
   if (p == nullptr) return false;
   if (!members.insert(p).second) return false;
-  items.Append(p);
+  try {
+    items.Append(p);
+  } catch (...) {
+    members.erase(p);
+    throw;
+  }
   return true;
 }
 
@@ -41,7 +48,6 @@ bool AppendUniqueReference(list<T>& items, std::unordered_set<const void*>& memb
   try {
     if (AppendUnique(items, members, p)) return true;
   } catch (...) {
-    members.erase(p);
     p->Release();
     throw;
   }

@@ -9,6 +9,26 @@
 #include "control/AppendUnique.h"
 #include "control/PlayStep.h"
 
+namespace {
+
+// Deletes, each once, the non-null paths of `paths` from index `from` on that `taken`
+// does not hold. For a tour start refused when memory ran out before every path was
+// taken: a refused start that had a viewer deletes every path it was handed. It scans
+// the paths already seen instead of keeping a set, since no memory is left for one.
+void DeleteUntakenPaths(list<RyxRepPath>* paths, int from,
+                        const std::unordered_set<const void*>& taken) {
+  for (int j = from; j < paths->Size(); ++j) {
+    RyxRepPath* path = (*paths)[j];
+    if (path == nullptr || taken.count(path) != 0) continue;
+    bool seen = false;
+    for (int k = from; k < j && !seen; ++k)
+      seen = (*paths)[k] == path;
+    if (!seen) delete path;
+  }
+}
+
+}  // namespace
+
 long RyxOrvPlayController::Play(list<RyxRepPath>* paths, RyxVizViewer* viewer, unsigned char loop,
                                 unsigned char highlight, NavigationMode mode) {
   // Nothing happens, and a running tour is not touched.
@@ -17,18 +37,32 @@ long RyxOrvPlayController::Play(list<RyxRepPath>* paths, RyxVizViewer* viewer, u
   // The host's containers report memory running out with std::bad_alloc; it never
   // leaves the tour start. The tour is refused, what it took is given back and the
   // scene is restored as far as it was changed.
+  bool cleanedUp = false;  // what follows the first CleanUp() is this tour's to take down
   try {
     // Release what an earlier tour left. A tour still running is first taken down as
     // End does, so that its scene changes are written back and its focus bag leaves
     // the viewpoint; no ReplayDone is sent for it. Paths the caller hands again are
     // kept.
     if (_viewer != nullptr) TakeDownRunningTour();
-    KeepPathsHeldBy(paths);
+    try {
+      KeepPathsHeldBy(paths);
+    } catch (const std::bad_alloc&) {
+      // The paths handed again are still in _paths, for CleanUp() to delete.
+      DeleteUntakenPaths(paths, 0, _pathsIndex);
+      throw;
+    }
     CleanUp();
+    cleanedUp = true;
 
     // The distinct non-null paths, in their first order of appearance.
-    for (int i = 0; i < paths->Size(); ++i)
-      AppendUnique(_paths, _pathsIndex, (*paths)[i]);
+    int i = 0;
+    try {
+      for (; i < paths->Size(); ++i)
+        AppendUnique(_paths, _pathsIndex, (*paths)[i]);
+    } catch (const std::bad_alloc&) {
+      DeleteUntakenPaths(paths, i, _pathsIndex);
+      throw;
+    }
     const int n = _paths.Size();
     if (n == 0) return E_FAIL;
     // A viewer whose destruction is being handled (a ReplayDone listener of the tour
@@ -89,14 +123,15 @@ long RyxOrvPlayController::Play(list<RyxRepPath>* paths, RyxVizViewer* viewer, u
         return E_FAIL;
       }
     }
+
+    // With no step running and no snapshot, the playback begins at step 0.
+    return Play();
   } catch (const std::bad_alloc&) {
-    TakeDownRunningTour();
+    // The earlier tour is taken down already; this one's changes are written back.
+    if (cleanedUp) TakeDownRunningTour();
     CleanUp();
     return E_FAIL;
   }
-
-  // With no step running and no snapshot, the playback begins at step 0.
-  return Play();
 }
 
 void RyxOrvPlayController::KeepPathsHeldBy(list<RyxRepPath>* paths) {

@@ -1,6 +1,7 @@
 // The transport operations in each state of a tour: no tour, playing, paused.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "TourFixture.h"
@@ -185,6 +186,35 @@ TEST_F(Transport, SetPosRefusalsChangeNothing) {
     EXPECT_EQ(Probe::pausedView(*controller), nullptr);
     EXPECT_EQ(RyxGetLiveCounts(), counts);
   }
+}
+
+TEST_F(Transport, NegativeSetPosSeeksToTheStartOfStepZero) {
+  ASSERT_EQ(Start(3, false, false, 1), S_OK);
+  for (float negative : {-0.001f, -0.0f, -1.0f, -std::numeric_limits<float>::infinity()}) {
+    app.RunFor(4000);
+    ASSERT_NE(Step(), 0);
+    EXPECT_EQ(controller->SetPos(negative), S_OK) << negative;
+    EXPECT_EQ(Step(), 0);
+    EXPECT_EQ(Probe::stepElapsed(*controller), 0.0f);
+    float pos = -1;
+    ASSERT_EQ(controller->GetPos(pos), S_OK);
+    EXPECT_EQ(pos, 0.0f);
+    EXPECT_FALSE(std::signbit(pos));
+  }
+}
+
+TEST_F(Transport, SetPosWhoseSnapshotCannotBeMadeRefusesAndChangesNothing) {
+  ASSERT_EQ(Start(3, false, false, 1), S_OK);
+  app.RunFor(700);
+  const int step = Step();
+  const float elapsed = Probe::stepElapsed(*controller);
+  const RyxLiveCounts counts = RyxGetLiveCounts();
+  RyxFailNextAllocation(RyxAllocKind::ViewpointCopy);
+  EXPECT_EQ(controller->SetPos(0.5f), E_FAIL);
+  EXPECT_EQ(Step(), step);
+  EXPECT_EQ(Probe::stepElapsed(*controller), elapsed);
+  EXPECT_EQ(RyxGetLiveCounts(), counts);
+  EXPECT_TRUE(Playing());
 }
 
 TEST_F(Transport, SetFocusOutOfRangeChangesNothing) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "RyxGraphic.h"
 #include "RyxRep.h"
 
@@ -15,6 +18,7 @@ struct Look {
   int materialMode;
   int style0;  // PLM bags: style in slot 0, else -1
   int style1;  // PLM bags: style in slot 1, else -1
+  std::vector<std::pair<int, int>> styles;  // PLM bags: the slots that have a value
 };
 
 inline Look LookOf(const Ryx3DRep* rep) {
@@ -26,6 +30,7 @@ inline Look LookOf(const Ryx3DRep* rep) {
   const bool plm = rep->IsAKindOf("Ryx3DPLMBagRep") != 0;
   l.style0 = plm ? static_cast<const Ryx3DPLMBagRep*>(rep)->GetPLMRenderingStyle(0) : -1;
   l.style1 = plm ? static_cast<const Ryx3DPLMBagRep*>(rep)->GetPLMRenderingStyle(1) : -1;
+  if (plm) l.styles = static_cast<const Ryx3DPLMBagRep*>(rep)->GetPLMRenderingStyles();
   return l;
 }
 
@@ -37,4 +42,5 @@ inline void ExpectSameLook(const Look& actual, const Look& expected, const char*
   EXPECT_EQ(actual.materialMode, expected.materialMode);
   EXPECT_EQ(actual.style0, expected.style0);
   EXPECT_EQ(actual.style1, expected.style1);
+  EXPECT_EQ(actual.styles, expected.styles);
 }

@@ -1,0 +1,103 @@
+// Memory running out anywhere in a highlighted tour start: the start either succeeds
+// or refuses with E_FAIL, never throws, and a refusal leaves the scene as it was and
+// gives back everything it took, the paths included.
+//
+// This file replaces the global allocation functions of the test program, so that a
+// test can make the n-th allocation from now fail, wherever it is made (the library,
+// the host, the standard containers). Unarmed, they allocate as usual.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "EmphasisTourScene.h"
+
+namespace {
+long allocationsBeforeFailure = -1;  // -1: no failure armed
+long failures = 0;                   // failed allocations since the program started
+
+bool TakeFailure() {
+  if (allocationsBeforeFailure < 0) return false;
+  if (allocationsBeforeFailure-- > 0) return false;
+  ++failures;
+  return true;
+}
+
+void* Allocate(std::size_t size) noexcept {
+  if (TakeFailure()) return nullptr;
+  return std::malloc(size != 0 ? size : 1);
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (void* p = Allocate(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  if (void* p = Allocate(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+class OutOfMemory : public EmphasisTour {};
+
+TEST_F(OutOfMemory, TourStartRefusesCleanlyWhereverMemoryRunsOut) {
+  BuildScene(3);
+  // A second tour start over a running one, with a path handed again, exercises the
+  // take-down and the paths kept across starts as well.
+  int refusals = 0;
+  for (long n = 0;; ++n) {
+    SCOPED_TRACE(n);
+    list<RyxRepPath> tour;
+    for (Ryx3DRep* part : shown)
+      tour.Append(new RyxRepPath({group, part}));
+    tour.Append(nullptr);
+    tour.Append(tour[0]);  // a duplicate
+    ASSERT_EQ(Play(tour, false, true, 1), S_OK);
+    list<RyxRepPath> again;
+    again.Append(tour[1]);
+    again.Append(new RyxRepPath({group, shown[2]}));
+
+    const long failuresBefore = failures;
+    allocationsBeforeFailure = n;
+    const long result = Play(again, false, true, n % 2 == 0 ? 1 : 0);
+    allocationsBeforeFailure = -1;
+    const bool failed = failures > failuresBefore;
+
+    if (result == S_OK) {
+      EXPECT_EQ(controller->End(), S_OK);
+    } else {
+      ++refusals;
+      EXPECT_EQ(controller->End(), E_FAIL);  // nothing left running
+    }
+    ExpectSceneAsBuilt(result == S_OK ? "after End" : "after the refusal");
+    EXPECT_EQ(RyxGetLiveCounts().paths, countsAtStart.paths);
+    EXPECT_EQ(app.PendingTimeOutCount(controller), 0);
+    tour.RemoveAll();
+    again.RemoveAll();
+    // Once the n-th allocation lies past the whole start, every later n succeeds too.
+    if (!failed) break;
+  }
+  EXPECT_GT(refusals, 0);
+}
+
+}  // namespace
