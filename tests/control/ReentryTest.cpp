@@ -97,6 +97,7 @@ TEST_F(Reentry, TourStartedWhileTheViewerIsDestroyedPlaysOnAnotherViewerAndEndsC
   Ryx3DRep* shownThere = MakePart(0, 0, 0);
   second->GetMain3DViewpoint().AddRep(shownThere);
   list<RyxRepPath> next;
+  RyxVizViewer* const first = viewer.get();  // unique_ptr::reset clears it before the delete
   Listen();
   int replayDone = 0;
   long sameViewer = S_OK;
@@ -106,7 +107,7 @@ TEST_F(Reentry, TourStartedWhileTheViewerIsDestroyedPlaysOnAnotherViewerAndEndsC
     // viewer starts.
     list<RyxRepPath> doomed;
     doomed.Append(new RyxRepPath({parts[0]}));
-    sameViewer = controller->Play(&doomed, viewer.get(), 0, 0, RyxOrvPlayController::Orbit);
+    sameViewer = controller->Play(&doomed, first, 0, 0, RyxOrvPlayController::Orbit);
     doomed.RemoveAll();
     next.Append(new RyxRepPath({shownThere}));
     ASSERT_EQ(controller->Play(&next, second.get(), 0, 1, RyxOrvPlayController::Orbit), S_OK);
@@ -133,6 +134,7 @@ TEST_F(Reentry, TourStartedWhileTheViewerIsDestroyedPlaysOnAnotherViewerAndEndsC
   EXPECT_EQ(Probe::subscribedViewer(*controller), nullptr);
   EXPECT_EQ(Probe::viewerDestroyedCb(*controller), 0);
   viewer = std::make_unique<RyxVizViewer>(800.0f, 600.0f);
+  paths.RemoveAll();  // the first tour's, deleted with it
   ASSERT_EQ(Start(1, false, false, 1), S_OK);
   app.RunUntilIdle(3600e3, [&] { return replayDone == 4; });
   EXPECT_EQ(replayDone, 4);

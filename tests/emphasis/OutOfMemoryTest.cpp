@@ -62,6 +62,11 @@ class OutOfMemory : public EmphasisTour {};
 
 TEST_F(OutOfMemory, TourStartRefusesCleanlyWhereverMemoryRunsOut) {
   BuildScene(3);
+  // Each round hands the controller paths of its own.
+  for (int i = 0; i < paths.Size(); ++i)
+    delete paths[i];
+  paths.RemoveAll();
+  countsAtStart = RyxGetLiveCounts();
   // A second tour start over a running one, with a path handed again, exercises the
   // take-down and the paths kept across starts as well.
   int refusals = 0;

@@ -47,8 +47,8 @@ class RYX_HOST_API RyxCallbackManager {
 
   // Subscribes `function` to `event` (compared by string content). `owner` (may be
   // null) is the command the subscription belongs to: its destruction removes it.
-  // Returns the new callback id, or 0 (nothing subscribed) for a null event or an
-  // empty function.
+  // Returns the new callback id, or 0 (nothing subscribed) for a null event, an empty
+  // function, or when the memory for the subscription cannot be had.
   int Subscribe(const char* event, RyxCallbackFunction function, void* clientData,
                 const RyxCommand* owner = nullptr);
   // Removes the subscription `id`; returns non-zero when it was found here. With a
@@ -102,7 +102,7 @@ class RYX_HOST_API RyxCommand : public RyxEventPublisher {
 
   // Subscribes this command's `method` to `event` of `publisher`, with `clientData`
   // passed back to it. Returns the non-zero callback id, or 0 when the publisher is
-  // null or has no callback manager.
+  // null or has no callback manager, or the subscription cannot be made (no memory).
   int AddCallback(RyxEventPublisher* publisher, const char* event, RyxCallbackMethod method,
                   void* clientData);
   // Removes this command's subscription `id` from `publisher`. Allowed while that very

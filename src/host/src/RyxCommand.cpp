@@ -82,11 +82,25 @@ int RyxCallbackManager::Subscribe(const char* event, RyxCallbackFunction functio
   if (event == nullptr || !function) return 0;
   RyxHostState& s = RyxHostGlobals();
   const int id = s.nextCallbackId++;
-  auto sub = std::make_shared<Subscription>(
-      Subscription{id, event, std::move(function), clientData, owner});
-  state_->subscriptions.push_back(std::move(sub));
-  s.managerOfSubscription[id] = this;
-  if (owner != nullptr) s.subscriptionsOfOwner[owner].insert(id);
+  // All or nothing: when memory runs out on the way, every record made so far goes
+  // again and the caller gets 0, as for any subscription that cannot be made.
+  bool listed = false;
+  try {
+    auto sub = std::make_shared<Subscription>(
+        Subscription{id, event, std::move(function), clientData, owner});
+    state_->subscriptions.push_back(std::move(sub));
+    listed = true;
+    s.managerOfSubscription[id] = this;
+    if (owner != nullptr) s.subscriptionsOfOwner[owner].insert(id);
+  } catch (const std::bad_alloc&) {
+    if (listed) state_->subscriptions.pop_back();
+    s.managerOfSubscription.erase(id);
+    if (owner != nullptr) {
+      const auto it = s.subscriptionsOfOwner.find(owner);
+      if (it != s.subscriptionsOfOwner.end()) it->second.erase(id);
+    }
+    return 0;
+  }
   ++s.live.subscriptions;
   return id;
 }
