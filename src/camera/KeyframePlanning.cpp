@@ -1,6 +1,9 @@
 // Keyframe planning: every step's start and end cameras and every orbit's signed
 // angle, planned on a running copy of the main viewpoint so that each step starts
 // where the one before it ends. The viewer's camera is never moved here.
+#include <cmath>
+#include <limits>
+
 #include "RyxMath.h"
 #include "RyxOrvPlayController.h"
 #include "RyxViewpoint.h"
@@ -13,24 +16,62 @@ namespace {
 constexpr int kOrbitStepsPerPath = 3;
 constexpr int kViewStepsPerPath = 14;
 constexpr int kStandardViewCount = 7;
-// The vertical component the sight is given on the turn toward the next element: a
-// slight downward look.
+// The vertical component the sight is given on the turn toward the next element,
+// against a horizontal part of length 1 when the next element is level: a slight
+// downward look.
 constexpr float kTurnedSightZ = -0.1f;
 
-// Turns `view` on the point it looks at toward `next`: the sight points at `next` with
-// its vertical component held at kTurnedSightZ (not made unit again), and the camera
-// is set upright with respect to z. All in single precision.
+// The rounding of the point a camera looks at, eye + sight × focus distance, in
+// units of the largest eye coordinate plus the focus distance: a few float steps.
+constexpr float kLookedAtRounding = 8.0f * std::numeric_limits<float>::epsilon();
+
+float LargestCoordinate(const RyxMathPointf& p) {
+  return std::fmax(std::fabs(p.x), std::fmax(std::fabs(p.y), std::fabs(p.z)));
+}
+
+// The heading of `sight` about the vertical: its horizontal part made unit. A sight
+// with no horizontal part (looking straight up or down) gives the scene's +x, the
+// heading the host gives a null vector.
+RyxMathDirectionf HorizontalHeading(const RyxMathDirectionf& sight) {
+  if (sight.x == 0.0f && sight.y == 0.0f) return RyxMathDirectionf(1.0f, 0.0f, 0.0f);
+  return RyxMathDirectionf(RyxMathVectorf(sight.x, sight.y, 0.0f));
+}
+
+// Turns `view` on the point it looks at toward `next`: the sight takes the unit
+// direction toward `next` with its vertical component replaced by kTurnedSightZ, and
+// the camera is set upright with respect to z. All in single precision.
+//
+// The eye stays at the distance it had from the point looked at: it stands back along
+// the turned sight made unit. (Placed along the turned sight as it is, the eye would
+// come closer whenever the next element is not level, and lie inside the element when
+// it is straight above or below.) The sight handed to the viewpoint, which makes it
+// unit itself, and the up built from it are the unnormalised turned sight's, so a
+// level turn writes the same directions as ever.
+//
+// A next element straight above or below the point looked at (or at that very point,
+// within the rounding of that point) gives no heading to turn to: the camera keeps the
+// heading it has. Without that, the
+// sight would be vertical and the up vector, built across it, null.
 void TurnTowardNext(Ryx3DViewpoint& view, const RyxMathPointf& next) {
   const RyxMathPointf eye = view.GetOrigin();
   const RyxMathDirectionf sight = view.GetSightDirection();
   const float focusDistance = view.GetFocusDistance();
   const RyxMathPointf lookedAt = eye + sight * focusDistance;
 
-  RyxMathDirectionf turned(next - lookedAt);
+  const RyxMathVectorf towardNext = next - lookedAt;
+  RyxMathDirectionf turned(towardNext);
+  // The point looked at carries the rounding of the sum that gives it, so a next
+  // element straight above the framed one is off by that much: a horizontal offset
+  // within it is none. So is one too small to survive making the direction unit.
+  const float rounding = kLookedAtRounding * (LargestCoordinate(eye) + focusDistance);
+  const bool noHeading = !(std::hypot(towardNext.x, towardNext.y) > rounding) ||
+                         (turned.x == 0.0f && turned.y == 0.0f);
+  if (noHeading) turned = HorizontalHeading(sight);
   turned.z = kTurnedSightZ;
+  const RyxMathDirectionf unitSight(RyxMathVectorf{turned});
 
   const float distance = (lookedAt - eye).Norm();
-  view.SetOrigin(lookedAt - distance * turned);
+  view.SetOrigin(lookedAt - distance * unitSight);
   view.SetSightDirection(turned);
   const RyxMathVectorf vertical(0.0f, 0.0f, 1.0f);
   view.SetUpDirection(RyxMathDirectionf((turned ^ vertical) ^ turned));

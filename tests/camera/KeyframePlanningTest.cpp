@@ -2,6 +2,7 @@
 // the turn toward the next element and the sense of each orbit.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -135,39 +136,125 @@ TEST_F(KeyframePlanning, LastElementsMoveEndsOnTheCameraReframedOnIt) {
   EXPECT_TRUE(SameCamera(Steps()[0].toView, Reframed(before, {2, 1, 0})));
 }
 
-// The height of the next element above the first: level, or far above.
-class TurnTowardNext : public KeyframePlanning, public ::testing::WithParamInterface<float> {};
+// Where the next element lies from the first (at the origin, radius 1), and from where
+// the tour's starting camera looks at the first.
+struct TurnCase {
+  const char* name;
+  RyxMathPointf eye;   // the starting camera looks from here at (0, 0, 0)
+  RyxMathPointf next;  // centre of the next element
+  float heading[2];    // the horizontal heading the turned sight takes, unit
+  bool level;          // the next element is level with the first, off to one side
+};
 
-TEST_P(TurnTowardNext, LooksSlightlyDownTowardTheNextElementFromTheSamePoint) {
-  const float nextZ = GetParam();
-  LookFrom({0, -20, 0}, {0, 0, 0});
-  Plan(kOrbitTour, {{0, 0, 0}, {10, 0, nextZ}});
-
-  const Ryx3DViewpoint framed = Reframed(before, {0, 0, 0});
-  const RyxMathPointf eye = framed.GetOrigin();
-  const RyxMathPointf lookedAt = eye + framed.GetSightDirection() * framed.GetFocusDistance();
-  const float distance = (lookedAt - eye).Norm();
-  const Ryx3DViewpoint& turned = Steps()[0].toView;
-  // The eye stands back from the point looked at along the handed-over sight, whose
-  // vertical component is -0.1 and which is not made unit: its length is √1.01 when
-  // the next element is level.
-  const RyxMathVectorf back = lookedAt - turned.GetOrigin();
-  EXPECT_NEAR(back.z / distance, -0.1f, 1e-6);
-  if (nextZ == 0.0f) {
-    EXPECT_NEAR(back.Norm() / distance, 1.0049876f, 1e-6);
-  }
-  // Upright: the up direction is perpendicular to the sight and points up.
-  const RyxMathVectorf sight(turned.GetSightDirection());
-  const RyxMathVectorf up(turned.GetUpDirection());
-  EXPECT_NEAR(sight * up, 0.0f, 1e-6);
-  EXPECT_GT(up.z, 0.0f);
-  // The last element's move turns nowhere: it keeps the sight it came with.
-  for (int k = 0; k < 3; ++k)
-    EXPECT_EQ(Steps()[3].toView.GetSightDirection()[k], turned.GetSightDirection()[k]);
+void PrintTo(const TurnCase& turn, std::ostream* os) {
+  *os << turn.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, TurnTowardNext, ::testing::Values(0.0f, 40.0f),
-                         [](const auto& info) { return info.param == 0 ? "Level" : "FarAbove"; });
+constexpr float kHalfRoot2 = 0.70710677f;
+const TurnCase kTurnCases[] = {
+    {"Level", {0, -20, 0}, {10, 0, 0}, {1, 0}, true},
+    {"LevelDiagonal", {0, -20, 0}, {-6, 6, 0}, {-kHalfRoot2, kHalfRoot2}, true},
+    {"FortyFiveDegreesAbove", {0, -20, 0}, {10, 0, 10}, {1, 0}, false},
+    {"FarAbove", {0, -20, 0}, {10, 0, 40}, {1, 0}, false},
+    // No horizontal offset to the next element: the camera keeps its heading.
+    {"StraightAbove", {0, -20, 0}, {0, 0, 10}, {0, 1}, false},
+    // Looked at from above, the framed camera's point looked at is off the centre by
+    // its rounding: still straight above.
+    {"StraightAboveSeenFromAbove", {0, -40, 18}, {0, 0, 1.2f}, {0, 1}, false},
+    {"StraightBelow", {-20, 0, 0}, {0, 0, -10}, {1, 0}, false},
+    {"CoincidentCentres", {0, 20, 0}, {0, 0, 0}, {0, -1}, false},
+    // Nor does the current sight give a heading when it looks straight down: +x.
+    {"StraightAboveLookingStraightDown", {0, 0, 20}, {0, 0, 10}, {1, 0}, false},
+};
+
+class TurnTowardNext : public KeyframePlanning, public ::testing::WithParamInterface<TurnCase> {
+ protected:
+  void SetUp() override {
+    LookFrom(GetParam().eye, {0, 0, 0});
+    Plan(kOrbitTour, {{0, 0, 0}, GetParam().next});
+    const Ryx3DViewpoint framed = Reframed(before, {0, 0, 0});
+    lookedAt = framed.GetOrigin() + framed.GetSightDirection() * framed.GetFocusDistance();
+    distance = (lookedAt - framed.GetOrigin()).Norm();
+    ASSERT_GT(distance, 1.0f);  // the framed eye is outside the element
+  }
+  // The first element's move ends on the turned camera; its orbit turns that camera.
+  const Ryx3DViewpoint& Turned() { return Steps()[0].toView; }
+
+  RyxMathPointf lookedAt;  // the point the camera framed on the first element looks at
+  float distance = 0;      // the framing distance: from that camera's eye to lookedAt
+};
+
+// An upright camera: unit up, perpendicular to the sight, pointing up (more than 60°
+// from the horizontal, as every turned sight looks less than 30° down).
+::testing::AssertionResult Upright(const Ryx3DViewpoint& vp) {
+  const RyxMathVectorf sight(vp.GetSightDirection());
+  const RyxMathVectorf up(vp.GetUpDirection());
+  if (std::fabs(up.Norm() - 1.0f) > 1e-6f)
+    return ::testing::AssertionFailure() << "up of length " << up.Norm();
+  if (std::fabs(sight * up) > 1e-6f)
+    return ::testing::AssertionFailure() << "up · sight is " << sight * up;
+  if (!(up.z > 0.5f)) return ::testing::AssertionFailure() << "up.z is " << up.z;
+  return ::testing::AssertionSuccess();
+}
+
+TEST_P(TurnTowardNext, LooksSlightlyDownTowardTheNextElementFromTheFramingDistance) {
+  const TurnCase& turn = GetParam();
+  // The eye stays at the framing distance from the point looked at, and looks at it
+  // along the turned sight: the heading toward the next element (or kept) with a
+  // vertical part of -0.1 against a horizontal part of the length the heading has.
+  const RyxMathVectorf back = lookedAt - Turned().GetOrigin();
+  EXPECT_NEAR(back.Norm() / distance, 1.0f, 1e-6);
+  const RyxMathDirectionf sight = Turned().GetSightDirection();
+  const RyxMathDirectionf toward(turn.next - lookedAt);
+  const float horizontal = turn.next.x == 0 && turn.next.y == 0
+                               ? 1.0f
+                               : std::sqrt(toward.x * toward.x + toward.y * toward.y);
+  const RyxMathDirectionf expected(
+      RyxMathVectorf(turn.heading[0] * horizontal, turn.heading[1] * horizontal, -0.1f));
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(sight[k], expected[k], 1e-6) << "sight " << k;
+    EXPECT_NEAR(back[k] / distance, expected[k], 1e-5) << "eye " << k;
+  }
+  EXPECT_TRUE(Upright(Turned()));
+  if (turn.level) {
+    // Level, the sight and up are bit for bit those of the sight handed over before the
+    // eye was kept at the framing distance: the unit heading with -0.1 as its vertical
+    // part, not made unit (the camera makes it unit; the up is built from it). The eye
+    // stands on that sight exactly the framing distance from the point looked at.
+    RyxMathDirectionf handed(turn.next - lookedAt);
+    handed.z = -0.1f;
+    const RyxMathDirectionf unitSight(RyxMathVectorf{handed});
+    const RyxMathDirectionf up((handed ^ RyxMathVectorf(0, 0, 1)) ^ handed);
+    const RyxMathPointf eye = lookedAt - distance * unitSight;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(sight[k], unitSight[k]) << "sight " << k;
+      EXPECT_EQ(Turned().GetUpDirection()[k], up[k]) << "up " << k;
+      EXPECT_EQ(Turned().GetOrigin()[k], eye[k]) << "eye " << k;
+    }
+  }
+  // The last element's move turns nowhere: it keeps the sight it came with.
+  for (int k = 0; k < 3; ++k)
+    EXPECT_EQ(Steps()[3].toView.GetSightDirection()[k], sight[k]);
+}
+
+TEST_P(TurnTowardNext, OrbitKeepsTheEyeOutsideTheElementAndTheCameraUpright) {
+  const PlayStep& orbit = Steps()[1];
+  RyxMathLine axis(RyxMathPoint(0, 0, 0), RyxMathVector(0, 0, 1));
+  Probe::RotateViewpoint(*c, orbit.fromView, orbit.orbitAngle, axis, orbit.duration, 0.0f);
+  for (int i = 0; i <= 12; ++i) {
+    const float t = orbit.duration * static_cast<float>(i) / 12;
+    SCOPED_TRACE("t = " + std::to_string(t));
+    Probe::UpdateViewpoint(*c, t);
+    // The orbit turns about the vertical through the centre, which the camera framed
+    // on the element looks at.
+    const RyxMathVectorf fromCentre = Main().GetOrigin() - RyxMathPointf(0, 0, 0);
+    EXPECT_NEAR(fromCentre.Norm() / distance, 1.0f, 1e-5);
+    EXPECT_TRUE(Upright(Main()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(NextElements, TurnTowardNext, ::testing::ValuesIn(kTurnCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct OrbitSenseCase {
   const char* name;
