@@ -9,9 +9,12 @@
 // The eased value between a (at t = 0) and b (at t = duration):
 // ((1 − cos(π·t/duration)) / 2)^1.3 of the way from a to b. It leaves a and reaches b
 // with zero slope, and covers 0.4061262 of the way at half time. Equal ends give a
-// without computing anything, so a value that does not move stays bit for bit.
+// without computing anything, so a value that does not move stays bit for bit. A
+// duration that is not positive (or not a number) has no time to ease over: the value
+// is at its end, b, at once, and nothing is divided by it.
 inline float EaseCurve(float t, float duration, float a, float b) {
   if (a == b) return a;
+  if (!(duration > 0.0f)) return b;
   // The phase in double, widened from float, in this order.
   const double x = static_cast<double>(t) * RyxPI / static_cast<double>(duration) - RyxPIBY2;
   // The rest in single precision.

@@ -8,6 +8,7 @@
 #include "RyxOrvPlayController.h"
 #include "RyxViewpoint.h"
 #include "RyxVizViewer.h"
+#include "camera/CameraCapture.h"
 #include "camera/CameraMaths.h"
 #include "control/PlayStep.h"
 
@@ -77,6 +78,19 @@ void TurnTowardNext(Ryx3DViewpoint& view, const RyxMathPointf& next) {
   view.SetUpDirection(RyxMathDirectionf((turned ^ vertical) ^ turned));
 }
 
+// Applies `change` to `view` when the camera it gives is finite, and leaves `view` as
+// it is otherwise: far off at the ends of the float range a reframe or a turn can push
+// the eye past them, and a keyframe is never anything but finite. The step then keeps
+// the running camera where it was.
+template <typename Change>
+void ChangeIfFinite(Ryx3DViewpoint& view, const Change& change) {
+  Ryx3DViewpoint changed(view);
+  change(changed);
+  CameraState camera;
+  CaptureCameraState(changed, camera);
+  if (IsFiniteCamera(camera)) view = changed;
+}
+
 // The sense in which the sight turns about the vertical at the end of the move of
 // `transition` (which ends on the start camera of `orbit`): 1 counterclockwise seen
 // from above, -1 clockwise, a zero when it does not turn about the vertical. The
@@ -122,7 +136,9 @@ void RyxOrvPlayController::PlanKeyframes(Ryx3DViewpoint& main) {
   float height = 0;
   _viewer->GetGraphicSize(&width, &height);
   const auto reframeOn = [&](const PlayStep& step) {
-    running.Reframe(width, height, pixelAspect, framingScale, step.sphere);
+    ChangeIfFinite(running, [&](Ryx3DViewpoint& view) {
+      view.Reframe(width, height, pixelAspect, framingScale, step.sphere);
+    });
   };
 
   if (orbitTour) {
@@ -134,8 +150,10 @@ void RyxOrvPlayController::PlanKeyframes(Ryx3DViewpoint& main) {
       transition.fromView = running;
       transition.orbitAngle = 0.0;
       reframeOn(transition);
-      if (i < n - 1)
-        TurnTowardNext(running, _steps[kOrbitStepsPerPath * (i + 1)].sphere.GetCenter());
+      if (i < n - 1) {
+        const RyxMathPointf& next = _steps[kOrbitStepsPerPath * (i + 1)].sphere.GetCenter();
+        ChangeIfFinite(running, [&](Ryx3DViewpoint& view) { TurnTowardNext(view, next); });
+      }
       transition.toView = running;
 
       orbit.fromView = running;

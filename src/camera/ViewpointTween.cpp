@@ -6,34 +6,10 @@
 #include "RyxOrvPlayController.h"
 #include "RyxViewpoint.h"
 #include "RyxVizViewer.h"
+#include "camera/CameraCapture.h"
 #include "camera/CameraMaths.h"
 
 namespace {
-
-// The camera of one frame, as it is written into the main viewpoint.
-struct CameraFrame {
-  RyxMathPointf origin;
-  RyxMathPointf target;
-  RyxMathDirection sight;
-  RyxMathDirection up;
-  float zoomOrAngle = 0;
-  RyxMathDirection projectionDir;
-  int projectionType = 0;
-};
-
-// Snapshot of the camera of `viewpoint`, directions widened to double.
-void CaptureCameraState(const Ryx3DViewpoint& viewpoint, CameraState& state) {
-  state.origin = viewpoint.GetOrigin();
-  state.target = viewpoint.GetTarget();
-  viewpoint.GetSightDirection().GetValue(state.sight);
-  viewpoint.GetUpDirection().GetValue(state.up);
-  state.projectionType = viewpoint.GetProjectionType();
-  state.zoomOrAngle = state.projectionType == 0 ? viewpoint.GetZoom() : viewpoint.GetAngle();
-  viewpoint.GetProjectionDirection().GetValue(state.projectionDir);
-  state.hasProjectionDir = viewpoint.IsProjectionDirection();
-  // A viewpoint without a projection direction of its own projects along its sight.
-  if (state.hasProjectionDir == 0) state.projectionDir = state.sight;
-}
 
 // The line through the host's origin point about which `from` turns into `to`: along
 // from × to, or along `to` itself when the two are parallel and their cross product
@@ -53,22 +29,30 @@ RyxMathDirection SightBetween(const RyxMathPointf& origin, const RyxMathPointf& 
   return NormalisedDirection(towardTarget.x, towardTarget.y, towardTarget.z);
 }
 
-// Writes `frame` into `viewpoint` as one modification. The projection direction is
-// written only when one of the two animated states has its own.
-void WriteCamera(Ryx3DViewpoint& viewpoint, CameraFrame& frame, bool writeProjectionDir) {
+// Writes `frame` into `viewpoint` as one modification; the projection direction only
+// when the frame has one (when one of the two animated states has its own).
+//
+// A frame with a value that is not finite (the eased eye between the two ends of the
+// float range, an orbit swinging the eye past it) is not written at all: the camera
+// stays on the last finite frame, and the next finite frame takes it on from there.
+// The viewer is never handed a camera it cannot draw. Returns whether it wrote.
+bool WriteCamera(Ryx3DViewpoint& viewpoint, const CameraState& frame) {
+  if (!IsFiniteCamera(frame)) return false;
   viewpoint.BeginModification();
   viewpoint.SetOrigin(frame.origin);
   viewpoint.SetSightDirectionAs(RyxMathDirectionf(frame.sight));
   viewpoint.SetTarget(frame.target);
   viewpoint.SetUpDirection(RyxMathDirectionf(frame.up));
   viewpoint.SetProjectionType(frame.projectionType);
+  float zoomOrAngle = frame.zoomOrAngle;
   if (frame.projectionType == 0)
-    viewpoint.SetZoom(frame.zoomOrAngle);
+    viewpoint.SetZoom(zoomOrAngle);
   else
-    viewpoint.SetAngle(frame.zoomOrAngle);
-  if (writeProjectionDir)
+    viewpoint.SetAngle(zoomOrAngle);
+  if (frame.hasProjectionDir != 0)
     viewpoint.SetProjectionDirectionAs(RyxMathDirectionf(frame.projectionDir));
   viewpoint.EndModification(1);
+  return true;
 }
 
 }  // namespace
@@ -115,11 +99,15 @@ void RyxOrvPlayController::UpdateViewpoint(float t) {
   const float D = _stepDuration;
   Ryx3DViewpoint& main = _viewer->GetMain3DViewpoint();
 
-  CameraFrame frame;
+  // The frame's camera. Its projection direction is written when either state has one.
+  CameraState frame;
+  frame.hasProjectionDir = (_to.hasProjectionDir != 0 || _from.hasProjectionDir != 0) ? 1 : 0;
   if (_isOrbit) {
     // The eye turns about the orbit axis by the share of the whole angle that has
-    // elapsed; the target stays and the sight follows the eye.
-    const double theta = static_cast<double>(e) * _orbitAngle / static_cast<double>(D);
+    // elapsed; the target stays and the sight follows the eye. A step without a
+    // positive duration is at its end from the start: the whole angle.
+    const double theta =
+        D > 0.0f ? static_cast<double>(e) * _orbitAngle / static_cast<double>(D) : _orbitAngle;
     const RyxMathTransformation rotation(theta, _orbitAxis);
     const RyxMathPoint eye = rotation * static_cast<RyxMathPoint>(_from.origin);
     frame.origin = RyxMathPointf(static_cast<float>(eye.x), static_cast<float>(eye.y),
@@ -165,7 +153,9 @@ void RyxOrvPlayController::UpdateViewpoint(float t) {
     frame.projectionType = _to.projectionType;
   }
 
-  WriteCamera(main, frame, _to.hasProjectionDir != 0 || _from.hasProjectionDir != 0);
+  // A frame that is not written still asks for its redraw and reports the position:
+  // the step's time runs on whatever the camera shows.
+  WriteCamera(main, frame);
   if (_viewer != nullptr) _viewer->RequestRedraw();
   // The position report follows the frame.
   ReportPosition();

@@ -40,6 +40,16 @@ TEST(EaseCurve, EqualEndsGiveThatValueWhateverTheTime) {
   EXPECT_EQ(Probe::Interpolate(*c, nan, 3.0f, -2.0f, -2.0f), -2.0f);
 }
 
+TEST(EaseCurve, DurationThatIsNotPositiveGivesTheEndValueWhateverTheTime) {
+  OwnController c;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (float duration : {0.0f, -0.0f, -3.0f, nan}) {
+    SCOPED_TRACE(duration);
+    for (float t : {0.0f, 1.0f, -1.0f})
+      EXPECT_EQ(Probe::Interpolate(*c, t, duration, 2.0f, -6.0f), -6.0f) << "t = " << t;
+  }
+}
+
 TEST(EaseCurve, NeverTurnsBackAndStaysBetweenItsEnds) {
   OwnController c;
   const float duration = 3.0f;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <ostream>
+#include <string>
 
 #include "CameraExpect.h"
 #include "RyxApplication.h"
@@ -181,6 +184,72 @@ TEST_F(ViewpointTween, EveryFrameIsOneModificationAndOneRedraw) {
   EXPECT_EQ(viewer.GetRedrawCount(), 4);
   EXPECT_EQ(Main().IsInModification(), 0);
 }
+
+TEST_F(ViewpointTween, FramesThatAreNotFiniteAreNotWrittenAndTheCameraStaysOnTheLastFiniteOne) {
+  // Eased between the two ends of the float range, the eye's difference overflows.
+  const Ryx3DViewpoint farLeft = Camera({-3e38f, 0, 0}, {-3e38f, 1, 0}, {0, 0, 1});
+  const Ryx3DViewpoint farRight = Camera({3e38f, 0, 0}, {3e38f, 1, 0}, {0, 0, 1});
+  Probe::AnimateViewpoint(*c, farLeft, farLeft, 3.0f, 0.0f);
+  const Ryx3DViewpoint shown = Main();
+  const int modifications = Main().GetModificationCount();
+  const int redraws = viewer.GetRedrawCount();
+  Probe::AnimateViewpoint(*c, farLeft, farRight, 3.0f, 0.0f);
+  Probe::UpdateViewpoint(*c, 1.5f);
+  EXPECT_TRUE(SameCamera(Main(), shown));
+  EXPECT_EQ(Main().GetModificationCount(), modifications);
+  // Each frame still asks for its redraw and reports the position.
+  EXPECT_EQ(viewer.GetRedrawCount(), redraws + 2);
+  EXPECT_EQ(Probe::currentPos(*c), 0.15f);
+
+  // An orbit of an eye 4.2e38 off its axis: at a quarter turn's half the eye is past
+  // the end of the range; at a quarter turn it is back within it.
+  const Ryx3DViewpoint corner = Camera({3e38f, 3e38f, 0}, {0, 0, 0}, {0, 0, 1});
+  RyxMathLine axis(RyxMathPoint(0, 0, 0), RyxMathVector(0, 0, 1));
+  Probe::RotateViewpoint(*c, corner, RyxPIBY2, axis, 2.0f, 0.0f);
+  EXPECT_EQ(Main().GetOrigin().x, 3e38f);
+  const Ryx3DViewpoint orbitStart = Main();
+  Probe::UpdateViewpoint(*c, 1.0f);
+  EXPECT_TRUE(SameCamera(Main(), orbitStart));
+  Probe::UpdateViewpoint(*c, 2.0f);
+  EXPECT_NEAR(Main().GetOrigin().x / 3e38f, -1.0f, 1e-5);
+  EXPECT_NEAR(Main().GetOrigin().y / 3e38f, 1.0f, 1e-5);
+}
+
+// Durations that leave no time to animate over: the step is at its end from its first
+// frame on, and nothing is divided by the duration.
+struct NoDurationCase {
+  const char* name;
+  float duration;
+};
+void PrintTo(const NoDurationCase& step, std::ostream* os) {
+  *os << step.name;
+}
+const NoDurationCase kNoDurationCases[] = {
+    {"Zero", 0.0f},
+    {"Negative", -1.0f},
+    {"NotANumber", std::numeric_limits<float>::quiet_NaN()},
+};
+
+class StepWithoutDuration : public ViewpointTween,
+                            public ::testing::WithParamInterface<NoDurationCase> {};
+
+TEST_P(StepWithoutDuration, TweenDrawsItsEndState) {
+  Probe::AnimateViewpoint(*c, side, front, GetParam().duration, 0.0f);
+  EXPECT_TRUE(SameCamera(Main(), front));
+}
+
+TEST_P(StepWithoutDuration, OrbitDrawsItsWholeTurn) {
+  // A quarter turn counterclockwise seen from above takes (0, -20, 0) to (20, 0, 0).
+  RyxMathLine axis(RyxMathPoint(0, 0, 0), RyxMathVector(0, 0, 1));
+  Probe::RotateViewpoint(*c, front, RyxPIBY2, axis, GetParam().duration, 0.0f);
+  EXPECT_NEAR(Main().GetOrigin().x, 20.0f, 1e-5);
+  EXPECT_NEAR(Main().GetOrigin().y, 0.0f, 1e-5);
+  EXPECT_EQ(Main().GetOrigin().z, 0.0f);
+  EXPECT_NEAR(Main().GetSightDirection().x, -1.0f, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Durations, StepWithoutDuration, ::testing::ValuesIn(kNoDurationCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ViewpointTween, WithoutViewerNothingIsStartedOrDrawn) {
   Probe::viewer(*c) = nullptr;
