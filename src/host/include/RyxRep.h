@@ -12,12 +12,14 @@
 // fine.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "RyxGraphic.h"
 #include "RyxHostExport.h"
 #include "RyxList.h"
+#include "RyxMesh.h"
 
 class RyxMetaClass;
 class Ryx3DRep;
@@ -175,11 +177,19 @@ class RYX_HOST_API Ryx3DRep : public RyxRep {
   virtual const Ryx3DBoundingSphere& GetBoundingElement() const;
   void SetBoundingElement(const Ryx3DBoundingSphere& sphere);
 
+  // The triangle mesh the rep draws (shared; may be null: a rep without a mesh is
+  // drawn as its bounding sphere). Setting a mesh also gives the rep the mesh's
+  // bounding sphere (RyxMesh::Bounds) as its own, as SetBoundingElement does; setting
+  // null keeps the sphere. For reps that are not bags: a bag's sphere is its subtree's.
+  void SetMesh(std::shared_ptr<const RyxMesh> mesh);
+  const std::shared_ptr<const RyxMesh>& GetMesh() const { return mesh_; }
+
  protected:
   Ryx3DRep();
   ~Ryx3DRep() override;
   Ryx3DBoundingSphere sphere_;
   bool sphereGiven_ = false;
+  std::shared_ptr<const RyxMesh> mesh_;
 };
 
 // A bag rep: a rep with a matrix and children.

@@ -219,6 +219,11 @@ void Ryx3DRep::SetBoundingElement(const Ryx3DBoundingSphere& sphere) {
   InvalidateParentSpheres();
 }
 
+void Ryx3DRep::SetMesh(std::shared_ptr<const RyxMesh> mesh) {
+  mesh_ = std::move(mesh);
+  if (mesh_ != nullptr) SetBoundingElement(mesh_->Bounds());
+}
+
 // ---------------------------------------------------------------- Ryx3DBagRep
 
 Ryx3DBagRep::Ryx3DBagRep() = default;
