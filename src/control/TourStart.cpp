@@ -31,8 +31,10 @@ void DeleteUntakenPaths(list<RyxRepPath>* paths, int from,
 
 long RyxOrvPlayController::Play(list<RyxRepPath>* paths, RyxVizViewer* viewer, unsigned char loop,
                                 unsigned char highlight, NavigationMode mode) {
-  // Nothing happens, and a running tour is not touched.
-  if (paths == nullptr || viewer == nullptr) return E_FAIL;
+  // Nothing happens, and a running tour is not touched. A viewer whose destruction is
+  // being handled (a listener of the tour that ends with it) would be gone right after
+  // a tour started on it.
+  if (paths == nullptr || viewer == nullptr || viewer == _viewerBeingDestroyed) return E_FAIL;
 
   // The host's containers report memory running out with std::bad_alloc; it never
   // leaves the tour start. The tour is refused, what it took is given back and the
@@ -65,12 +67,6 @@ long RyxOrvPlayController::Play(list<RyxRepPath>* paths, RyxVizViewer* viewer, u
     }
     const int n = _paths.Size();
     if (n == 0) return E_FAIL;
-    // A viewer whose destruction is being handled (a ReplayDone listener of the tour
-    // that ends with it) would be gone right after the tour started on it.
-    if (viewer == _viewerBeingDestroyed) {
-      CleanUp();
-      return E_FAIL;
-    }
 
     // The viewer and its destruction. An earlier subscription is removed on the
     // viewer it was made on.

@@ -103,11 +103,12 @@ TEST_F(Reentry, TourStartedWhileTheViewerIsDestroyedPlaysOnAnotherViewerAndEndsC
   long sameViewer = S_OK;
   onNotice = [&](const Notice& n) {
     if (n.name != "ReplayDone" || ++replayDone != 1) return;
-    // A tour on the viewer going away is refused (its paths deleted); one on another
-    // viewer starts.
+    // A tour on the viewer going away is refused, its paths left to the caller; one
+    // on another viewer starts.
     list<RyxRepPath> doomed;
     doomed.Append(new RyxRepPath({parts[0]}));
     sameViewer = controller->Play(&doomed, first, 0, 0, RyxOrvPlayController::Orbit);
+    delete doomed[0];
     doomed.RemoveAll();
     next.Append(new RyxRepPath({shownThere}));
     ASSERT_EQ(controller->Play(&next, second.get(), 0, 1, RyxOrvPlayController::Orbit), S_OK);
