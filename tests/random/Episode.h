@@ -73,8 +73,9 @@ class Episode {
   // An operation to run with an allocation failure armed: `preferred` (one that
   // allocates) more often than not.
   OpClass DrawWrappedOp(OpClass preferred);
-  // Makes the next allocation of `kind` here when the operation left it armed.
-  static void DrainAllocationFailure(RyxAllocKind kind);
+  // Makes the next allocation of `kind` here, so that a failure the operation left
+  // armed goes no further. True when that allocation worked: the failure had been used.
+  static bool DrainAllocationFailure(RyxAllocKind kind);
   // Calls into the controller (or the host), failing the episode when an exception
   // escapes; then returns kEscaped.
   long Call(const char* what, const std::function<long()>& f);
@@ -134,6 +135,11 @@ class Episode {
   int pausedRuns_ = 0;   // event loops running on a paused tour (nothing may move)
   bool failed_ = false;
   std::string failure_;
+  // While a host allocation failure is armed, a refusal that only the failure can
+  // explain is held back here, and becomes the episode's failure if the allocation
+  // turns out never to have been made.
+  bool hostFailureArmed_ = false;
+  std::string refusalToExplain_;
 
   // The tour as it must be.
   bool tourActive_ = false;

@@ -57,6 +57,12 @@ long Episode::Call(const char* what, const std::function<long()>& f) {
 
 void Episode::Expect(const char* what, long result, long expected) {
   if (result == kEscaped || result == expected) return;
+  // A call may refuse for want of memory (a snapshot, a bag that cannot be made).
+  if (result == E_FAIL && hostFailureArmed_) {
+    if (refusalToExplain_.empty())
+      refusalToExplain_ = std::string(what) + " returned E_FAIL, expected S_OK" + TourState();
+    return;
+  }
   Fail(std::string(what) + " returned " + ResultName(result) + ", expected " +
        ResultName(expected) + TourState());
 }
@@ -217,10 +223,12 @@ void Episode::OpStart() {
   }
   Log(line + ")");
 
-  const bool refusedOutright = variant == kNullList || viewer == nullptr;
-  const bool onDyingViewer = viewer != nullptr && dying_[slot];
+  // No tour starts on a viewer that is being destroyed; like a null list or viewer, it
+  // changes nothing and leaves the paths to the caller.
+  const bool refusedOutright = variant == kNullList || viewer == nullptr || dying_[slot];
   const std::vector<RyxRepPath*> heldBefore = HeldPaths();
   const bool activeBefore = tourActive_;
+  const long livePathsBefore = RyxGetLiveCounts().paths;
   // The expectation is set before the call: its listeners already see the new tour.
   long generation = tourGeneration_;
   if (!refusedOutright) {
@@ -248,18 +256,31 @@ void Episode::OpStart() {
   if (failed_) return;
 
   if (refusedOutright) {
-    Expect("Play(paths, viewer, ...) with a null list or viewer", r, E_FAIL);
-    if (HeldPaths() != heldBefore || tourActive_ != activeBefore)
-      Fail("a tour start refused for a null list or viewer changed the tour");
+    const char* why = viewer != nullptr ? "on a viewer being destroyed" : "with a null list or viewer";
+    Expect((std::string("Play(paths, viewer, ...) ") + why).c_str(), r, E_FAIL);
+    if (failed_) return;
+    if (HeldPaths() != heldBefore || tourActive_ != activeBefore) {
+      Fail(std::string("a tour start refused ") + why + " changed the tour" + TourState());
+      return;
+    }
     // The refused list's paths stay the caller's.
+    if (RyxGetLiveCounts().paths != livePathsBefore) {
+      Fail(std::string("a tour start refused ") + why + " deleted " +
+           std::to_string(livePathsBefore - RyxGetLiveCounts().paths) +
+           " of the caller's paths, which stay the caller's");
+      return;
+    }
     for (RyxRepPath* path : fresh) {
       pathReps_.erase(path);
+      pathNumbers_.erase(path);
       delete path;
     }
   } else if (n > 0) {
-    const bool mayRefuse =
-        onDyingViewer || ControllerArrayFailures() != failuresBefore;  // table not allocated
-    if (r == E_FAIL && mayRefuse) {
+    // A tour that cannot be held in memory is refused, its paths deleted.
+    const bool outOfMemory = ControllerArrayFailures() != failuresBefore;
+    if (r == E_FAIL && (outOfMemory || hostFailureArmed_)) {
+      if (!outOfMemory && refusalToExplain_.empty())
+        refusalToExplain_ = "Play(paths, viewer, ...) returned E_FAIL, expected S_OK";
       if (tourGeneration_ == generation) {
         tourActive_ = false;
         tourViewer_ = nullptr;
@@ -554,20 +575,25 @@ void Episode::OpDestroyRep() {
   ++repsDestroyed_;
 }
 
-void Episode::DrainAllocationFailure(RyxAllocKind kind) {
-  // Takes the failure if the operation left it armed: the next allocation of the kind
-  // is made here (and undone) or fails here.
+bool Episode::DrainAllocationFailure(RyxAllocKind kind) {
   switch (kind) {
-    case RyxAllocKind::Command:
-      delete new RyxCommand(nullptr, nullptr);
-      break;
-    case RyxAllocKind::ViewpointCopy:
-      if (Ryx3DViewpoint* copy = new Ryx3DViewpoint()) copy->Release();
-      break;
-    case RyxAllocKind::CreateRep:
-      if (Ryx3DBagRep* bag = Ryx3DBagRep::CreateRep()) bag->DestroyRep();
-      break;
+    case RyxAllocKind::Command: {
+      RyxCommand* command = new RyxCommand(nullptr, nullptr);
+      delete command;
+      return command != nullptr;
+    }
+    case RyxAllocKind::ViewpointCopy: {
+      Ryx3DViewpoint* copy = new Ryx3DViewpoint();
+      if (copy != nullptr) copy->Release();
+      return copy != nullptr;
+    }
+    case RyxAllocKind::CreateRep: {
+      Ryx3DBagRep* bag = Ryx3DBagRep::CreateRep();
+      if (bag != nullptr) bag->DestroyRep();
+      return bag != nullptr;
+    }
   }
+  return true;
 }
 
 OpClass Episode::DrawWrappedOp(OpClass preferred) {
@@ -588,14 +614,24 @@ void Episode::OpAllocFailure() {
   OpClass op = DrawWrappedOp(kPreferred[k]);
   if (k == 1 && op == OpClass::Pause && options_.classes(OpClass::SetPos) && rng_.Percent(50))
     op = OpClass::SetPos;
+  // Each armed failure explains the refusals made while it is armed; one armed from a
+  // listener inside another's operation sets the outer one's aside meanwhile.
+  const bool outerArmed = hostFailureArmed_;
+  std::string outerRefusal;
+  outerRefusal.swap(refusalToExplain_);
   RyxFailNextAllocation(kKinds[k]);
+  hostFailureArmed_ = true;
   prefix_ += std::string("[the next ") + KindName(kKinds[k]) + " allocation fails] ";
   if (op == OpClass::Count)
     Log("(nothing)");
   else
     DoOp(op);
   prefix_.clear();
-  DrainAllocationFailure(kKinds[k]);
+  const bool used = DrainAllocationFailure(kKinds[k]);
+  if (!refusalToExplain_.empty() && !used)
+    Fail(refusalToExplain_ + "\n  (the allocation failure armed before it was never used)");
+  hostFailureArmed_ = outerArmed;
+  refusalToExplain_.swap(outerRefusal);
 }
 
 void Episode::OpArrayFailure() {
