@@ -10,9 +10,9 @@
 
 namespace {
 
-int countdown = 0;   // 0: disarmed; else the allocations still to let through, plus one
-bool fired = false;  // an allocation was failed since the arming
-long failures = 0;   // allocations failed since the program started
+int countdown = 0;            // 0: disarmed; else the allocations still to let through, plus one
+bool fired = false;           // an allocation was failed since the arming
+long failures = 0;            // allocations failed since the program started
 const char* lastCaller = "";  // a name in the library's dynamic symbol table
 
 // Non-zero when `caller` lies in a member function of the controller (the class and

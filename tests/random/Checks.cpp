@@ -60,10 +60,11 @@ std::string Episode::TourState() const {
   }
   if (controller_ != nullptr) {
     RyxOrvPlayController& c = *controller_;
-    out << "; controller: " << (Probe::viewer(c) != nullptr ? "tour" : "no tour")
-        << ", step " << Probe::currentStep(c) << " of " << Probe::stepCount(c) << ", elapsed "
-        << Probe::stepElapsed(c) << " s, " << (Probe::animationEndCb(c) ? "subscribed" : "unsubscribed")
-        << ", counter " << Probe::timerId(c) << ", snapshot "
+    out << "; controller: " << (Probe::viewer(c) != nullptr ? "tour" : "no tour") << ", step "
+        << Probe::currentStep(c) << " of " << Probe::stepCount(c) << ", elapsed "
+        << Probe::stepElapsed(c) << " s, "
+        << (Probe::animationEndCb(c) ? "subscribed" : "unsubscribed") << ", counter "
+        << Probe::timerId(c) << ", snapshot "
         << (Probe::pausedView(c) != nullptr ? "held" : "none");
     if (app_) out << ", tick " << (app_->IsTimeOutPending(34, &c) ? "armed" : "not armed");
   }

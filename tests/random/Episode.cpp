@@ -30,7 +30,8 @@ std::string CallStack() {
       const std::string mangled = line.substr(open + 1, plus - open - 1);
       int status = 0;
       char* name = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
-      if (status == 0 && name != nullptr) line = line.substr(0, open + 1) + name + line.substr(plus);
+      if (status == 0 && name != nullptr)
+        line = line.substr(0, open + 1) + name + line.substr(plus);
       std::free(name);
     }
     out += "    " + line + "\n";

@@ -129,10 +129,10 @@ class Episode {
   int repsDestroyed_ = 0;
 
   // Where the episode is.
-  int depth_ = 0;        // listener nesting depth
-  std::string prefix_;   // put before the next log line (the notification, a failure)
-  bool quiet_ = false;   // listeners check but do not react (the end of the episode)
-  int pausedRuns_ = 0;   // event loops running on a paused tour (nothing may move)
+  int depth_ = 0;       // listener nesting depth
+  std::string prefix_;  // put before the next log line (the notification, a failure)
+  bool quiet_ = false;  // listeners check but do not react (the end of the episode)
+  int pausedRuns_ = 0;  // event loops running on a paused tour (nothing may move)
   bool failed_ = false;
   std::string failure_;
   // While a host allocation failure is armed, a refusal that only the failure can
@@ -147,10 +147,10 @@ class Episode {
   bool everStarted_ = false;  // a tour start got as far as its step table
   TourShape shape_;
   RyxVizViewer* tourViewer_ = nullptr;
-  long tourStarts_ = 0;  // successful tour starts
+  long tourStarts_ = 0;      // successful tour starts
   long tourGeneration_ = 0;  // changes with every tour start expected to succeed
   long replayDones_ = 0;
-  long notices_ = 0;     // notifications of every kind
+  long notices_ = 0;                                        // notifications of every kind
   std::map<const RyxRepPath*, std::vector<int>> pathReps_;  // node ids of each live path
   std::map<const RyxRepPath*, int> pathNumbers_;            // for the log
   int nextPathNumber_ = 0;

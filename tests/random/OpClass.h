@@ -32,9 +32,9 @@ constexpr int kOpClassCount = static_cast<int>(OpClass::Count);
 
 inline const char* OpClassName(OpClass c) {
   static const char* const names[kOpClassCount] = {
-      "start", "play",           "pause",       "setpos",        "getpos",
-      "setfocus", "getfocus",    "next",        "prev",          "end",
-      "run",   "dispatch",       "destroy-viewer", "destroy-rep", "alloc-failure",
+      "start",         "play",      "pause",          "setpos",      "getpos",
+      "setfocus",      "getfocus",  "next",           "prev",        "end",
+      "run",           "dispatch",  "destroy-viewer", "destroy-rep", "alloc-failure",
       "array-failure", "listeners", "nested-loop"};
   return names[static_cast<int>(c)];
 }

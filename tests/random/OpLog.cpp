@@ -90,11 +90,11 @@ void SanitizerDeath() {
 }
 #else
 void FatalSignal(int sig) {
-  WriteCrashReport(sig == SIGSEGV   ? "crashed: SIGSEGV"
-                   : sig == SIGBUS  ? "crashed: SIGBUS"
-                   : sig == SIGFPE  ? "crashed: SIGFPE"
-                   : sig == SIGILL  ? "crashed: SIGILL"
-                                    : "crashed: SIGABRT");
+  WriteCrashReport(sig == SIGSEGV  ? "crashed: SIGSEGV"
+                   : sig == SIGBUS ? "crashed: SIGBUS"
+                   : sig == SIGFPE ? "crashed: SIGFPE"
+                   : sig == SIGILL ? "crashed: SIGILL"
+                                   : "crashed: SIGABRT");
   void* frames[64];
   const int n = backtrace(frames, 64);
   backtrace_symbols_fd(frames, n, 2);

@@ -32,7 +32,8 @@ const char kHelp[] =
     "  end run dispatch destroy-viewer destroy-rep alloc-failure array-failure\n"
     "  listeners nested-loop\n"
     "\n"
-    "A soak run, by hand (about a minute per million operations in the plain build):\n"
+    "A soak run, by hand (about half a minute per million operations in the plain\n"
+    "Debug build, four times that under ASan+UBSan):\n"
     "  build/default/tests/random/random_tester --ops 10000000\n"
     "A failing episode prints its operation log and the command that replays it.\n";
 

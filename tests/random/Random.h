@@ -42,9 +42,7 @@ class Random {
   // A double in [0, 1).
   double Unit() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
   // A float in [lo, hi).
-  float Uniform(float lo, float hi) {
-    return lo + static_cast<float>(Unit()) * (hi - lo);
-  }
+  float Uniform(float lo, float hi) { return lo + static_cast<float>(Unit()) * (hi - lo); }
   template <class T>
   const T& Pick(const std::vector<T>& items) {
     return items[static_cast<size_t>(Below(static_cast<int>(items.size())))];

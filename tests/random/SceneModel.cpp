@@ -11,15 +11,15 @@
 
 namespace {
 
-const char* const kInterfaces[] = {"RyxIPLMProducts", "RyxIImmUITreeNode",
-                                   "RyxIImmObjectNavigate", "RyxIVisuSomething"};
+const char* const kInterfaces[] = {"RyxIPLMProducts", "RyxIImmUITreeNode", "RyxIImmObjectNavigate",
+                                   "RyxIVisuSomething"};
 
 std::string Describe(const RepLook& l) {
   std::ostringstream out;
-  out << "attributes(a=" << l.attributes.a << " b=" << l.attributes.b << " rgba=" << l.attributes.red
-      << "," << l.attributes.green << "," << l.attributes.blue << "," << l.attributes.alpha
-      << ") inheritance=0x" << std::hex << l.inheritance << std::dec << " material=" << l.material
-      << " mode=" << l.materialMode << " styles={";
+  out << "attributes(a=" << l.attributes.a << " b=" << l.attributes.b
+      << " rgba=" << l.attributes.red << "," << l.attributes.green << "," << l.attributes.blue
+      << "," << l.attributes.alpha << ") inheritance=0x" << std::hex << l.inheritance << std::dec
+      << " material=" << l.material << " mode=" << l.materialMode << " styles={";
   for (const auto& s : l.styles)
     out << "(" << s.first << "," << s.second << ")";
   out << "} children=" << l.children.size();
@@ -41,12 +41,13 @@ std::string StyleChange(const std::vector<std::pair<int, int>>& expected,
       out += (out.empty() ? "" : ", ") + std::string("entry (") + std::to_string(a.first) + ", " +
              std::to_string(a.second) + ") added";
     else if (e->second != a.second)
-      out += (out.empty() ? "" : ", ") + std::string("slot ") + std::to_string(a.first) + " left at " +
-             std::to_string(a.second) + " instead of " + std::to_string(e->second);
+      out += (out.empty() ? "" : ", ") + std::string("slot ") + std::to_string(a.first) +
+             " left at " + std::to_string(a.second) + " instead of " + std::to_string(e->second);
   }
   for (const auto& e : expected)
     if (find(actual, e.first) == nullptr)
-      out += (out.empty() ? "" : ", ") + std::string("slot ") + std::to_string(e.first) + " dropped";
+      out +=
+          (out.empty() ? "" : ", ") + std::string("slot ") + std::to_string(e.first) + " dropped";
   return out;
 }
 
@@ -135,8 +136,13 @@ void SceneModel::Decorate(SceneNode& node, Random& rng) {
   // take their subtree's.
   if (node.kind == NodeKind::Rep || rng.Percent(12)) {
     static const int kFlags[] = {5, 5, 5, 5, 1, 4, 7, 0, 2, 3};
-    const RyxMathPointf centre(rng.Uniform(-20, 20), rng.Uniform(-20, 20), rng.Uniform(-5, 5));
-    const float radius = rng.Percent(10) ? 0.0f : rng.Uniform(0.1f, 4.0f);
+    RyxMathPointf centre(rng.Uniform(-20, 20), rng.Uniform(-20, 20), rng.Uniform(-5, 5));
+    float radius = rng.Percent(10) ? 0.0f : rng.Uniform(0.1f, 4.0f);
+    if (rng.Percent(3)) {  // far out, or huge: finite, near the end of the float range
+      const float far = rng.Percent(50) ? 3e38f : 1e30f;
+      centre = RyxMathPointf(rng.Percent(50) ? far : -far, rng.Uniform(-far, far), 0);
+      radius = rng.Percent(50) ? rng.Uniform(0, 3e38f) : 1e-30f;
+    }
     rep->SetBoundingElement(Ryx3DBoundingSphere(centre, radius, kFlags[rng.Below(10)]));
   }
 
@@ -148,6 +154,10 @@ void SceneModel::Decorate(SceneNode& node, Random& rng) {
     v[12] = 20 * rng.Unit() - 10;
     v[13] = 20 * rng.Unit() - 10;
     v[14] = 6 * rng.Unit() - 3;
+    if (rng.Percent(3)) {  // a placement that takes its subtree to the end of the range
+      v[0] = v[5] = v[10] = rng.Percent(50) ? 1e20 : 1e-20;
+      v[12] = rng.Percent(50) ? 1e38 : -1e38;
+    }
     static_cast<Ryx3DBagRep*>(rep)->SetMatrix(Ryx4x4Matrix(v));
   }
 }
@@ -168,8 +178,8 @@ void SceneModel::Build(Random& rng) {
     if (i >= tops) {
       // Each child below an earlier bag: the graph has no cycle.
       const int parent = rng.Pick(bags);
-      static_cast<Ryx3DBagRep*>(nodes_[static_cast<size_t>(parent)].rep)->AddChild(
-          nodes_[static_cast<size_t>(id)].rep);
+      static_cast<Ryx3DBagRep*>(nodes_[static_cast<size_t>(parent)].rep)
+          ->AddChild(nodes_[static_cast<size_t>(id)].rep);
       nodes_[static_cast<size_t>(parent)].children.push_back(id);
     }
     if (kind != NodeKind::Rep) bags.push_back(id);
@@ -198,10 +208,12 @@ void SceneModel::Build(Random& rng) {
     topLevel_[0].push_back(i);
   if (rng.Percent(30)) topLevel_[0].push_back(rng.Below(tops));
   if (rng.Percent(20) && static_cast<int>(bags.size()) > tops)
-    topLevel_[0].push_back(bags[static_cast<size_t>(rng.Between(tops, static_cast<int>(bags.size()) - 1))]);
+    topLevel_[0].push_back(
+        bags[static_cast<size_t>(rng.Between(tops, static_cast<int>(bags.size()) - 1))]);
   if (rng.Percent(15)) topLevel_[0].push_back(rng.Between(tops, total - 1));
   for (size_t i = topLevel_[0].size(); i > 1; --i)
-    std::swap(topLevel_[0][i - 1], topLevel_[0][static_cast<size_t>(rng.Below(static_cast<int>(i)))]);
+    std::swap(topLevel_[0][i - 1],
+              topLevel_[0][static_cast<size_t>(rng.Below(static_cast<int>(i)))]);
   // The other viewer shows some of the same.
   for (int id : topLevel_[0])
     if (rng.Percent(60)) topLevel_[1].push_back(id);
@@ -336,7 +348,8 @@ std::string SceneModel::Compare(const SceneLook& expected, const SceneLook& actu
     if (a.inheritance != e.inheritance) fields.push_back("inheritance field");
     if (a.material != e.material) fields.push_back("material");
     if (a.materialMode != e.materialMode) fields.push_back("material mode");
-    if (a.styles != e.styles) fields.push_back("PLM styles (" + StyleChange(e.styles, a.styles) + ")");
+    if (a.styles != e.styles)
+      fields.push_back("PLM styles (" + StyleChange(e.styles, a.styles) + ")");
     if (a.children != e.children) fields.push_back("children");
     if (fields.empty()) continue;
     ++differences;

@@ -15,12 +15,12 @@ int main(int argc, char** argv) {
     options.seed = static_cast<uint64_t>(
         std::chrono::system_clock::now().time_since_epoch().count() % 1000000000);
   const bool budgetGiven = options.episodes < 0 || options.ops != Options().ops;
-  std::printf("random_tester: first seed %llu, %s\n",
-              static_cast<unsigned long long>(options.seed),
+  std::printf("random_tester: first seed %llu, %s\n", static_cast<unsigned long long>(options.seed),
               options.episodes > 0 ? (std::to_string(options.episodes) + " episode(s)").c_str()
                                    : (std::to_string(options.ops) + " operations").c_str());
   const std::string disabled = options.classes.DisabledList();
-  if (!disabled.empty()) std::printf("random_tester: operation classes off: %s\n", disabled.c_str());
+  if (!disabled.empty())
+    std::printf("random_tester: operation classes off: %s\n", disabled.c_str());
   std::fflush(stdout);
 
   InstallCrashReport();
@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
   OpLog::current = nullptr;
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("random_tester: %ld episodes, %ld operations in %.1f s (%.0f operations/s), %ld failed\n",
-              episodes, used, seconds, seconds > 0 ? used / seconds : 0.0, failures);
+  std::printf(
+      "random_tester: %ld episodes, %ld operations in %.1f s (%.0f operations/s), %ld failed\n",
+      episodes, used, seconds, seconds > 0 ? used / seconds : 0.0, failures);
   return failures == 0 ? 0 : 1;
 }
