@@ -80,8 +80,14 @@ void Episode::OpAllocFailure() {
     DoOp(op);
   prefix_.clear();
   const bool used = DrainAllocationFailure(kKinds[k]);
-  if (!refusalToExplain_.empty() && !used)
-    Fail(refusalToExplain_ + "\n  (the allocation failure armed before it was never used)");
+  // Not explained by this failure: perhaps by the outer one, which this operation may
+  // have used; else the refusal was wrong.
+  if (!refusalToExplain_.empty() && !used) {
+    if (!outerArmed)
+      Fail(refusalToExplain_ + "\n  (the allocation failure armed before it was never used)");
+    else if (outerRefusal.empty())
+      outerRefusal = refusalToExplain_;
+  }
   hostFailureArmed_ = outerArmed;
   refusalToExplain_.swap(outerRefusal);
 }
