@@ -39,7 +39,7 @@ class DocumentBuilder : public nlohmann::json_sax<json> {
     Frame& f = frames_.back();
     if (f.container->contains(k))
       return Fail(PointerMember(PointerOf(frames_.size() - 1), k),
-                  "the key \"" + Shorten(k) + "\" appears twice in this object");
+                  "the key " + Quoted(k) + " appears twice in this object");
     f.key = std::move(k);
     f.haveKey = true;
     return true;

@@ -49,7 +49,7 @@ void RequireObject(const Json& value, const std::string& pointer,
     for (const char* key : allowed)
       list += std::string(list.empty() ? "" : ", ") + key;
     Fail(PointerMember(pointer, it.key()),
-         "unknown key \"" + it.key() + "\" (the keys here are: " + list + ")");
+         "unknown key " + Quoted(it.key()) + " (the keys here are: " + list + ")");
   }
 }
 

@@ -12,6 +12,36 @@ std::string FormatFloat(double value) {
   return text;
 }
 
+void AppendJsonEscaped(std::string& out, const std::string& value) {
+  for (unsigned char c : value) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          char escape[8];
+          std::snprintf(escape, sizeof escape, "\\u%04x", c);
+          out += escape;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+}
+
 void JsonLine::Separate() {
   if (afterKey_) {
     afterKey_ = false;
@@ -61,33 +91,7 @@ JsonLine& JsonLine::String(const std::string& value) {
 
 void JsonLine::Quote(const std::string& value) {
   text_ += '"';
-  for (unsigned char c : value) {
-    switch (c) {
-      case '"':
-        text_ += "\\\"";
-        break;
-      case '\\':
-        text_ += "\\\\";
-        break;
-      case '\n':
-        text_ += "\\n";
-        break;
-      case '\r':
-        text_ += "\\r";
-        break;
-      case '\t':
-        text_ += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char escape[8];
-          std::snprintf(escape, sizeof escape, "\\u%04x", c);
-          text_ += escape;
-        } else {
-          text_ += static_cast<char>(c);
-        }
-    }
-  }
+  AppendJsonEscaped(text_, value);
   text_ += '"';
 }
 

@@ -21,8 +21,16 @@ class ScenarioError : public std::runtime_error {
 };
 
 // The one line ryx-tour prints for it: "FILE: POINTER: what is wrong" (the pointer
-// part is left out when there is none).
+// part is left out when there is none). Control characters of the file name and of
+// the pointer (a key may hold any) are written as JSON escapes, so the report is one
+// line whatever the file holds.
 std::string FormatScenarioError(const std::string& file, const ScenarioError& error);
+
+// `text` from a scenario file (a name, a key, a string value) as it goes into a
+// message: as a JSON string, quotes included and control characters escaped, so that
+// no name can break the message's line or cut it short (a NUL). Text longer than 120
+// bytes is cut there, at a character boundary, and marked with "...".
+std::string Quoted(const std::string& text);
 
 // JSON pointers (RFC 6901): `base` followed by the member `key` (escaped) or the
 // array element `index`.

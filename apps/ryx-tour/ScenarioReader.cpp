@@ -62,8 +62,8 @@ CameraDef ReadCamera(const Json& value, const std::string& pointer) {
     else if (projection == "parallel")
       camera.projection = 0;
     else
-      Fail(member("projection"),
-           "unknown projection \"" + projection + "\" (expected \"perspective\" or \"parallel\")");
+      Fail(member("projection"), "unknown projection " + Quoted(projection) +
+                                     " (expected \"perspective\" or \"parallel\")");
   }
   if (const Json* v = FindMember(value, "angle")) {
     camera.angle = ReadFloat(*v, member("angle"));

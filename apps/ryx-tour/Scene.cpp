@@ -4,6 +4,7 @@
 
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
+#include "ScenarioError.h"
 
 namespace ryxtour {
 
@@ -92,8 +93,7 @@ void Scene::Build() {
   for (std::size_t i = 0; i < reps_.size(); ++i) {
     reps_[i] = CreateRep(scenario_.reps[i].kind);
     if (reps_[i] == nullptr)
-      throw std::runtime_error("the host could not make the rep \"" + scenario_.reps[i].name +
-                               "\"");
+      throw std::runtime_error("the host could not make the rep " + Quoted(scenario_.reps[i].name));
     SetUp(*reps_[i], scenario_.reps[i]);
   }
   for (std::size_t i = 0; i < reps_.size(); ++i)

@@ -56,11 +56,11 @@ void CheckNoCycle(const Scenario& scenario) {
         const std::string& child = scenario.reps[childIndex].name;
         if (childIndex == bag)
           throw ScenarioError(ChildPointer(scenario, bag, slot),
-                              "\"" + child + "\" is listed as its own child (a cycle)");
+                              Quoted(child) + " is listed as its own child (a cycle)");
         throw ScenarioError(ChildPointer(scenario, bag, slot),
-                            "the child \"" + child + "\" makes a cycle: \"" +
-                                scenario.reps[bag].name + "\" already lies below \"" + child +
-                                "\"");
+                            "the child " + Quoted(child) +
+                                " makes a cycle: " + Quoted(scenario.reps[bag].name) +
+                                " already lies below " + Quoted(child));
       },
       [](int) {});
 }

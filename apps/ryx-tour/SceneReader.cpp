@@ -43,7 +43,8 @@ const char* KindName(RepKind kind) {
 
 void RequireBag(const RepDef& rep, const std::string& pointer, const char* what) {
   if (rep.kind == RepKind::Rep)
-    Fail(pointer, std::string("only bags have ") + what + "; \"" + rep.name + "\" is a \"rep\"");
+    Fail(pointer,
+         std::string("only bags have ") + what + "; " + Quoted(rep.name) + " is a \"rep\"");
 }
 
 void ReadMaterial(const Json& value, const std::string& pointer, RepDef& rep) {
@@ -64,8 +65,8 @@ void ReadMaterial(const Json& value, const std::string& pointer, RepDef& rep) {
 // "styles": {"slot": value, ...}, PLM bags only.
 void ReadStyles(const Json& value, const std::string& pointer, RepDef& rep) {
   if (rep.kind != RepKind::PlmBag)
-    Fail(pointer, "only PLM bags (\"plmbag\") have rendering styles; \"" + rep.name + "\" is a \"" +
-                      KindName(rep.kind) + "\"");
+    Fail(pointer, "only PLM bags (\"plmbag\") have rendering styles; " + Quoted(rep.name) +
+                      " is a \"" + KindName(rep.kind) + "\"");
   if (!value.is_object())
     Fail(pointer, std::string("expected an object of slot numbers and style values, found ") +
                       TypeName(value));
@@ -78,7 +79,7 @@ void ReadStyles(const Json& value, const std::string& pointer, RepDef& rep) {
     const long long slot = digits ? std::stoll(key) : -1;
     if (slot < 0 || slot > INT_MAX)
       Fail(slotPointer,
-           "a style slot is written as a slot number, such as \"0\"; found \"" + key + "\"");
+           "a style slot is written as a slot number, such as \"0\"; found " + Quoted(key));
     const int style = static_cast<int>(ReadInteger(it.value(), slotPointer, INT_MIN, INT_MAX));
     rep.styles.emplace_back(static_cast<int>(slot), style);
   }
@@ -112,7 +113,8 @@ void ReadRepFields(const Json& value, const std::string& pointer, RepDef& rep) {
   else if (kind == "plmbag")
     rep.kind = RepKind::PlmBag;
   else
-    Fail(kindPointer, "unknown kind \"" + kind + "\" (expected \"rep\", \"bag\" or \"plmbag\")");
+    Fail(kindPointer,
+         "unknown kind " + Quoted(kind) + " (expected \"rep\", \"bag\" or \"plmbag\")");
 
   if (const Json* model = FindMember(value, "model"); model != nullptr && !model->is_null()) {
     const std::string modelPointer = PointerMember(pointer, "model");
@@ -183,8 +185,8 @@ class SceneReader {
     ReadRepFields(*e.value, e.pointer, rep);
     auto [it, added] = names_.emplace(rep.name, index);
     if (!added)
-      Fail(PointerMember(e.pointer, "name"), "the name \"" + rep.name +
-                                                 "\" is defined twice (first at " +
+      Fail(PointerMember(e.pointer, "name"), "the name " + Quoted(rep.name) +
+                                                 " is defined twice (first at " +
                                                  s_.reps[it->second].pointer + ")");
     Link(e.parent, e.slot, index);
     const Json* children = FindMember(*e.value, "children");
@@ -211,8 +213,8 @@ class SceneReader {
         const std::string pointer = ref.parent == kTopLevel
                                         ? PointerIndex("/scene", ref.slot)
                                         : ChildPointer(s_, ref.parent, ref.slot);
-        Fail(pointer, "unknown rep name \"" + ref.name +
-                          "\" (define it in \"scene\", in \"reps\" or in a bag's \"children\")");
+        Fail(pointer, "unknown rep name " + Quoted(ref.name) +
+                          " (define it in \"scene\", in \"reps\" or in a bag's \"children\")");
       }
       Link(ref.parent, ref.slot, it->second);
     }

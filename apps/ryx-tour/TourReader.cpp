@@ -45,8 +45,7 @@ TourDef ReadTour(const Json& value, const std::string& pointer, const NameTable&
       }
       const std::string name = ReadString(element, PointerIndex(pathPointer, j));
       auto it = names.find(name);
-      if (it == names.end())
-        Fail(PointerIndex(pathPointer, j), "unknown rep name \"" + name + "\"");
+      if (it == names.end()) Fail(PointerIndex(pathPointer, j), "unknown rep name " + Quoted(name));
       reps.push_back(it->second);
     }
     auto [it, added] = distinct.emplace(std::move(reps), static_cast<int>(tour.paths.size()));
@@ -94,9 +93,9 @@ std::string OpNames() {
 const Json* OperandOf(const Json& action, const std::string& pointer, const char* key, bool wanted,
                       const std::string& op) {
   const Json* operand = FindMember(action, key);
-  if (wanted && operand == nullptr) Fail(pointer, "\"" + op + "\" needs \"" + key + "\"");
+  if (wanted && operand == nullptr) Fail(pointer, Quoted(op) + " needs \"" + key + "\"");
   if (!wanted && operand != nullptr)
-    Fail(PointerMember(pointer, key), "\"" + op + "\" takes no \"" + key + "\"");
+    Fail(PointerMember(pointer, key), Quoted(op) + " takes no \"" + key + "\"");
   return operand;
 }
 
@@ -127,8 +126,8 @@ ActionDef ReadAction(const Json& value, const std::string& pointer, Scenario& sc
       }
     }
     if (!found)
-      Fail(onPointer, "unknown notification \"" + name +
-                          "\" (expected PosChanged, FocusChanged or ReplayDone)");
+      Fail(onPointer, "unknown notification " + Quoted(name) +
+                          " (expected PosChanged, FocusChanged or ReplayDone)");
     if (const Json* nth = FindMember(value, "nth"))
       action.nth = ReadInteger(*nth, PointerMember(pointer, "nth"), 1, INT64_MAX);
   }
@@ -136,7 +135,7 @@ ActionDef ReadAction(const Json& value, const std::string& pointer, Scenario& sc
   const std::string doPointer = PointerMember(pointer, "do");
   const std::string op = ReadString(RequireMember(value, pointer, "do"), doPointer);
   if (!FindOp(op, action.op))
-    Fail(doPointer, "unknown operation \"" + op + "\" (expected " + OpNames() + ")");
+    Fail(doPointer, "unknown operation " + Quoted(op) + " (expected " + OpNames() + ")");
 
   const bool takesValue = action.op == Op::SetPos || action.op == Op::SetFocus;
   if (const Json* v = OperandOf(value, pointer, "value", takesValue, op)) {
@@ -154,7 +153,7 @@ ActionDef ReadAction(const Json& value, const std::string& pointer, Scenario& sc
     const std::string repPointer = PointerMember(pointer, "rep");
     const std::string name = ReadString(*rep, repPointer);
     auto found = names.find(name);
-    if (found == names.end()) Fail(repPointer, "unknown rep name \"" + name + "\"");
+    if (found == names.end()) Fail(repPointer, "unknown rep name " + Quoted(name));
     action.rep = found->second;
   }
   return action;
@@ -179,17 +178,16 @@ void CheckDestroyedReps(const Scenario& scenario) {
     const std::string pointer = PointerMember(a.pointer, "rep");
     const std::string& name = scenario.reps[a.rep].name;
     if (below[a.rep] == a.rep)
-      Fail(pointer, "\"" + name +
-                        "\" lies on a tour path; only reps off every tour path can "
+      Fail(pointer, Quoted(name) +
+                        " lies on a tour path; only reps off every tour path can "
                         "be destroyed");
     if (below[a.rep] >= 0)
-      Fail(pointer, "\"" + name + "\" holds \"" + scenario.reps[below[a.rep]].name +
-                        "\", which lies on a tour path; only reps with nothing on a tour path "
+      Fail(pointer, Quoted(name) + " holds " + Quoted(scenario.reps[below[a.rep]].name) +
+                        ", which lies on a tour path; only reps with nothing on a tour path "
                         "below them can be destroyed");
     auto [it, added] = destroyedBy.emplace(a.rep, &a);
     if (!added)
-      Fail(pointer,
-           "\"" + name + "\" is destroyed already by the action at " + it->second->pointer);
+      Fail(pointer, Quoted(name) + " is destroyed already by the action at " + it->second->pointer);
   }
 }
 

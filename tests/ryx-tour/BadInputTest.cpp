@@ -11,11 +11,12 @@ namespace {
 
 using ryxtour::ReadScenarioText;
 using ryxtour::ScenarioError;
+using namespace std::string_literals;
 
 struct BadInputCase {
   const char* name;
-  const char* json;  // ` stands for "
-  const char* pointer;
+  const char* json;     // ` stands for "
+  std::string pointer;  // may hold a NUL, as a key may
   const char* message;  // a part of the message
 };
 
@@ -40,6 +41,12 @@ const BadInputCase kBadInputCases[] = {
      "number overflow parsing '1e400'"},
     {"UnknownTopLevelKey", "{`scene`: [], `tour`: {`paths`: []}, `unitl`: 3}", "/unitl",
      "unknown key"},
+    // Names and keys are quoted as JSON strings: a newline or a NUL in one neither breaks
+    // the one-line report nor cuts it short.
+    {"KeyWithANewline", "{`scene`: [], `tour`: {`paths`: []}, `a\\nb`: 3}", "/a\nb",
+     "unknown key \"a\\nb\" (the keys here are"},
+    {"DuplicateKeyWithANul", "{`scene`: [], `tour`: {`paths`: [], `x\\u0000`: 1, `x\\u0000`: 2}}",
+     "/tour/x\0"s, "the key \"x\\u0000\" appears twice"},
     {"MissingScene", "{`tour`: {`paths`: []}}", "", "\"scene\" is missing"},
     {"MissingTour", "{`scene`: []}", "", "\"tour\" is missing"},
     // Reps.
@@ -66,6 +73,12 @@ const BadInputCase kBadInputCases[] = {
      "/scene/0/children/0", "unknown rep name \"b\""},
     {"UnknownTopLevelName", "{`scene`: [`ghost`], `tour`: {`paths`: []}}", "/scene/0",
      "unknown rep name \"ghost\""},
+    {"UnknownNameWithANul", "{`scene`: [`gh\\u0000ost`], `tour`: {`paths`: []}}", "/scene/0",
+     "unknown rep name \"gh\\u0000ost\" (define it"},
+    {"DuplicateNameWithNewlines",
+     "{`scene`: [{`name`: `\\na\\n`, `kind`: `rep`}], `reps`: [{`name`: `\\na\\n`, `kind`: `bag`}],"
+     " `tour`: {`paths`: []}}",
+     "/reps/0/name", "the name \"\\na\\n\" is defined twice"},
     {"ChildrenOfARep",
      "{`scene`: [{`name`: `a`, `kind`: `rep`, `children`: []}], `tour`: {`paths`: []}}",
      "/scene/0/children", "only bags have children"},
@@ -144,6 +157,9 @@ const BadInputCase kBadInputCases[] = {
     {"PathsMissing", "{`scene`: [], `tour`: {}}", "/tour", "\"paths\" is missing"},
     {"PathOfWrongType", "{`scene`: [], `tour`: {`paths`: [`a`]}}", "/tour/paths/0",
      "expected a path"},
+    {"UnknownNameWithANewlineInPath",
+     "{`scene`: [{`name`: `a`, `kind`: `rep`}], `tour`: {`paths`: [[`a\\n\\tb`]]}}",
+     "/tour/paths/0/0", "unknown rep name \"a\\n\\tb\""},
     {"UnknownNameInPath",
      "{`scene`: [{`name`: `a`, `kind`: `rep`}], `tour`: {`paths`: [[`a`], null, [`a`, `b`]]}}",
      "/tour/paths/2/1", "unknown rep name \"b\""},
@@ -226,6 +242,7 @@ TEST_P(BadInput, IsRefusedWithThePlaceAndTheFault) {
     const std::string line = ryxtour::FormatScenarioError("case.json", e);
     EXPECT_EQ(line.rfind("case.json: ", 0), 0u) << line;
     EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    EXPECT_EQ(line.find('\0'), std::string::npos) << line;
   }
 }
 
