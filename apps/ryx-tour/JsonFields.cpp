@@ -109,8 +109,14 @@ std::int64_t ReadInteger(const Json& value, const std::string& pointer, std::int
   } else {
     const double d = value.get<double>();
     if (d != std::floor(d)) Fail(pointer, "expected an integer, found " + NumberText(d));
-    inRange = d >= static_cast<double>(lo) && d <= static_cast<double>(hi);
-    if (inRange) n = static_cast<std::int64_t>(d);
+    // Every integral double in [-2^63, 2^63) converts exactly; INT64_MAX reads as 2^63
+    // in double, so the bounds are not compared as doubles.
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    inRange = d >= -kTwoTo63 && d < kTwoTo63;
+    if (inRange) {
+      n = static_cast<std::int64_t>(d);
+      inRange = n >= lo && n <= hi;
+    }
   }
   if (!inRange)
     Fail(pointer, "expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi) +

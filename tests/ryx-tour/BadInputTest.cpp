@@ -189,6 +189,18 @@ const BadInputCase kBadInputCases[] = {
      "{`scene`: [], `tour`: {`paths`: []}, `actions`: [{`on`: `PosChanged`, `nth`: 0,"
      " `do`: `End`}]}",
      "/actions/0/nth", "from 1"},
+    {"NthOfTwoToThe63",
+     "{`scene`: [], `tour`: {`paths`: []}, `actions`: [{`on`: `PosChanged`,"
+     " `nth`: 9223372036854775807.0, `do`: `End`}]}",
+     "/actions/0/nth", "from 1 to 9223372036854775807"},
+    {"NthFarBeyondTheIntegers",
+     "{`scene`: [], `tour`: {`paths`: []}, `actions`: [{`on`: `PosChanged`, `nth`: 1e300,"
+     " `do`: `End`}]}",
+     "/actions/0/nth", "from 1 to 9223372036854775807"},
+    {"StyleSlotOfMinusTwoToThe63",
+     "{`viewer`: {`styleSlot`: -9223372036854775808.0}, `scene`: [],"
+     " `tour`: {`paths`: []}}",
+     "/viewer/styleSlot", "from -2147483648 to 2147483647"},
     {"SetPosWithoutValue",
      "{`scene`: [], `tour`: {`paths`: []}, `actions`: [{`at`: 1, `do`: `SetPos`}]}", "/actions/0",
      "needs \"value\""},

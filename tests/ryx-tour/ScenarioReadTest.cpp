@@ -2,6 +2,7 @@
 // distinct objects, actions with their times and values, and the defaults.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "ScenarioReader.h"
@@ -105,5 +106,32 @@ TEST(ScenarioRead, AbsentFieldsTakeTheirDefaults) {
   EXPECT_EQ(s.tours[0].mode, 1);
   EXPECT_EQ(s.untilMs, -1);
 }
+
+// "nth" is read exactly whichever way the number is written, up to the last double
+// below 2^63.
+struct NthCase {
+  const char* name;
+  const char* nth;
+  std::int64_t expected;
+};
+const NthCase kNthCases[] = {
+    {"One", "1", 1},
+    {"OneWrittenAsADouble", "1.0", 1},
+    {"LargestInteger", "9223372036854775807", INT64_MAX},
+    {"LargestDoubleBelowTwoToThe63", "9223372036854774784.0", 9223372036854774784},
+    {"WrittenWithAnExponent", "4.5e18", 4500000000000000000},
+};
+
+class NthRead : public ::testing::TestWithParam<NthCase> {};
+
+TEST_P(NthRead, IsTheIntegerWritten) {
+  const std::string text = std::string(R"({"scene": [], "tour": {"paths": []},
+      "actions": [{"on": "PosChanged", "do": "End", "nth": )") +
+                           GetParam().nth + "}]}";
+  EXPECT_EQ(ReadScenarioText(text, "nth.json").actions[0].nth, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, NthRead, ::testing::ValuesIn(kNthCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
