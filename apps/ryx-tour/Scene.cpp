@@ -136,11 +136,9 @@ int Scene::RedrawCount() const {
 void Scene::DestroyRep(int index) {
   Ryx3DRep* rep = reps_[index];
   if (rep == nullptr) return;
-  for (std::size_t i = 0; i < reps_.size(); ++i)
-    if (reps_[i] != nullptr && scenario_.reps[i].kind != RepKind::Rep)
-      while (static_cast<Ryx3DBagRep*>(reps_[i])->RemoveChild(rep) != 0) {
-      }
-  if (viewer_ != nullptr) viewer_->GetMain3DViewpoint().RemoveRep(rep);
+  // The host knows the rep's holders: nothing here walks the scene, so destroying many
+  // reps one by one stays linear.
+  rep->DetachFromScene();
   if (scenario_.reps[index].kind != RepKind::Rep) static_cast<Ryx3DBagRep*>(rep)->RemoveChildren();
   rep->DestroyRep();
   reps_[index] = nullptr;

@@ -48,7 +48,8 @@ class Scene {
   // Rep `index` of the scenario; null once destroyed. Owned by the scene.
   Ryx3DRep* Rep(int index) const { return reps_[index]; }
   // Takes rep `index` out of every bag and of the main viewpoint, detaches its
-  // children, then destroys it.
+  // children, then destroys it. Costs time in the rep's holders and children, not in
+  // the size of the scene.
   void DestroyRep(int index);
   RepState State(int index) const;
   int RepCount() const { return static_cast<int>(reps_.size()); }

@@ -146,10 +146,16 @@ class SceneReader {
     const Json& scene = RequireMember(root, "", "scene");
     RequireArray(scene, "/scene");
     s_.scene.assign(scene.size(), -1);
+    // At least this many definitions follow: the tables are made that large at once.
+    const Json* reps = FindMember(root, "reps");
+    const std::size_t known =
+        scene.size() + (reps != nullptr && reps->is_array() ? reps->size() : 0);
+    s_.reps.reserve(known);
+    names_.reserve(known);
     for (std::size_t k = scene.size(); k-- > 0;)
       pending_.push_back(Entry{&scene[k], PointerIndex("/scene", k), kTopLevel, k});
     Drain();
-    if (const Json* reps = FindMember(root, "reps")) {
+    if (reps != nullptr) {
       RequireArray(*reps, "/reps");
       for (std::size_t k = reps->size(); k-- > 0;)
         pending_.push_back(Entry{&(*reps)[k], PointerIndex("/reps", k), kNoParent, k});

@@ -39,9 +39,15 @@ class list {
   }
   // Removes every element equal to `p`; returns how many were removed.
   int RemoveValue(T* p) {
+    return RemoveIf([p](T* element) { return element == p; });
+  }
+  // Removes every element for which `drop(element)` is true, in one pass keeping the
+  // order of the others; returns how many were removed.
+  template <class Drop>
+  int RemoveIf(Drop drop) {
     int kept = 0;
     for (int k = 0; k < count_; ++k)
-      if (slots_[k] != p) slots_[kept++] = slots_[k];
+      if (!drop(slots_[k])) slots_[kept++] = slots_[k];
     const int removed = count_ - kept;
     count_ = kept;
     return removed;

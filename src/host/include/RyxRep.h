@@ -9,7 +9,12 @@
 // out first.
 //
 // No walk of the scene recurses on the call stack: chains of 100,000 nested bags are
-// fine.
+// fine. No change of the scene costs time in the length of a list it does not search:
+// a rep that leaves its bags and viewpoints by DestroyRep or DetachFromScene is dropped
+// from their lists when they are next read or changed (one pass for all that left), so
+// destroying every rep of a 200,000-rep scene one by one is linear. A list read from
+// GetChildren or GetRepList is valid until the next change of the scene; read it again
+// after one.
 #pragma once
 
 #include <memory>
@@ -104,6 +109,10 @@ class RYX_HOST_API RyxRep {
   // Destroys the rep: weak references read null, bags and viewpoints holding it drop
   // it, its children (bags) are detached, its material reference is given back.
   void DestroyRep();
+  // Takes the rep out of every bag and viewpoint that holds it, every occurrence, as a
+  // host does before it deletes a rep from its document; the rep's own children stay.
+  // Costs time in the number of holders, not in the length of their lists.
+  void DetachFromScene();
 
   // A name for people and for tools; the host does nothing with it.
   void SetName(const char* name);
@@ -209,7 +218,7 @@ class RYX_HOST_API Ryx3DBagRep : public Ryx3DRep {
   int RemoveChild(Ryx3DRep* child);
   // Detaches every child; the children survive.
   void RemoveChildren();
-  const list<Ryx3DRep>* GetChildren() const override { return &children_; }
+  const list<Ryx3DRep>* GetChildren() const override;
 
   // The subtree's sphere, computed without recursion and cached until the subtree
   // changes (see Ryx3DRep::GetBoundingElement).
@@ -226,9 +235,11 @@ class RYX_HOST_API Ryx3DBagRep : public Ryx3DRep {
   void SubtreeChanged();
   // Computes the cached sphere from the children, whose spheres are up to date.
   void ComputeSphere() const;
+  // Drops the children that left the bag (see RyxRepLinks::departed) from the list.
+  void SettleChildren() const;
   Ryx4x4Matrix matrix_;
   bool hasMatrix_ = false;
-  list<Ryx3DRep> children_;
+  mutable list<Ryx3DRep> children_;  // settled before every reading and change
   mutable Ryx3DBoundingSphere computed_;
   mutable bool computedValid_ = false;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "RyxGraphic.h"
 #include "RyxHostExport.h"
@@ -24,8 +25,8 @@ class RYX_HOST_API RyxViewpoint {
   virtual ~RyxViewpoint();
 
   // The top-level reps, in the order they were added (the same rep may be listed
-  // more than once).
-  const list<Ryx3DRep>& GetRepList() const { return reps_; }
+  // more than once). Valid until the next change of the scene.
+  const list<Ryx3DRep>& GetRepList() const;
   // Appends `rep` (null is ignored).
   void AddRep(Ryx3DRep* rep);
   // Removes every occurrence of `rep`.
@@ -33,8 +34,10 @@ class RYX_HOST_API RyxViewpoint {
 
  private:
   friend class RyxRep;
-  void ForgetRep(Ryx3DRep* rep);  // a listed rep is being destroyed
-  list<Ryx3DRep> reps_;
+  void ForgetRep(Ryx3DRep* rep);  // a listed rep leaves: dropped at the next settling
+  void SettleReps() const;        // drops the reps that left from the list
+  mutable list<Ryx3DRep> reps_;   // settled before every reading and change
+  mutable std::vector<const Ryx3DRep*> departed_;  // compared, never followed
 };
 
 // A 3D viewpoint: the camera.

@@ -6,6 +6,8 @@
 // subscriptions and time-outs through it).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -15,11 +17,13 @@
 
 #include "RyxApplication.h"
 #include "RyxHostDiagnostics.h"
+#include "RyxList.h"
 
 class RyxCallbackManager;
 class RyxCommand;
 class RyxMetaClass;
 class RyxViewpoint;
+class Ryx3DRep;
 class Ryx3DBagRep;
 
 struct RyxHostState {
@@ -66,23 +70,142 @@ bool RyxTakeAllocationFailure(RyxAllocKind kind);
 constexpr double kRyxAngleTolerance = 1.0e-6;
 constexpr double kRyxLengthTolerance = 1.0e-6;
 
-// Links of a rep: the bags and viewpoints that hold it (one entry per occurrence), so
-// that its destruction can detach it from all of them.
+// How many times each holder holds a rep: a bag that lists a rep k times counts k.
+// Adding, removing one occurrence and removing every occurrence take constant time on
+// average however many holders there are (past a few, an open-addressing index of the
+// entries is kept, in one flat block), so taking down a bag that lists one part
+// 800,000 times, or 400,000 bags that share one part, is linear. Entries() lists each
+// holder once, in an order that depends only on the calls made.
+template <class T>
+class RyxHolderCounts {
+ public:
+  bool Empty() const { return entries_.empty(); }
+  // (holder, occurrences), each holder once.
+  const std::vector<std::pair<T*, int>>& Entries() const { return entries_; }
+
+  void Add(T* holder) {
+    // The holder added last is the likeliest (a bag listing a part many times).
+    if (!entries_.empty() && entries_.back().first == holder) {
+      ++entries_.back().second;
+      return;
+    }
+    const std::size_t i = Find(holder);
+    if (i != kAbsent) {
+      ++entries_[i].second;
+      return;
+    }
+    entries_.emplace_back(holder, 1);
+    if (!slots_.empty() && entries_.size() * 2 <= slots_.size())
+      Place(entries_.size() - 1);
+    else if (entries_.size() > kUnindexed)
+      Reindex();
+  }
+  // Removes one occurrence; false when `holder` holds none.
+  bool RemoveOne(T* holder) {
+    const std::size_t i = Find(holder);
+    if (i == kAbsent) return false;
+    if (--entries_[i].second == 0) Erase(i);
+    return true;
+  }
+  // Removes every occurrence; returns how many there were.
+  int RemoveAll(T* holder) {
+    const std::size_t i = Find(holder);
+    if (i == kAbsent) return 0;
+    const int count = entries_[i].second;
+    Erase(i);
+    return count;
+  }
+  void Clear() {
+    std::vector<std::pair<T*, int>>().swap(entries_);
+    std::vector<std::size_t>().swap(slots_);
+  }
+
+ private:
+  static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kUnindexed = 8;  // searched in place up to this many
+
+  // The index: a power-of-two number of slots, at least twice the entries; a slot
+  // holds 0 (free) or an entry's position plus 1. Linear probing from the holder's
+  // home slot.
+  std::size_t Home(const T* holder) const {
+    const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(holder));
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
+  }
+  std::size_t Next(std::size_t slot) const { return (slot + 1) & (slots_.size() - 1); }
+  // The slot that holds entry `i`.
+  std::size_t SlotOf(std::size_t i) const {
+    std::size_t slot = Home(entries_[i].first);
+    while (slots_[slot] != i + 1)
+      slot = Next(slot);
+    return slot;
+  }
+  void Place(std::size_t i) {
+    std::size_t slot = Home(entries_[i].first);
+    while (slots_[slot] != 0)
+      slot = Next(slot);
+    slots_[slot] = i + 1;
+  }
+  void Reindex() {
+    std::size_t size = 16;
+    while (size < entries_.size() * 4)
+      size *= 2;
+    slots_.assign(size, 0);
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+      Place(i);
+  }
+
+  std::size_t Find(const T* holder) const {
+    if (slots_.empty()) {
+      for (std::size_t k = 0; k < entries_.size(); ++k)
+        if (entries_[k].first == holder) return k;
+      return kAbsent;
+    }
+    for (std::size_t slot = Home(holder); slots_[slot] != 0; slot = Next(slot))
+      if (entries_[slots_[slot] - 1].first == holder) return slots_[slot] - 1;
+    return kAbsent;
+  }
+
+  // Frees the slot of entry `i`, moving later entries of the same probe run back so
+  // that every entry stays reachable from its home slot; then the last entry takes
+  // the place of entry `i`.
+  void Erase(std::size_t i) {
+    if (!slots_.empty()) {
+      std::size_t hole = SlotOf(i);
+      for (std::size_t slot = Next(hole); slots_[slot] != 0; slot = Next(slot)) {
+        const std::size_t home = Home(entries_[slots_[slot] - 1].first);
+        // Movable into the hole when its home does not lie in (hole, slot].
+        const bool between =
+            hole <= slot ? (home > hole && home <= slot) : (home > hole || home <= slot);
+        if (between) continue;
+        slots_[hole] = slots_[slot];
+        hole = slot;
+      }
+      slots_[hole] = 0;
+    }
+    const std::size_t last = entries_.size() - 1;
+    if (i != last) {
+      if (!slots_.empty()) slots_[SlotOf(last)] = i + 1;
+      entries_[i] = entries_[last];
+    }
+    entries_.pop_back();
+  }
+
+  std::vector<std::pair<T*, int>> entries_;
+  std::vector<std::size_t> slots_;  // empty while the entries are few
+};
+
+// Links of a rep: the bags and viewpoints that hold it, so that its destruction can
+// detach it from all of them.
 struct RyxRepLinks {
-  std::vector<Ryx3DBagRep*> parents;
-  std::vector<RyxViewpoint*> viewpoints;
+  RyxHolderCounts<Ryx3DBagRep> parents;
+  RyxHolderCounts<RyxViewpoint> viewpoints;
+  // Bags only: children that left the bag (destroyed or detached) and are still in
+  // its list; they are dropped, every occurrence in one pass, before the list is next
+  // read or changed. Entries may be dangling: they are compared, never followed.
+  std::vector<const Ryx3DRep*> departed;
   bool computing = false;  // on the stack of a bounding-sphere computation
 };
 
-// Removes one occurrence (or all, when `all`) of `value` from `v`.
-template <class T>
-void RyxEraseFrom(std::vector<T>& v, const T& value, bool all) {
-  for (auto it = v.begin(); it != v.end();) {
-    if (*it == value) {
-      it = v.erase(it);
-      if (!all) return;
-    } else {
-      ++it;
-    }
-  }
-}
+// Drops from `reps` every element listed in `departed`, in one pass keeping the order
+// of the others, and empties `departed`.
+void RyxDropDeparted(list<Ryx3DRep>& reps, std::vector<const Ryx3DRep*>& departed);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 #include <utility>
 
 #include "RyxHostInternal.h"
@@ -117,18 +118,8 @@ RyxRep::~RyxRep() {
 
 void RyxRep::DestroyRep() {
   RyxHostState& s = RyxHostGlobals();
-  if (!links_->parents.empty() || !links_->viewpoints.empty()) ++s.repsDestroyedWhileAttached;
-
-  // Out of every bag and viewpoint that still holds it.
-  InvalidateParentSpheres();
-  std::vector<Ryx3DBagRep*> parents;
-  parents.swap(links_->parents);
-  for (Ryx3DBagRep* parent : parents)
-    parent->children_.RemoveValue(static_cast<Ryx3DRep*>(this));
-  std::vector<RyxViewpoint*> viewpoints;
-  viewpoints.swap(links_->viewpoints);
-  for (RyxViewpoint* vp : viewpoints)
-    vp->ForgetRep(static_cast<Ryx3DRep*>(this));
+  if (!links_->parents.Empty() || !links_->viewpoints.Empty()) ++s.repsDestroyedWhileAttached;
+  DetachFromScene();
 
   if (weakRef_ != nullptr) {
     weakRef_->rep_ = nullptr;  // lives on, reading null, until its last Release
@@ -145,8 +136,26 @@ void RyxRep::DestroyRep() {
   delete this;
 }
 
+void RyxRep::DetachFromScene() {
+  InvalidateParentSpheres();
+  // Each holder drops the rep from its list when it next reads it: no list is searched
+  // here.
+  const auto* self = static_cast<const Ryx3DRep*>(this);
+  for (const auto& [parent, count] : links_->parents.Entries())
+    parent->links_->departed.push_back(self);
+  links_->parents.Clear();
+  for (const auto& [vp, count] : links_->viewpoints.Entries())
+    vp->ForgetRep(static_cast<Ryx3DRep*>(this));
+  links_->viewpoints.Clear();
+}
+
 void RyxRep::InvalidateParentSpheres() {
-  std::vector<Ryx3DBagRep*> work(links_->parents.begin(), links_->parents.end());
+  std::vector<Ryx3DBagRep*> work;
+  auto pushParents = [&work](const RyxRepLinks& links) {
+    for (const auto& [parent, count] : links.parents.Entries())
+      work.push_back(parent);
+  };
+  pushParents(*links_);
   while (!work.empty()) {
     Ryx3DBagRep* bag = work.back();
     work.pop_back();
@@ -157,8 +166,22 @@ void RyxRep::InvalidateParentSpheres() {
       continue;
     }
     bag->computedValid_ = false;
-    work.insert(work.end(), bag->links_->parents.begin(), bag->links_->parents.end());
+    pushParents(*bag->links_);
   }
+}
+
+void RyxDropDeparted(list<Ryx3DRep>& reps, std::vector<const Ryx3DRep*>& departed) {
+  if (departed.empty()) return;
+  constexpr std::size_t kSearchedInPlace = 8;
+  if (departed.size() <= kSearchedInPlace) {
+    reps.RemoveIf([&departed](const Ryx3DRep* rep) {
+      return std::find(departed.begin(), departed.end(), rep) != departed.end();
+    });
+  } else {
+    const std::unordered_set<const Ryx3DRep*> gone(departed.begin(), departed.end());
+    reps.RemoveIf([&gone](const Ryx3DRep* rep) { return gone.count(rep) != 0; });
+  }
+  std::vector<const Ryx3DRep*>().swap(departed);
 }
 
 void RyxRep::SetName(const char* name) {
@@ -240,18 +263,30 @@ void Ryx3DBagRep::SetMatrix(const Ryx4x4Matrix& m) {
   SubtreeChanged();
 }
 
+void Ryx3DBagRep::SettleChildren() const {
+  RyxDropDeparted(children_, links_->departed);
+}
+
+const list<Ryx3DRep>* Ryx3DBagRep::GetChildren() const {
+  SettleChildren();
+  return &children_;
+}
+
 void Ryx3DBagRep::AddChild(Ryx3DRep* child) {
   if (child == nullptr) return;
+  // Settled first: a departed child's address may be this new child's.
+  SettleChildren();
   children_.Append(child);
-  static_cast<RyxRep*>(child)->links_->parents.push_back(this);
+  static_cast<RyxRep*>(child)->links_->parents.Add(this);
   SubtreeChanged();
 }
 
 int Ryx3DBagRep::RemoveChild(Ryx3DRep* child) {
+  SettleChildren();
   for (int i = 0; i < children_.Size(); ++i) {
     if (children_[i] != child) continue;
     children_.RemovePosition(i);
-    RyxEraseFrom(static_cast<RyxRep*>(child)->links_->parents, this, false);
+    static_cast<RyxRep*>(child)->links_->parents.RemoveOne(this);
     SubtreeChanged();
     return 1;
   }
@@ -259,8 +294,9 @@ int Ryx3DBagRep::RemoveChild(Ryx3DRep* child) {
 }
 
 void Ryx3DBagRep::RemoveChildren() {
+  SettleChildren();
   for (int i = 0; i < children_.Size(); ++i)
-    RyxEraseFrom(static_cast<RyxRep*>(children_[i])->links_->parents, this, false);
+    static_cast<RyxRep*>(children_[i])->links_->parents.RemoveAll(this);
   children_.RemoveAll();
   SubtreeChanged();
 }
@@ -302,6 +338,7 @@ void Enclose(bool& any, double c[3], double& r, const Ryx3DBoundingSphere& s) {
 }  // namespace
 
 void Ryx3DBagRep::ComputeSphere() const {
+  SettleChildren();
   double c[3] = {0, 0, 0};
   double r = 0;
   bool any = false;
@@ -337,6 +374,7 @@ const Ryx3DBoundingSphere& Ryx3DBagRep::GetBoundingElement() const {
   };
   std::vector<Frame> stack{{this, 0}};
   links_->computing = true;
+  SettleChildren();
   while (!stack.empty()) {
     Frame& top = stack.back();
     const list<Ryx3DRep>& children = top.bag->children_;
@@ -344,6 +382,7 @@ const Ryx3DBoundingSphere& Ryx3DBagRep::GetBoundingElement() const {
       const auto* bag = dynamic_cast<const Ryx3DBagRep*>(children[top.next++]);
       if (bag != nullptr && !bag->sphereGiven_ && !bag->computedValid_ && !bag->links_->computing) {
         bag->links_->computing = true;
+        bag->SettleChildren();
         stack.push_back({bag, 0});  // `top` is not used after this
       }
       continue;

@@ -11,25 +11,37 @@
 // ---------------------------------------------------------------- RyxViewpoint
 
 RyxViewpoint::~RyxViewpoint() {
+  SettleReps();
   for (int i = 0; i < reps_.Size(); ++i)
-    RyxEraseFrom(static_cast<RyxRep*>(reps_[i])->links_->viewpoints,
-                 static_cast<RyxViewpoint*>(this), true);
+    static_cast<RyxRep*>(reps_[i])->links_->viewpoints.RemoveAll(this);
+}
+
+const list<Ryx3DRep>& RyxViewpoint::GetRepList() const {
+  SettleReps();
+  return reps_;
 }
 
 void RyxViewpoint::AddRep(Ryx3DRep* rep) {
   if (rep == nullptr) return;
+  // Settled first: a departed rep's address may be this new rep's.
+  SettleReps();
   reps_.Append(rep);
-  static_cast<RyxRep*>(rep)->links_->viewpoints.push_back(this);
+  static_cast<RyxRep*>(rep)->links_->viewpoints.Add(this);
 }
 
 void RyxViewpoint::RemoveRep(Ryx3DRep* rep) {
-  if (rep == nullptr || reps_.RemoveValue(rep) == 0) return;
-  RyxEraseFrom(static_cast<RyxRep*>(rep)->links_->viewpoints, static_cast<RyxViewpoint*>(this),
-               true);
+  if (rep == nullptr) return;
+  SettleReps();
+  if (reps_.RemoveValue(rep) == 0) return;
+  static_cast<RyxRep*>(rep)->links_->viewpoints.RemoveAll(this);
 }
 
 void RyxViewpoint::ForgetRep(Ryx3DRep* rep) {
-  reps_.RemoveValue(rep);
+  departed_.push_back(rep);
+}
+
+void RyxViewpoint::SettleReps() const {
+  RyxDropDeparted(reps_, departed_);
 }
 
 // ---------------------------------------------------------------- Ryx3DViewpoint
