@@ -155,6 +155,20 @@ void RequireRange(double value, const std::string& pointer, double lo, bool loIn
   Fail(pointer, "expected a number " + range + ", found " + NumberText(value));
 }
 
+void RequireSceneMagnitude(double value, const std::string& pointer) {
+  if (std::fabs(value) <= kMaxSceneMagnitude) return;
+  Fail(pointer, "found " + NumberText(value) +
+                    "; scene coordinates, radii, matrix entries and zooms lie within 1e18 "
+                    "of 0, so that the camera's distances stay finite (scale the scene down)");
+}
+
+std::array<float, 3> ReadCoordinates(const Json& value, const std::string& pointer) {
+  const std::array<float, 3> out = ReadFloats<3>(value, pointer);
+  for (std::size_t i = 0; i < 3; ++i)
+    RequireSceneMagnitude(value[i].get<double>(), PointerIndex(pointer, i));  // as written
+  return out;
+}
+
 std::string NumberText(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.9g", value);

@@ -46,6 +46,18 @@ unsigned char ReadFlag(const Json& value, const std::string& pointer);
 template <std::size_t N>
 std::array<float, N> ReadFloats(const Json& value, const std::string& pointer);
 
+// The largest magnitude of a scene coordinate, radius or matrix entry, in scene units:
+// squares and sums of a few squares of such values (the camera maths' distances)
+// stay finite in 32-bit floats. The same bound holds for every rep's sphere once the
+// bags above it on a tour path have placed it.
+constexpr double kMaxSceneMagnitude = 1e18;
+
+// Refuses `value` (a coordinate, a radius, a matrix entry, a zoom) beyond
+// kMaxSceneMagnitude.
+void RequireSceneMagnitude(double value, const std::string& pointer);
+// An array of three coordinates, each finite in 32 bits and within kMaxSceneMagnitude.
+std::array<float, 3> ReadCoordinates(const Json& value, const std::string& pointer);
+
 // Refuses `value` outside [lo, hi] (bounds included when the flags say so).
 void RequireRange(double value, const std::string& pointer, double lo, bool loIncluded, double hi,
                   bool hiIncluded);

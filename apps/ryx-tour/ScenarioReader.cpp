@@ -46,9 +46,9 @@ CameraDef ReadCamera(const Json& value, const std::string& pointer) {
   CameraDef camera;
   auto member = [&](const char* key) { return PointerMember(pointer, key); };
   if (const Json* v = FindMember(value, "origin"))
-    camera.origin = ReadFloats<3>(*v, member("origin"));
+    camera.origin = ReadCoordinates(*v, member("origin"));
   if (const Json* v = FindMember(value, "target"))
-    camera.target = ReadFloats<3>(*v, member("target"));
+    camera.target = ReadCoordinates(*v, member("target"));
   if (camera.origin == camera.target)
     Fail(member("target"),
          "the target must differ from the origin (the camera looks from the "
@@ -72,6 +72,7 @@ CameraDef ReadCamera(const Json& value, const std::string& pointer) {
   if (const Json* v = FindMember(value, "zoom")) {
     camera.zoom = ReadFloat(*v, member("zoom"));
     RequireRange(camera.zoom, member("zoom"), 0, false, INFINITY, false);
+    RequireSceneMagnitude(v->get<double>(), member("zoom"));  // as written
   }
   if (const Json* v = FindMember(value, "projectionDirection")) {
     camera.projectionDirection = ReadFloats<3>(*v, member("projectionDirection"));

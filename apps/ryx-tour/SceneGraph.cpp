@@ -1,5 +1,7 @@
 #include "SceneGraph.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -43,6 +45,43 @@ void DepthFirst(const Scenario& scenario, OnCycle onCycle, OnDone onDone) {
 }
 
 }  // namespace
+
+void PlacementGrowth(const RepDef& rep, double& scale, double& shift) {
+  scale = 1;
+  shift = 0;
+  if (rep.matrix.size() != 16) return;
+  const std::vector<double>& m = rep.matrix;
+  double squares = 0;
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col)
+      squares += m[row * 4 + col] * m[row * 4 + col];
+  scale = std::sqrt(squares);
+  shift = std::sqrt(m[12] * m[12] + m[13] * m[13] + m[14] * m[14]);
+}
+
+std::vector<double> SphereReaches(const Scenario& scenario) {
+  std::vector<double> reach(scenario.reps.size(), 0);
+  DepthFirst(
+      scenario, [](int, std::size_t) {},
+      [&](int index) {
+        const RepDef& rep = scenario.reps[index];
+        if (rep.hasSphere || rep.kind == RepKind::Rep) {
+          // The host's reps without a sphere of their own have an unusable one.
+          if (rep.hasSphere && (rep.flags & 5) != 0) {
+            const double c[3] = {rep.center[0], rep.center[1], rep.center[2]};
+            reach[index] = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) + rep.radius;
+          }
+          return;
+        }
+        double widest = 0;
+        for (int child : rep.children)
+          widest = std::max(widest, reach[child]);
+        double scale, shift;
+        PlacementGrowth(rep, scale, shift);
+        reach[index] = widest > 0 ? widest * scale + shift : 0;
+      });
+  return reach;
+}
 
 std::string ChildPointer(const Scenario& scenario, int bag, std::size_t slot) {
   return PointerIndex(PointerMember(scenario.reps[bag].pointer, "children"), slot);

@@ -15,6 +15,17 @@ void CheckNoCycle(const Scenario& scenario);
 // none is. The graph must be free of cycles.
 std::vector<int> MarkedInSubtree(const Scenario& scenario, const std::vector<char>& marked);
 
+// For each rep, a bound of how far its bounding sphere, as the host computes it, reaches
+// from the origin of its parent's coordinates (|centre| + radius; 0 for a sphere that
+// is not usable): a rep's own, or for a bag without one, its children's, widened by
+// the bag's matrix (see PlacementGrowth). The graph must be free of cycles.
+std::vector<double> SphereReaches(const Scenario& scenario);
+
+// How a bag's matrix can widen a reach r: to at most r × `scale` + `shift` (the
+// Frobenius norm of its linear part and the length of its translation). 1 and 0 for a
+// bag without a matrix.
+void PlacementGrowth(const RepDef& rep, double& scale, double& shift);
+
 // The JSON pointer of child reference `slot` of rep `bag`.
 std::string ChildPointer(const Scenario& scenario, int bag, std::size_t slot);
 

@@ -88,10 +88,11 @@ void ReadStyles(const Json& value, const std::string& pointer, RepDef& rep) {
 void ReadSphere(const Json& value, const std::string& pointer, RepDef& rep) {
   RequireObject(value, pointer, {"center", "radius", "flags"});
   rep.center =
-      ReadFloats<3>(RequireMember(value, pointer, "center"), PointerMember(pointer, "center"));
+      ReadCoordinates(RequireMember(value, pointer, "center"), PointerMember(pointer, "center"));
   const std::string radiusPointer = PointerMember(pointer, "radius");
   rep.radius = ReadFloat(RequireMember(value, pointer, "radius"), radiusPointer);
   RequireRange(rep.radius, radiusPointer, 0, true, INFINITY, true);
+  RequireSceneMagnitude(value["radius"].get<double>(), radiusPointer);  // as written
   if (const Json* flags = FindMember(value, "flags"))
     rep.flags = static_cast<int>(ReadInteger(*flags, PointerMember(pointer, "flags"), 0, 7));
   rep.hasSphere = true;
@@ -127,8 +128,17 @@ void ReadRepFields(const Json& value, const std::string& pointer, RepDef& rep) {
     const std::string matrixPointer = PointerMember(pointer, "matrix");
     RequireBag(rep, matrixPointer, "a matrix");
     RequireArraySize(*matrix, matrixPointer, 16, "numbers (a row-major 4x4 matrix)");
-    for (std::size_t i = 0; i < 16; ++i)
-      rep.matrix.push_back(ReadNumber((*matrix)[i], PointerIndex(matrixPointer, i)));
+    for (std::size_t i = 0; i < 16; ++i) {
+      const std::string entry = PointerIndex(matrixPointer, i);
+      rep.matrix.push_back(ReadNumber((*matrix)[i], entry));
+      RequireSceneMagnitude(rep.matrix.back(), entry);
+      // Row vectors: the last column maps w, which an affine placement keeps at 1.
+      const double affine = i == 15 ? 1 : 0;
+      if (i % 4 == 3 && rep.matrix.back() != affine)
+        Fail(entry, "found " + NumberText(rep.matrix.back()) + ", expected " + NumberText(affine) +
+                        ": a placement is affine, its last column 0, 0, 0, 1 (the "
+                        "translation goes in elements 12 to 14)");
+    }
   }
   if (const Json* material = FindMember(value, "material"))
     ReadMaterial(*material, PointerMember(pointer, "material"), rep);

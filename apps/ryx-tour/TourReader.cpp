@@ -191,6 +191,41 @@ void CheckDestroyedReps(const Scenario& scenario) {
   }
 }
 
+// Every sphere a tour could frame stays within kMaxSceneMagnitude once the bags above
+// it on its path have placed it (the controller maps a path's sphere by the matrices
+// of the bags above the rep that gives it). Each element of each path is bounded, the
+// rep that will give the sphere among them.
+void CheckPlacedSpheres(const Scenario& scenario) {
+  std::vector<double> reach;
+  for (const TourDef& tour : scenario.tours) {
+    std::vector<char> checked(tour.paths.size(), 0);
+    for (std::size_t e = 0; e < tour.entries.size(); ++e) {
+      const int path = tour.entries[e];
+      if (path < 0 || checked[path]) continue;
+      checked[path] = 1;
+      if (reach.empty()) reach = SphereReaches(scenario);
+      const std::string pointer = PointerIndex(PointerMember(tour.pointer, "paths"), e);
+      double scale = 1, shift = 0;  // of the bags above, composed: r -> r * scale + shift
+      const std::vector<int>& reps = tour.paths[path];
+      for (std::size_t i = 0; i < reps.size(); ++i) {
+        if (reps[i] < 0) continue;
+        const RepDef& rep = scenario.reps[reps[i]];
+        const double placed = reach[reps[i]] > 0 ? reach[reps[i]] * scale + shift : 0;
+        if (!(placed <= kMaxSceneMagnitude))
+          Fail(PointerIndex(pointer, i),
+               "the sphere of " + Quoted(rep.name) + " reaches " + NumberText(placed) +
+                   " from the origin once placed by the bags above it on this path; spheres "
+                   "lie within 1e18 of it, so that the camera's distances stay finite (scale "
+                   "the matrices or the scene down)");
+        double bagScale, bagShift;
+        PlacementGrowth(rep, bagScale, bagShift);
+        shift += scale * bagShift;
+        scale *= bagScale;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void ReadTourAndActions(const Json& root, Scenario& scenario, const NameTable& names) {
@@ -202,6 +237,7 @@ void ReadTourAndActions(const Json& root, Scenario& scenario, const NameTable& n
           ReadAction((*actions)[i], PointerIndex("/actions", i), scenario, names));
   }
   CheckDestroyedReps(scenario);
+  CheckPlacedSpheres(scenario);
   if (const Json* until = FindMember(root, "until"))
     scenario.untilMs = ReadSeconds(*until, "/until");
 }

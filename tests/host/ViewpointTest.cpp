@@ -197,6 +197,9 @@ const DegenerateCase kDegenerateCases[] = {
     {"TinyWidth", 1, 1e-30f, 1e30f, 1, 1, 0.5f, 2, 5, false},
     {"HugeRadius", 1, 800, 600, 1, 1, 0.5f, 3e38f, 5, true},
     {"HugeRadiusParallel", 0, 800, 600, 1, 1, 0.5f, 3e38f, 5, true},
+    // The framed eye lies in range, but its distance squared (or the zoom's) does not.
+    {"DistanceSquaredBeyondTheRange", 1, 800, 600, 1, 1, 0.5f, 1e19f, 5, true},
+    {"ZoomSquaredBeyondTheRange", 0, 800, 600, 1, 1, 0.5f, 1e19f, 5, true},
 };
 class ReframeDegenerateTest : public ::testing::TestWithParam<DegenerateCase> {};
 
@@ -208,8 +211,10 @@ TEST_P(ReframeDegenerateTest, NeverProducesNaN) {
   vp.SetAngle(angle);
   vp.Reframe(c.width, c.height, c.pixelAspect, c.framingScale,
              Ryx3DBoundingSphere(RyxMathPointf(1, 2, 3), c.radius, c.flags));
-  for (const float v : {vp.GetOrigin().x, vp.GetOrigin().y, vp.GetOrigin().z, vp.GetTarget().x,
-                        vp.GetTarget().y, vp.GetTarget().z, vp.GetZoom()})
+  const float distance = vp.GetFocusDistance();
+  for (const float v :
+       {vp.GetOrigin().x, vp.GetOrigin().y, vp.GetOrigin().z, vp.GetTarget().x, vp.GetTarget().y,
+        vp.GetTarget().z, vp.GetZoom(), vp.GetZoom() * vp.GetZoom(), distance * distance})
     EXPECT_TRUE(std::isfinite(v)) << v;
   EXPECT_EQ(vp.GetTarget().z, 3);
   if (c.keepsDistance) {
@@ -229,5 +234,17 @@ TEST(ReframeTest, NullSightAndZeroFocusStillGiveAFiniteCamera) {
   EXPECT_EQ(vp.GetOrigin().x, 4);  // along (1, 0, 0)
   vp.Reframe(800, 600, 1, 1, Ryx3DBoundingSphere(RyxMathPointf(kNaN, 0, 0), 1, 5));
   EXPECT_EQ(vp.GetTarget().x, 5);  // no centre to look at: unchanged
+}
+
+// Framed from 4.2e38 off, the eye lies in the float range at 1.2e38, but the way from
+// it to the centre at -3e38 does not; the kept distance, 10, is lost to rounding there.
+TEST(ReframeTest, CentreAtTheEndOfTheRangeWhereNoDistanceWorksLeavesTheCamera) {
+  Ryx3DViewpoint vp;  // at (0, 0, 10), looking along -z at the origin
+  vp.Reframe(800, 600, 1, 1, Ryx3DBoundingSphere(RyxMathPointf(0, 0, -3e38f), 1e38f, 5));
+  EXPECT_EQ(vp.GetOrigin().z, 10);
+  EXPECT_EQ(vp.GetTarget().z, 0);
+  vp.Reframe(800, 600, 1, 1, Ryx3DBoundingSphere(RyxMathPointf(0, 0, -1e6f), 1e38f, 5));
+  EXPECT_EQ(vp.GetTarget().z, -1e6f);  // here the kept distance works
+  EXPECT_FLOAT_EQ(vp.GetFocusDistance(), 10);
 }
 }  // namespace

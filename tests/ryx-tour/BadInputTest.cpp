@@ -109,6 +109,42 @@ const BadInputCase kBadInputCases[] = {
      "{`scene`: [{`name`: `a`, `kind`: `rep`, `sphere`: {`center`: [0,0,0], `radius`: 1e39}}],"
      " `tour`: {`paths`: []}}",
      "/scene/0/sphere/radius", "too large for a 32-bit float"},
+    // Scene values lie within 1e18 of 0, so that the camera's distances stay finite.
+    {"CentreNearTheEndOfTheFloatRange",
+     "{`scene`: [{`name`: `a`, `kind`: `rep`, `sphere`: {`center`: [0,-3e38,0], `radius`: 1}}],"
+     " `tour`: {`paths`: []}}",
+     "/scene/0/sphere/center/1", "within 1e18"},
+    {"RadiusBeyondTheSceneBound",
+     "{`scene`: [{`name`: `a`, `kind`: `rep`, `sphere`: {`center`: [0,0,0], `radius`: 2e18}}],"
+     " `tour`: {`paths`: []}}",
+     "/scene/0/sphere/radius", "found 2e+18; scene coordinates, radii"},
+    {"MatrixEntryBeyondTheSceneBound",
+     "{`scene`: [{`name`: `a`, `kind`: `bag`, `matrix`: [1e19,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1]}],"
+     " `tour`: {`paths`: []}}",
+     "/scene/0/matrix/0", "within 1e18"},
+    {"MatrixNotAffine",
+     "{`scene`: [{`name`: `a`, `kind`: `bag`, `matrix`: [1,0,0,0.5,0,1,0,0,0,0,1,0,0,0,0,1]}],"
+     " `tour`: {`paths`: []}}",
+     "/scene/0/matrix/3", "last column 0, 0, 0, 1"},
+    {"MatrixCornerNotOne",
+     "{`scene`: [{`name`: `a`, `kind`: `bag`, `matrix`: [1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,2]}],"
+     " `tour`: {`paths`: []}}",
+     "/scene/0/matrix/15", "expected 1"},
+    // Bags with spheres of their own: only the path's matrices take the leaf far off.
+    {"NestedScalesPlaceTheLeafBeyondTheSceneBound",
+     "{`scene`: [{`name`: `outer`, `kind`: `bag`, `matrix`: [1e10,0,0,0,0,1e10,0,0,0,0,1e10,0,"
+     "0,0,0,1], `sphere`: {`center`: [0,0,0], `radius`: 1}, `children`: [{`name`: `inner`,"
+     " `kind`: `bag`, `matrix`: [1e10,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1],"
+     " `sphere`: {`center`: [0,0,0], `radius`: 1}, `children`: [{`name`: `leaf`, `kind`: `rep`,"
+     " `model`: [], `sphere`: {`center`: [0,0,0], `radius`: 1}}]}]}],"
+     " `tour`: {`paths`: [null, [`outer`, `inner`, `leaf`]]}}",
+     "/tour/paths/1/2", "the sphere of \"leaf\" reaches 1.73205081e+20"},
+    {"StartedTourPlacesABagBeyondTheSceneBound",
+     "{`scene`: [{`name`: `far`, `kind`: `bag`, `matrix`: [1,0,0,0,0,1,0,0,0,0,1,0,1e18,1e18,0,1],"
+     " `children`: [{`name`: `leaf`, `kind`: `rep`, `sphere`: {`center`: [0,0,0], `radius`: 1}}]}],"
+     " `tour`: {`paths`: []}, `actions`: [{`at`: 1, `do`: `StartTour`,"
+     " `tour`: {`paths`: [[`far`]]}}]}",
+     "/actions/0/tour/paths/0/0", "the sphere of \"far\" reaches 1.41421356e+18"},
     {"CenterOfTwo",
      "{`scene`: [{`name`: `a`, `kind`: `rep`, `sphere`: {`center`: [0,0], `radius`: 1}}],"
      " `tour`: {`paths`: []}}",
@@ -149,6 +185,12 @@ const BadInputCase kBadInputCases[] = {
      "{`viewer`: {`camera`: {`origin`: [1,2,3], `target`: [1,2,3]}}, `scene`: [],"
      " `tour`: {`paths`: []}}",
      "/viewer/camera/target", "must differ from the origin"},
+    {"CameraOriginBeyondTheSceneBound",
+     "{`viewer`: {`camera`: {`origin`: [0,-1e20,0]}}, `scene`: [], `tour`: {`paths`: []}}",
+     "/viewer/camera/origin/1", "within 1e18"},
+    {"ZoomBeyondTheSceneBound",
+     "{`viewer`: {`camera`: {`zoom`: 3e38}}, `scene`: [], `tour`: {`paths`: []}}",
+     "/viewer/camera/zoom", "within 1e18"},
     {"NullUp", "{`viewer`: {`camera`: {`up`: [0,0,0]}}, `scene`: [], `tour`: {`paths`: []}}",
      "/viewer/camera/up", "must not be (0, 0, 0)"},
     {"FractionalStyleSlot", "{`viewer`: {`styleSlot`: 0.5}, `scene`: [], `tour`: {`paths`: []}}",

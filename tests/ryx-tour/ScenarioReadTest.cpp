@@ -107,6 +107,25 @@ TEST(ScenarioRead, AbsentFieldsTakeTheirDefaults) {
   EXPECT_EQ(s.untilMs, -1);
 }
 
+// The bound of scene values is inclusive, and the placement check bounds only what a
+// path places: a rep at the bound off every path is read, as is a path whose leaf the
+// bags above place right up to it.
+TEST(ScenarioRead, ValuesAtTheSceneBoundAreRead) {
+  const Scenario s = ReadScenarioText(
+      R"({"viewer": {"camera": {"origin": [1e18, -1e18, 1e18], "zoom": 1e18}},
+          "scene": [{"name": "edge", "kind": "rep",
+                     "sphere": {"center": [1e18, -1e18, 1e18], "radius": 1e18}},
+                    {"name": "bag", "kind": "bag", "matrix": [1e9,0,0,0, 0,1,0,0, 0,0,1,0,
+                                                              0,0,0,1],
+                     "sphere": {"center": [0, 0, 0], "radius": 1},
+                     "children": [{"name": "leaf", "kind": "rep",
+                                   "sphere": {"center": [0, 0, 0], "radius": 1e9}}]}],
+          "tour": {"paths": [["bag", "leaf"]]}})",
+      "bound.json");
+  EXPECT_EQ(s.reps[0].radius, 1e18f);
+  EXPECT_EQ(s.viewer.camera.zoom, 1e18f);
+}
+
 // "nth" is read exactly whichever way the number is written, up to the last double
 // below 2^63.
 struct NthCase {

@@ -121,8 +121,11 @@ class RYX_HOST_API Ryx3DViewpoint : public RyxViewpoint {
   // that fits the sphere, and the eye stays at its distance from the target (or the
   // sphere's radius times 2, when farther). A sphere of radius 0, not finite or not
   // usable (flags AND 5 is 0) only moves the target, keeping the focus distance (1 when
-  // it was 0); so does a sphere whose framed eye position would leave the float range.
-  // A centre that is not finite leaves the camera unchanged. Never produces NaN.
+  // it was 0); so does a sphere whose framed camera would leave the float range: an eye
+  // coordinate, the way from eye to target, its length or its square, or the zoom's
+  // square, not finite in float. A centre that is not finite, or one where even the
+  // kept distance leaves the range (or is lost to rounding, far out in it), leaves the
+  // camera unchanged. Never produces a camera that is not finite.
   void Reframe(float width, float height, float pixelAspect, float framingScale,
                const Ryx3DBoundingSphere& sphere);
 

@@ -161,6 +161,17 @@ RyxMathPointf ToFloat(const double p[3]) {
 bool IsFinite(const RyxMathPointf& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
+
+// A camera the float maths of its users can work with: the eye finite, and the way
+// from the eye to the target, its length and its length squared all finite in float
+// and not 0 (far out in the range a short distance is lost to rounding).
+bool IsWorkable(const RyxMathPointf& eye, const RyxMathPointf& target) {
+  if (!IsFinite(eye)) return false;
+  const RyxMathVectorf way = target - eye;
+  const float squared = way * way;
+  return std::isfinite(way.x) && std::isfinite(way.y) && std::isfinite(way.z) &&
+         std::isfinite(squared) && squared > 0;
+}
 }  // namespace
 
 void Ryx3DViewpoint::Reframe(float width, float height, float pixelAspect, float framingScale,
@@ -184,7 +195,7 @@ void Ryx3DViewpoint::Reframe(float width, float height, float pixelAspect, float
   auto placeEye = [&](double distance) {
     const double eye[3] = {c[0] - u[0] * distance, c[1] - u[1] * distance, c[2] - u[2] * distance};
     const RyxMathPointf origin = ToFloat(eye);
-    if (!IsFinite(origin)) return false;  // beyond the float range
+    if (!IsWorkable(origin, center)) return false;  // beyond the float range
     origin_ = origin;
     target_ = center;
     return true;
@@ -208,7 +219,7 @@ void Ryx3DViewpoint::Reframe(float width, float height, float pixelAspect, float
 
   if (projectionType_ == RyxParallelProjection) {
     const auto zoom = static_cast<float>(2.0 * reach / std::min(1.0, aspect));
-    if (!std::isfinite(zoom) || !placeEye(std::max(focus, 2.0 * radius))) {
+    if (!std::isfinite(zoom * zoom) || !placeEye(std::max(focus, 2.0 * radius))) {
       placeEye(focus);
       return;
     }
