@@ -104,23 +104,4 @@ void CheckNoCycle(const Scenario& scenario) {
       [](int) {});
 }
 
-std::vector<int> MarkedInSubtree(const Scenario& scenario, const std::vector<char>& marked) {
-  std::vector<int> found(scenario.reps.size(), -1);
-  DepthFirst(
-      scenario, [](int, std::size_t) {},
-      [&](int rep) {
-        if (marked[rep]) {
-          found[rep] = rep;
-          return;
-        }
-        for (int child : scenario.reps[rep].children) {
-          if (found[child] >= 0) {
-            found[rep] = found[child];
-            return;
-          }
-        }
-      });
-  return found;
-}
-
 }  // namespace ryxtour

@@ -11,10 +11,6 @@ namespace ryxtour {
 // Refuses (ScenarioError at the child reference) a child reference that makes a cycle.
 void CheckNoCycle(const Scenario& scenario);
 
-// For each rep, a rep of its subtree (itself included) that is `marked`, or -1 when
-// none is. The graph must be free of cycles.
-std::vector<int> MarkedInSubtree(const Scenario& scenario, const std::vector<char>& marked);
-
 // For each rep, a bound of how far its bounding sphere, as the host computes it, reaches
 // from the origin of its parent's coordinates (|centre| + radius; 0 for a sphere that
 // is not usable): a rep's own, or for a bag without one, its children's, widened by

@@ -159,35 +159,18 @@ ActionDef ReadAction(const Json& value, const std::string& pointer, Scenario& sc
   return action;
 }
 
-// A rep destroyed during the run must lie on no tour path and hold nothing that does:
-// the controller keeps plain pointers to the reps of its paths.
-void CheckDestroyedReps(const Scenario& scenario) {
-  std::vector<char> onPath(scenario.reps.size(), 0);
-  bool anyDestroyed = false;
-  for (const ActionDef& a : scenario.actions)
-    anyDestroyed = anyDestroyed || a.op == Op::DestroyRep;
-  if (!anyDestroyed) return;
-  for (const TourDef& tour : scenario.tours)
-    for (const std::vector<int>& path : tour.paths)
-      for (int rep : path)
-        if (rep >= 0) onPath[rep] = 1;
-  const std::vector<int> below = MarkedInSubtree(scenario, onPath);
+// A rep is destroyed at most once: after its DestroyRep the rep is gone, and a host
+// has nothing left to destroy again (any rep may be destroyed at any time, tour paths
+// included: the controller holds what it tours through weak references).
+void CheckDestroyedOnce(const Scenario& scenario) {
   std::unordered_map<int, const ActionDef*> destroyedBy;
   for (const ActionDef& a : scenario.actions) {
     if (a.op != Op::DestroyRep) continue;
-    const std::string pointer = PointerMember(a.pointer, "rep");
-    const std::string& name = scenario.reps[a.rep].name;
-    if (below[a.rep] == a.rep)
-      Fail(pointer, Quoted(name) +
-                        " lies on a tour path; only reps off every tour path can "
-                        "be destroyed");
-    if (below[a.rep] >= 0)
-      Fail(pointer, Quoted(name) + " holds " + Quoted(scenario.reps[below[a.rep]].name) +
-                        ", which lies on a tour path; only reps with nothing on a tour path "
-                        "below them can be destroyed");
     auto [it, added] = destroyedBy.emplace(a.rep, &a);
     if (!added)
-      Fail(pointer, Quoted(name) + " is destroyed already by the action at " + it->second->pointer);
+      Fail(PointerMember(a.pointer, "rep"), Quoted(scenario.reps[a.rep].name) +
+                                                " is destroyed already by the action at " +
+                                                it->second->pointer);
   }
 }
 
@@ -236,7 +219,7 @@ void ReadTourAndActions(const Json& root, Scenario& scenario, const NameTable& n
       scenario.actions.push_back(
           ReadAction((*actions)[i], PointerIndex("/actions", i), scenario, names));
   }
-  CheckDestroyedReps(scenario);
+  CheckDestroyedOnce(scenario);
   CheckPlacedSpheres(scenario);
   if (const Json* until = FindMember(root, "until"))
     scenario.untilMs = ReadSeconds(*until, "/until");

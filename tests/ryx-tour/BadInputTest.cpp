@@ -264,16 +264,6 @@ const BadInputCase kBadInputCases[] = {
      "{`scene`: [], `tour`: {`paths`: []}, `actions`: [{`at`: 1, `do`: `DestroyRep`,"
      " `rep`: `x`}]}",
      "/actions/0/rep", "unknown rep name \"x\""},
-    {"DestroyRepOnAPath",
-     "{`scene`: [{`name`: `a`, `kind`: `bag`, `children`: [{`name`: `b`, `kind`: `rep`}]}],"
-     " `tour`: {`paths`: [[`a`, `b`]]},"
-     " `actions`: [{`at`: 1, `do`: `DestroyRep`, `rep`: `b`}]}",
-     "/actions/0/rep", "lies on a tour path"},
-    {"DestroyRepAboveAPathOfAStartedTour",
-     "{`scene`: [{`name`: `a`, `kind`: `bag`, `children`: [{`name`: `b`, `kind`: `rep`}]}],"
-     " `tour`: {`paths`: []}, `actions`: [{`at`: 1, `do`: `DestroyRep`, `rep`: `a`},"
-     " {`at`: 2, `do`: `StartTour`, `tour`: {`paths`: [[`b`]]}}]}",
-     "/actions/0/rep", "holds \"b\", which lies on a tour path"},
     {"DestroyRepTwice",
      "{`scene`: [{`name`: `a`, `kind`: `rep`}], `tour`: {`paths`: []},"
      " `actions`: [{`at`: 1, `do`: `DestroyRep`, `rep`: `a`},"
