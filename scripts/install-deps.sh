@@ -3,8 +3,9 @@
 # refreshing the package lists first). Runs apt-get through sudo for a normal user.
 set -euo pipefail
 
+# clang-14 and libclang-rt-14-dev build and run the libFuzzer target (CMake preset fuzz).
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev libcli11-dev python3 binutils)
+          nlohmann-json3-dev libcli11-dev python3 binutils clang-14 libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
