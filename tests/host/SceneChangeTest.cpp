@@ -10,7 +10,7 @@
 #include "RyxHostDiagnostics.h"
 #include "RyxRep.h"
 #include "RyxViewpoint.h"
-#include "host/src/RyxHostInternal.h"
+#include "RyxHostInternal.h"  // white-box: the host's own bookkeeping
 
 namespace {
 
