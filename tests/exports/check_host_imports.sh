@@ -12,7 +12,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 nm -D --defined-only "$host" | awk '{print $3}' | sort -u >"$work/defined"
 nm -D --undefined-only "$lib" | awk '{print $2}' | sort -u >"$work/undefined"
-comm -12 "$work/defined" "$work/undefined" | c++filt | sort >"$work/imports"
+# Type information is left out: which of it a build refers to depends on the build
+# (the undefined-behaviour sanitizer checks dynamic types), not on the calls made.
+comm -12 "$work/defined" "$work/undefined" | c++filt | grep -v '^typeinfo ' | sort >"$work/imports"
 if [ "${4:-}" = "--update" ]; then
   cp "$work/imports" "$expected"
   echo "host imports written to $expected"
