@@ -1,0 +1,75 @@
+// A model file as ryx-tour tours it: the node tree of the file with printable names,
+// the triangle meshes (host meshes, shared between their instances) and the
+// materials, all in the host's conventions. Made by ImportModelFile (ModelImport.h).
+//
+// Nodes are numbered in file order: depth first, each node before its children,
+// children in the order the file gives them; node 0 is the root.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "RyxGraphic.h"
+#include "RyxMesh.h"
+
+namespace ryxtour {
+
+// A model file that cannot be toured; the message says what is wrong (the file is
+// named by whoever prints it).
+class ModelError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct ModelMaterial {
+  std::array<float, 3> diffuse{0.8f, 0.8f, 0.8f};  // 0 to 1
+  float opacity = 1;                               // 0 (clear) to 1 (opaque)
+};
+
+struct ModelMesh {
+  std::string name;                     // as the file gives it ("" when it has none)
+  std::shared_ptr<const RyxMesh> mesh;  // never null
+  int material = -1;                    // index into ImportedModel::materials, -1: none
+};
+
+// One instance of a mesh under a node.
+struct MeshInstance {
+  int mesh = 0;      // index into ImportedModel::meshes
+  std::string name;  // unique among the node's instances and child nodes
+};
+
+struct ModelNode {
+  std::string name;  // unique among its siblings (see NodeNames.h)
+  std::string path;  // the names from the root down, joined by " / "
+  int parent = -1;   // -1 for the root
+  int depth = 0;     // 0 for the root
+  // The node's placement in its parent, in the host's convention (row-major, a point p
+  // maps to p × M, translation in elements 12 to 14; see MatrixConversion.h); empty for
+  // the identity.
+  std::vector<double> matrix;
+  std::vector<int> children;            // node indices, in file order
+  std::vector<MeshInstance> instances;  // the meshes drawn at this node, in file order
+  std::int64_t triangles = 0;           // drawn in the node's subtree, instances counted
+  bool HoldsGeometry() const { return triangles > 0; }
+  // The sphere that a tour of this node frames: the node's subtree in the model's
+  // (the root's parent's) coordinates, as the host computes it. Flags 0 when the node
+  // holds no geometry.
+  Ryx3DBoundingSphere sphere;
+};
+
+struct ImportedModel {
+  std::string file;  // as named by the caller
+  std::vector<ModelNode> nodes;
+  std::vector<ModelMesh> meshes;
+  std::vector<ModelMaterial> materials;
+  // What was wrong but could be mended or left out (dropped vertices, recomputed
+  // normals, assimp's own warnings), one message per entry, in the order met.
+  std::vector<std::string> warnings;
+  std::int64_t triangles = 0;  // drawn in the whole model, instances counted
+};
+
+}  // namespace ryxtour

@@ -1,0 +1,181 @@
+#include "MeshConversion.h"
+
+#include <assimp/mesh.h>
+
+#include <cmath>
+#include <cstddef>
+
+#include "ImportedModel.h"
+
+namespace ryxtour {
+namespace {
+
+static_assert(sizeof(aiVector3D) == 3 * sizeof(float), "assimp built with 32-bit floats");
+
+// A normal this far from unit length (in its squared length) is not a normal.
+constexpr float kUnitTolerance = 2e-3f;
+
+bool IsFinite(const float* xyz) {
+  return std::isfinite(xyz[0]) && std::isfinite(xyz[1]) && std::isfinite(xyz[2]);
+}
+
+bool IsUnit(const float* n) {
+  if (!IsFinite(n)) return false;
+  const float squared = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
+  return std::fabs(squared - 1.0f) <= kUnitTolerance;
+}
+
+std::string Count(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The conversion over any face list: `faceCount` faces, `face(i, count)` the indices
+// of face i with their count.
+template <class Face>
+std::shared_ptr<const RyxMesh> Convert(const float* positions, const float* normals,
+                                       std::size_t vertexCount, std::size_t faceCount, Face face,
+                                       const std::string& what,
+                                       std::vector<std::string>& warnings) {
+  std::vector<char> finite(vertexCount, 1);
+  std::size_t nonFiniteVertices = 0;
+  for (std::size_t v = 0; v < vertexCount; ++v)
+    if (!IsFinite(positions + 3 * v)) finite[v] = 0, ++nonFiniteVertices;
+
+  TriangleData data;
+  data.indices.reserve(3 * faceCount);
+  std::size_t notTriangles = 0, badIndices = 0, notFinite = 0;
+  for (std::size_t f = 0; f < faceCount; ++f) {
+    unsigned int count = 0;
+    const unsigned int* index = face(f, count);
+    if (count != 3) {
+      ++notTriangles;
+      continue;
+    }
+    if (index[0] >= vertexCount || index[1] >= vertexCount || index[2] >= vertexCount) {
+      ++badIndices;
+      continue;
+    }
+    if (!finite[index[0]] || !finite[index[1]] || !finite[index[2]]) {
+      ++notFinite;
+      continue;
+    }
+    data.indices.insert(data.indices.end(), index, index + 3);
+  }
+  if (notTriangles > 0)
+    warnings.push_back(what + ": " + Count(notTriangles, "point or line", "points and lines") +
+                       " left out (only triangles are drawn)");
+  if (badIndices > 0)
+    warnings.push_back(what + ": " + Count(badIndices, "triangle", "triangles") +
+                       " with a vertex index past the last vertex left out");
+  if (notFinite > 0)
+    warnings.push_back(what + ": " + Count(notFinite, "triangle", "triangles") + " on " +
+                       Count(nonFiniteVertices, "vertex", "vertices") +
+                       " that are not finite left out");
+  if (data.indices.empty()) {
+    warnings.push_back(what + ": no triangle left to draw; the mesh is left out");
+    return nullptr;
+  }
+
+  // Only the vertices that a kept triangle uses, in their order.
+  std::vector<std::uint32_t> remap(vertexCount, UINT32_MAX);
+  std::uint32_t used = 0;
+  for (std::uint32_t& index : data.indices) {
+    if (remap[index] == UINT32_MAX) remap[index] = used++;
+    index = remap[index];
+  }
+  data.positions.resize(3 * std::size_t{used});
+  if (normals != nullptr) data.normals.resize(3 * std::size_t{used});
+  for (std::size_t v = 0; v < vertexCount; ++v) {
+    if (remap[v] == UINT32_MAX) continue;
+    const std::size_t to = 3 * std::size_t{remap[v]};
+    for (int k = 0; k < 3; ++k)
+      data.positions[to + k] = positions[3 * v + k];
+    if (normals != nullptr)
+      for (int k = 0; k < 3; ++k)
+        data.normals[to + k] = normals[3 * v + k];
+  }
+
+  if (!data.normals.empty()) {
+    std::size_t bad = 0;
+    for (std::size_t v = 0; v < used; ++v)
+      bad += !IsUnit(&data.normals[3 * v]);
+    if (bad > 0) {
+      warnings.push_back(what + ": " + std::to_string(bad) + " of " +
+                         Count(used, "normal", "normals") +
+                         " not finite or not of unit length; normals recomputed from the "
+                         "triangles");
+      RecomputeNormals(data);
+    }
+  }
+
+  std::string error;
+  auto mesh = RyxMesh::Make(std::move(data.positions), std::move(data.normals),
+                            std::move(data.indices), &error);
+  if (mesh == nullptr) throw ModelError(what + ": " + error);
+  return mesh;
+}
+
+}  // namespace
+
+void RecomputeNormals(TriangleData& data) {
+  const std::size_t vertices = data.positions.size() / 3;
+  std::vector<double> sum(3 * vertices, 0.0);
+  const float* p = data.positions.data();
+  for (std::size_t t = 0; t + 2 < data.indices.size(); t += 3) {
+    const std::uint32_t a = data.indices[t], b = data.indices[t + 1], c = data.indices[t + 2];
+    double u[3], w[3];
+    for (int k = 0; k < 3; ++k) {
+      u[k] = double{p[3 * b + k]} - p[3 * a + k];
+      w[k] = double{p[3 * c + k]} - p[3 * a + k];
+    }
+    // The cross product: its length is twice the triangle's area.
+    const double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                         u[0] * w[1] - u[1] * w[0]};
+    for (std::uint32_t v : {a, b, c})
+      for (int k = 0; k < 3; ++k)
+        sum[3 * v + k] += n[k];
+  }
+  data.normals.assign(3 * vertices, 0.0f);
+  for (std::size_t v = 0; v < vertices; ++v) {
+    const double* s = &sum[3 * v];
+    const double length = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+    if (length > 0 && std::isfinite(length)) {
+      for (int k = 0; k < 3; ++k)
+        data.normals[3 * v + k] = static_cast<float>(s[k] / length);
+    } else {
+      data.normals[3 * v + 2] = 1.0f;
+    }
+  }
+}
+
+std::shared_ptr<const RyxMesh> ConvertMesh(const aiMesh& mesh, const std::string& what,
+                                           std::vector<std::string>& warnings) {
+  const aiFace* faces = mesh.mFaces;
+  return Convert(
+      mesh.mVertices != nullptr ? &mesh.mVertices[0].x : nullptr,
+      mesh.mNormals != nullptr ? &mesh.mNormals[0].x : nullptr,
+      mesh.mVertices != nullptr ? mesh.mNumVertices : 0, faces != nullptr ? mesh.mNumFaces : 0,
+      [faces](std::size_t f, unsigned int& count) -> const unsigned int* {
+        count = faces[f].mIndices != nullptr ? faces[f].mNumIndices : 0;
+        return faces[f].mIndices;
+      },
+      what, warnings);
+}
+
+std::shared_ptr<const RyxMesh> ConvertFaces(const std::vector<float>& positions,
+                                            const std::vector<float>& normals,
+                                            const std::vector<std::vector<std::uint32_t>>& faces,
+                                            const std::string& what,
+                                            std::vector<std::string>& warnings) {
+  const std::size_t vertices = positions.size() / 3;
+  return Convert(
+      positions.data(), normals.size() == positions.size() ? normals.data() : nullptr, vertices,
+      faces.size(),
+      [&faces](std::size_t f, unsigned int& count) -> const unsigned int* {
+        count = static_cast<unsigned int>(faces[f].size());
+        return faces[f].data();
+      },
+      what, warnings);
+}
+
+}  // namespace ryxtour

@@ -1,0 +1,50 @@
+// assimp's meshes to host meshes (RyxMesh), keeping only what the host can draw and
+// the camera can frame.
+//
+// - Only triangles are kept (assimp has split polygons into triangles already);
+//   points and lines are left out, with a warning.
+// - A triangle with a vertex that is not finite is left out, with a warning, and so
+//   is every vertex that no kept triangle uses: nothing that is not finite reaches the
+//   host's spheres or the camera.
+// - Normals that are missing stay missing (the host then shades flat). Normals of
+//   which one is not finite or not of unit length are recomputed from the kept
+//   triangles (each vertex the area-weighted mean of the normals of its triangles),
+//   with a warning.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RyxMesh.h"
+
+struct aiMesh;
+
+namespace ryxtour {
+
+// Plain triangle data, as converted and before it becomes a RyxMesh.
+struct TriangleData {
+  std::vector<float> positions;        // x, y, z per vertex
+  std::vector<float> normals;          // x, y, z per vertex, or empty
+  std::vector<std::uint32_t> indices;  // three per triangle
+};
+
+// The host mesh of `mesh`, or null when no triangle is left (the warnings say why).
+// `what` names the mesh in the warnings, which are appended to `warnings`.
+std::shared_ptr<const RyxMesh> ConvertMesh(const aiMesh& mesh, const std::string& what,
+                                           std::vector<std::string>& warnings);
+
+// ConvertMesh on plain data, for tests and benchmarks: `positions` and `normals` (or
+// empty) x, y, z per vertex, `faces` the vertex indices of each face.
+std::shared_ptr<const RyxMesh> ConvertFaces(const std::vector<float>& positions,
+                                            const std::vector<float>& normals,
+                                            const std::vector<std::vector<std::uint32_t>>& faces,
+                                            const std::string& what,
+                                            std::vector<std::string>& warnings);
+
+// Replaces `data.normals` with the area-weighted vertex normals of its triangles (a
+// vertex of degenerate triangles only gets (0, 0, 1)).
+void RecomputeNormals(TriangleData& data);
+
+}  // namespace ryxtour

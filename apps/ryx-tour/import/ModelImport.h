@@ -1,0 +1,45 @@
+// Reading model files through assimp into an ImportedModel (ImportedModel.h).
+//
+// Every format assimp reads is accepted (glTF 2 .gltf/.glb, OBJ, STL, PLY, COLLADA,
+// FBX, 3MF, IFC, …); this code parses nothing itself. What the import does on top:
+// - a file that cannot be read, is empty, is a directory, or that assimp refuses is
+//   refused (ModelError) with what is wrong;
+// - meshes are checked and mended (MeshConversion.h): only finite triangles reach the
+//   host, bad normals are recomputed; a model left with no triangle at all is refused;
+// - node transforms are brought to the host's convention and the model turned to Z up
+//   (MatrixConversion.h); a transform that is not finite or not affine is refused;
+// - nodes and mesh instances get printable names, unique among siblings (NodeNames.h);
+// - every node's sphere is computed as the host computes it (ModelSpheres.h); a model
+//   whose spheres reach beyond kMaxModelMagnitude is refused, so that the camera's
+//   distances stay finite.
+// Nothing half-made is returned: either the whole model or a ModelError.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "ImportedModel.h"
+
+namespace ryxtour {
+
+// The farthest a node's sphere may reach from the model's origin (centre distance
+// plus radius), in the file's units: the bound that scenario files put on coordinates.
+constexpr double kMaxModelMagnitude = 1e18;
+
+struct ImportOptions {
+  // The file's axes have Z up already (many STL and OBJ files): no turn of the root.
+  bool zUp = false;
+};
+
+// Reads the model file at `path`. Throws ModelError, whose message does not name the
+// file, when it cannot be toured.
+ImportedModel ImportModelFile(const std::string& path, const ImportOptions& options = {});
+
+// Reads a model from `size` bytes at `data`; `hint` is the file extension that tells
+// the format ("glb", "obj", …) and `name` what ImportedModel::file and an unnamed root
+// are called. A format that refers to other files (a .gltf with a .bin) cannot be read
+// this way.
+ImportedModel ImportModelMemory(const void* data, std::size_t size, const std::string& hint,
+                                const std::string& name, const ImportOptions& options = {});
+
+}  // namespace ryxtour

@@ -1,0 +1,70 @@
+#include "ModelSpheres.h"
+
+#include <vector>
+
+#include "RyxRep.h"
+
+namespace ryxtour {
+namespace {
+
+// A scene of plain bags and mesh reps mirroring the model; destroyed with the object.
+class SphereScene {
+ public:
+  explicit SphereScene(const ImportedModel& model) {
+    bags_.reserve(model.nodes.size());
+    for (const ModelNode& node : model.nodes) {
+      Ryx3DBagRep* bag = Ryx3DBagRep::CreateRep();
+      if (bag == nullptr) throw ModelError("the host could not make a rep for node " + node.path);
+      bags_.push_back(bag);
+      if (!node.matrix.empty()) bag->SetMatrix(Ryx4x4Matrix(node.matrix.data()));
+      for (const MeshInstance& instance : node.instances) {
+        Ryx3DRep* rep = Ryx3DRep::CreateRep();
+        reps_.push_back(rep);
+        rep->SetMesh(model.meshes[instance.mesh].mesh);
+        bag->AddChild(rep);
+      }
+      if (node.parent >= 0) bags_[node.parent]->AddChild(bag);
+    }
+  }
+  ~SphereScene() {
+    for (Ryx3DBagRep* bag : bags_)
+      bag->RemoveChildren();
+    for (Ryx3DBagRep* bag : bags_)
+      bag->DestroyRep();
+    for (Ryx3DRep* rep : reps_)
+      rep->DestroyRep();
+  }
+  SphereScene(const SphereScene&) = delete;
+  SphereScene& operator=(const SphereScene&) = delete;
+
+  const Ryx3DBagRep& Bag(int node) const { return *bags_[node]; }
+
+ private:
+  std::vector<Ryx3DBagRep*> bags_;
+  std::vector<Ryx3DRep*> reps_;
+};
+
+}  // namespace
+
+void ComputeNodeSpheres(ImportedModel& model) {
+  SphereScene scene(model);
+  // above[n]: the matrices of the bags above node n, nearest first (p × M_parent × … ×
+  // M_root), as leaf resolution accumulates them.
+  std::vector<Ryx4x4Matrix> above(model.nodes.size());
+  for (std::size_t n = 0; n < model.nodes.size(); ++n) {
+    ModelNode& node = model.nodes[n];
+    if (node.parent >= 0) {
+      const ModelNode& parent = model.nodes[node.parent];
+      Ryx4x4Matrix m;
+      if (!parent.matrix.empty()) m = Ryx4x4Matrix(parent.matrix.data());
+      m *= above[node.parent];
+      above[n] = m;
+    }
+    node.sphere = Ryx3DBoundingSphere();
+    if (!node.HoldsGeometry()) continue;
+    node.sphere = scene.Bag(static_cast<int>(n)).GetBoundingElement();
+    if ((node.sphere.GetFlags() & 5) != 0) node.sphere *= above[n];
+  }
+}
+
+}  // namespace ryxtour

@@ -1,0 +1,39 @@
+// Printable names for the nodes and mesh instances of a model, so that every element
+// has one path (`engine / crankshaft / rod#2`) that can be printed, selected and
+// written in a scenario.
+//
+// - A name is the file's, made printable: bytes that are not UTF-8 and control
+//   characters become "?", and the separator " / " inside a name becomes "/", so that
+//   a path splits back into its names.
+// - A node the file leaves unnamed (no name, or the "nodes[N]" that assimp gives an
+//   unnamed glTF node) takes the name of the meshes it holds: their common name, less
+//   the "-N" that assimp adds per glTF primitive. An unnamed node without meshes keeps
+//   assimp's name, or is called "node". An unnamed root (or assimp's "ROOT") is named
+//   after the file.
+// - Among the children of one node (its mesh instances and its child nodes together),
+//   the first of several equal names stays as it is, the next ones get "#2", "#3", …
+//   (skipping any that the file itself gives another sibling), in file order: the same
+//   file always gives the same names.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ryxtour {
+
+constexpr const char* kPathSeparator = " / ";
+
+// `raw` made printable (see above); `fallback` when nothing is left.
+std::string PrintableName(const std::string& raw, const std::string& fallback);
+
+// True for a name that the file did not give: empty, or assimp's "nodes[N]".
+bool IsUnnamed(const std::string& raw);
+
+// The name an unnamed node takes from the (printable) names of its meshes; empty when
+// there are none.
+std::string NameFromMeshes(const std::vector<std::string>& meshNames);
+
+// The names made unique among siblings (see above), in the same order.
+std::vector<std::string> UniqueAmongSiblings(const std::vector<std::string>& names);
+
+}  // namespace ryxtour
