@@ -17,18 +17,19 @@ std::string Seconds(double ms) {
   return text;
 }
 
-// Seconds of a whole tour of `paths` elements, as the controller times it.
+}  // namespace
+
 double TourSeconds(const TourDef& tour) {
   const double n = static_cast<double>(tour.paths.size());
   return tour.mode == 1 ? n * 9.1 + 3 : n * 21 + 2;
 }
 
-}  // namespace
-
-DemoPrinter::DemoPrinter(const Scenario& scenario, std::FILE* out, bool terminal)
-    : scenario_(scenario), out_(out), terminal_(terminal) {
+DemoPrinter::DemoPrinter(const Scenario& scenario, std::FILE* out, bool terminal, std::string title)
+    : scenario_(scenario), out_(out), terminal_(terminal), title_(std::move(title)) {
   const TourDef& tour = scenario.tours[0];
-  if (tour.mode == 1) {
+  if (tour.labels.size() == tour.paths.size()) {
+    labels_ = tour.labels;
+  } else {
     for (const std::vector<int>& path : tour.paths) {
       std::string label;
       for (int rep : path)
@@ -36,30 +37,47 @@ DemoPrinter::DemoPrinter(const Scenario& scenario, std::FILE* out, bool terminal
             (label.empty() ? "" : " / ") + (rep < 0 ? std::string("-") : scenario.reps[rep].name);
       labels_.push_back(label);
     }
-  } else {
-    for (int view = 0; view < 7; ++view)
-      labels_.push_back("standard view " + std::to_string(view));
   }
 }
 
-std::string DemoPrinter::Label(int focus) const {
-  if (focus >= 0 && focus < static_cast<int>(labels_.size())) return labels_[focus];
-  return "focus " + std::to_string(focus);
+std::string DemoPrinter::Label(int element) const {
+  if (element >= 0 && element < static_cast<int>(labels_.size())) return labels_[element];
+  return "focus " + std::to_string(element);
+}
+
+int DemoPrinter::ElementAt(Notification n, const float* pos, const int* focus) const {
+  const TourDef& tour = scenario_.tours[0];
+  const int elements = static_cast<int>(labels_.size());
+  if (elements == 0 || n == Notification::ReplayDone) return element_;
+  if (tour.highlight) {
+    // FocusChanged comes once per element: with its index in the orbit tour, with the
+    // index of the standard view (0) in the other.
+    if (n != Notification::FocusChanged) return element_;
+    if (tour.mode == 1) return focus != nullptr ? *focus : element_;
+    return (element_ + 1) % elements;
+  }
+  // No FocusChanged without highlighting: the element is read from the position and
+  // the focus of each notification, the closing step (back to the start) left out.
+  if (pos == nullptr) return element_;
+  const double seconds = std::max(0.0, double{*pos}) * TourSeconds(tour);
+  const double each = tour.mode == 1 ? 9.1 : 21;
+  if (seconds >= elements * each) return element_;
+  if (tour.mode == 1) return focus != nullptr ? *focus : element_;
+  return std::min(elements - 1, static_cast<int>(seconds / each));
 }
 
 void DemoPrinter::OnTourStarting(const Scene& scene) {
   for (int i = 0; i < scene.RepCount(); ++i)
     before_.push_back(scene.State(i));
   const TourDef& tour = scenario_.tours[0];
-  std::fprintf(out_, "ryx-tour demo: %s tour of %zu elements%s%s, %.1f s\n",
+  std::fprintf(out_, "%s: %s tour of %zu elements%s%s, %.1f s\n", title_.c_str(),
                tour.mode == 1 ? "orbit" : "standard-views", tour.paths.size(),
                tour.highlight ? ", highlighted" : "", tour.loop ? ", looping" : "",
                TourSeconds(tour));
   std::fprintf(out_, "Scene: %d reps, %zu at the top level.\n", scene.RepCount(),
                scenario_.scene.size());
-  if (tour.mode == 1)
-    for (std::size_t i = 0; i < labels_.size(); ++i)
-      std::fprintf(out_, "  %2zu  %s\n", i + 1, labels_[i].c_str());
+  for (std::size_t i = 0; i < labels_.size(); ++i)
+    std::fprintf(out_, "  %2zu  %s\n", i + 1, labels_[i].c_str());
   std::fflush(out_);
 }
 
@@ -70,15 +88,17 @@ void DemoPrinter::OnTourStarted(double ms, long result) {
 
 void DemoPrinter::OnNotify(double ms, Notification n, const float* pos, const int* focus) {
   if (pos != nullptr) pos_ = *pos;
-  if (n == Notification::FocusChanged && focus != nullptr) {
-    focus_ = *focus;
-    focused_.insert(*focus);
+  // The element in focus, whether or not the tour highlights (and so sends
+  // FocusChanged): a line each time it changes.
+  const int element = ElementAt(n, pos, focus);
+  if (element != element_ && element >= 0) {
+    element_ = element;
+    toured_.insert(element);
     char prefix[32];
-    std::snprintf(prefix, sizeof prefix, "  focus %2d/%zu  ", *focus + 1, labels_.size());
-    Line(Seconds(ms) + prefix + Label(*focus));
-  } else if (n == Notification::ReplayDone) {
-    Line(Seconds(ms) + "  tour ended (ReplayDone)");
+    std::snprintf(prefix, sizeof prefix, "  focus %2d/%zu  ", element + 1, labels_.size());
+    Line(Seconds(ms) + prefix + Label(element));
   }
+  if (n == Notification::ReplayDone) Line(Seconds(ms) + "  tour ended (ReplayDone)");
   DrawBar(ms);
 }
 
@@ -90,15 +110,14 @@ void DemoPrinter::OnEnd(double, const Scene& scene, const RunTotals& totals) {
   ClearBar();
   const std::size_t elements = scenario_.tours[0].paths.size();
   std::size_t toured = 0;
-  for (int f : focused_)
-    toured += f >= 0 && static_cast<std::size_t>(f) < elements;
+  for (int e : toured_)
+    toured += e >= 0 && static_cast<std::size_t>(e) < elements;
   int changed = 0;
   for (int i = 0; i < scene.RepCount() && i < static_cast<int>(before_.size()); ++i)
     changed += scene.State(i) != before_[i];
   const bool ended = totals.notifications[static_cast<int>(Notification::ReplayDone)] > 0;
   const bool live = totals.liveAfter == totals.liveBefore;
-  if (scenario_.tours[0].mode == 1)
-    std::fprintf(out_, "Toured %zu of %zu elements.\n", toured, elements);
+  std::fprintf(out_, "Toured %zu of %zu elements.\n", toured, elements);
   if (changed == 0)
     std::fprintf(out_, "Scene restored: all %d reps as before the tour.\n", scene.RepCount());
   else
@@ -106,8 +125,7 @@ void DemoPrinter::OnEnd(double, const Scene& scene, const RunTotals& totals) {
                  scene.RepCount());
   std::fprintf(out_, "Host objects: %s\n",
                live ? "as many live as before the tour." : "NOT as many live as before the tour.");
-  succeeded_ = started_ && ended && changed == 0 && live &&
-               (scenario_.tours[0].mode != 1 || toured == elements);
+  succeeded_ = started_ && ended && changed == 0 && live && toured == elements;
   std::fflush(out_);
 }
 
@@ -126,7 +144,7 @@ void DemoPrinter::DrawBar(double ms) {
   bar.append(static_cast<std::size_t>(kBarWidth - filled), '.');
   std::fprintf(out_, "\r\x1b[K  [%s] %3d%% %s  %s", bar.c_str(),
                static_cast<int>(std::lround(clamped * 100)), Seconds(ms).c_str(),
-               focus_ >= 0 ? Label(focus_).c_str() : "");
+               element_ >= 0 ? Label(element_).c_str() : "");
   std::fflush(out_);
   barShown_ = true;
 }

@@ -8,9 +8,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+class RyxMesh;
 
 namespace ryxtour {
 
@@ -32,6 +35,10 @@ struct RepDef {
   std::array<float, 3> center{};
   float radius = 0;
   int flags = 5;
+  // Reps of an imported model: the triangle mesh drawn (its sphere is the rep's) and
+  // the transparency of the material (coefficient 3: 1 − opacity).
+  std::shared_ptr<const RyxMesh> mesh;
+  double transparency = 0;
 };
 
 struct CameraDef {
@@ -65,6 +72,7 @@ struct TourDef {
   bool loop = false;
   bool highlight = false;
   int mode = 1;
+  std::vector<std::string> labels;  // per entry of `paths`, how people call it; or empty
 };
 
 enum class Notification { PosChanged, FocusChanged, ReplayDone };
@@ -108,6 +116,13 @@ struct Scenario {
   std::vector<TourDef> tours;      // [0] the file's tour, then those of StartTour actions
   std::vector<ActionDef> actions;  // in file order
   std::int64_t untilMs = -1;       // -1: one second after the first ReplayDone
+  // An imported model ("model"): the paths of its elements (reps root first), toured
+  // when a tour gives no "paths", with their labels (the elements' paths in the model).
+  bool hasModel = false;
+  std::vector<std::vector<int>> modelPaths;
+  std::vector<std::string> modelLabels;
+  // What the import mended: lines for stderr, each to follow "FILE: ".
+  std::vector<std::string> warnings;
 };
 
 // Names of the notifications and operations as they appear in files and traces.

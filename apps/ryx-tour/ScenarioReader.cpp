@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "JsonDocument.h"
+#include "ModelScenario.h"
 #include "RyxMath.h"
 #include "ScenarioError.h"
 #include "ScenarioParts.h"
@@ -120,11 +121,12 @@ Scenario ReadScenarioText(const std::string& text, const std::string& file) {
   scenario.file = file;
   {
     const Json root = ParseJsonDocument(text);
-    RequireObject(root, "", {"viewer", "scene", "reps", "tour", "actions", "until"});
+    RequireObject(root, "", {"viewer", "scene", "reps", "model", "tour", "actions", "until"});
     if (const Json* viewer = FindMember(root, "viewer"))
       scenario.viewer = ReadViewer(*viewer, "/viewer");
     NameTable names;
     ReadScene(root, scenario, names);
+    if (const Json* model = FindMember(root, "model")) ReadModel(*model, "/model", scenario, names);
     ReadTourAndActions(root, scenario, names);
   }  // the document goes before the scene is built
   return scenario;

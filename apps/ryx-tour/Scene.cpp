@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "RyxMesh.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
 #include "ScenarioError.h"
@@ -41,10 +42,12 @@ void SetUp(Ryx3DRep& rep, const RepDef& def) {
     rep.SetModelIdentificator(new RyxModelIdentificator(new RyxModelObject(def.interfaces)));
   if (def.hasSphere)
     rep.SetBoundingElement(Ryx3DBoundingSphere(Point(def.center), def.radius, def.flags));
+  if (def.mesh != nullptr) rep.SetMesh(def.mesh);
   if (def.hasMaterial) {
     auto* material = new RyxGraphicMaterial();
     for (int type = 0; type < 3; ++type)
       material->SetColor(type, def.color[0], def.color[1], def.color[2]);
+    if (def.transparency != 0) material->SetCoefficient(3, def.transparency);
     rep.SetMaterial(material);
     material->Destroy();  // the rep's reference keeps it alive
     rep.SetMaterialMode(def.materialMode);

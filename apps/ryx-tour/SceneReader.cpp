@@ -153,7 +153,11 @@ class SceneReader {
   SceneReader(Scenario& scenario, NameTable& names) : s_(scenario), names_(names) {}
 
   void Read(const Json& root) {
-    const Json& scene = RequireMember(root, "", "scene");
+    // A scenario that names a model may leave the hand-written scene out.
+    static const Json kNoScene = Json::array();
+    const Json& scene = FindMember(root, "model") != nullptr && FindMember(root, "scene") == nullptr
+                            ? kNoScene
+                            : RequireMember(root, "", "scene");
     RequireArray(scene, "/scene");
     s_.scene.assign(scene.size(), -1);
     // At least this many definitions follow: the tables are made that large at once.

@@ -16,12 +16,22 @@ namespace {
 // Actions and the time bound lie within one hour of virtual time.
 constexpr double kLongestRunSeconds = 3600;
 
-TourDef ReadTour(const Json& value, const std::string& pointer, const NameTable& names) {
+TourDef ReadTour(const Json& value, const std::string& pointer, const NameTable& names,
+                 const Scenario& scenario) {
   RequireObject(value, pointer, {"paths", "loop", "highlight", "mode"});
   TourDef tour;
   tour.pointer = pointer;
   const std::string pathsPointer = PointerMember(pointer, "paths");
-  const Json& paths = RequireMember(value, pointer, "paths");
+  // Without "paths", a scenario that names a model tours the model's elements.
+  static const Json kModelPaths = Json::array();
+  const bool modelPaths = scenario.hasModel && FindMember(value, "paths") == nullptr;
+  if (modelPaths) {
+    tour.paths = scenario.modelPaths;
+    tour.labels = scenario.modelLabels;
+    for (std::size_t i = 0; i < tour.paths.size(); ++i)
+      tour.entries.push_back(static_cast<int>(i));
+  }
+  const Json& paths = modelPaths ? kModelPaths : RequireMember(value, pointer, "paths");
   RequireArray(paths, pathsPointer);
   std::map<std::vector<int>, int> distinct;  // equal name lists: one path object
   for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -147,7 +157,7 @@ ActionDef ReadAction(const Json& value, const std::string& pointer, Scenario& sc
   }
   if (const Json* tour = OperandOf(value, pointer, "tour", action.op == Op::StartTour, op)) {
     action.tour = static_cast<int>(scenario.tours.size());
-    scenario.tours.push_back(ReadTour(*tour, PointerMember(pointer, "tour"), names));
+    scenario.tours.push_back(ReadTour(*tour, PointerMember(pointer, "tour"), names, scenario));
   }
   if (const Json* rep = OperandOf(value, pointer, "rep", action.op == Op::DestroyRep, op)) {
     const std::string repPointer = PointerMember(pointer, "rep");
@@ -212,7 +222,7 @@ void CheckPlacedSpheres(const Scenario& scenario) {
 }  // namespace
 
 void ReadTourAndActions(const Json& root, Scenario& scenario, const NameTable& names) {
-  scenario.tours.push_back(ReadTour(RequireMember(root, "", "tour"), "/tour", names));
+  scenario.tours.push_back(ReadTour(RequireMember(root, "", "tour"), "/tour", names, scenario));
   if (const Json* actions = FindMember(root, "actions")) {
     RequireArray(*actions, "/actions");
     for (std::size_t i = 0; i < actions->size(); ++i)

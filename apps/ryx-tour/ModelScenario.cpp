@@ -1,0 +1,206 @@
+#include "ModelScenario.h"
+
+#include <climits>
+#include <cmath>
+#include <utility>
+
+#include "DemoPrinter.h"
+#include "NodeNames.h"
+#include "ScenarioError.h"
+
+namespace ryxtour {
+namespace {
+
+constexpr const char* kProductInterface = "RyxIPLMProducts";
+
+std::string Quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+// The folder part of `file`, with its final "/", or "" for a file in the current folder.
+std::string FolderOf(const std::string& file) {
+  const std::size_t slash = file.find_last_of('/');
+  return slash == std::string::npos ? "" : file.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::vector<int> AddModelReps(const ImportedModel& model, Scenario& scenario) {
+  // Rep indices first: each node's bag, then its mesh instances, in node order (which
+  // is file order, each node before its children).
+  std::vector<int> nodeReps(model.nodes.size());
+  int next = static_cast<int>(scenario.reps.size());
+  for (std::size_t n = 0; n < model.nodes.size(); ++n) {
+    nodeReps[n] = next;
+    next += 1 + static_cast<int>(model.nodes[n].instances.size());
+  }
+  scenario.reps.reserve(static_cast<std::size_t>(next));
+  for (std::size_t n = 0; n < model.nodes.size(); ++n) {
+    const ModelNode& node = model.nodes[n];
+    RepDef bag;
+    bag.name = node.path;
+    bag.pointer = "/model";
+    bag.kind = node.HoldsGeometry() ? RepKind::PlmBag : RepKind::Bag;
+    if (node.HoldsGeometry()) {
+      bag.hasModel = true;
+      bag.interfaces = {kProductInterface};
+    }
+    bag.matrix = node.matrix;
+    for (std::size_t k = 0; k < node.instances.size(); ++k)
+      bag.children.push_back(nodeReps[n] + 1 + static_cast<int>(k));
+    for (int child : node.children)
+      bag.children.push_back(nodeReps[child]);
+    scenario.reps.push_back(std::move(bag));
+    for (const MeshInstance& instance : node.instances) {
+      const ModelMesh& mesh = model.meshes[instance.mesh];
+      RepDef rep;
+      rep.name = node.path + kPathSeparator + instance.name;
+      rep.pointer = "/model";
+      rep.mesh = mesh.mesh;
+      if (mesh.material >= 0) {
+        const ModelMaterial& material = model.materials[mesh.material];
+        rep.hasMaterial = true;
+        for (int c = 0; c < 3; ++c)
+          rep.color[c] = material.diffuse[c];
+        rep.transparency = 1.0 - double{material.opacity};
+      }
+      scenario.reps.push_back(std::move(rep));
+    }
+  }
+  scenario.scene.push_back(nodeReps[0]);
+  return nodeReps;
+}
+
+std::vector<std::vector<int>> ElementPaths(const ImportedModel& model,
+                                           const std::vector<int>& nodeReps,
+                                           const std::vector<int>& elements) {
+  std::vector<std::vector<int>> paths;
+  paths.reserve(elements.size());
+  for (int element : elements) {
+    std::vector<int> path;
+    for (int n = element; n >= 0; n = model.nodes[n].parent)
+      path.push_back(nodeReps[n]);
+    paths.emplace_back(path.rbegin(), path.rend());
+  }
+  return paths;
+}
+
+CameraDef CameraOnModel(const ImportedModel& model, float angle) {
+  const Ryx3DBoundingSphere& sphere = model.nodes[0].sphere;
+  const RyxMathPointf c = sphere.GetCenter();
+  double r = sphere.GetRadius();
+  if (!(r > 0)) r = 1;
+  const double d[3] = {1, -1.6, 0.9};  // from the centre toward the eye
+  const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  const double distance = 1.1 * r / std::sin(angle / 2);
+  CameraDef camera;
+  camera.angle = angle;
+  camera.target = {c.x, c.y, c.z};
+  for (int k = 0; k < 3; ++k)
+    camera.origin[k] = static_cast<float>(camera.target[k] + distance * d[k] / length);
+  camera.up = {0, 0, 1};
+  return camera;
+}
+
+Scenario ModelPlayScenario(const ImportedModel& model, const std::vector<int>& elements,
+                           const PlayOptions& options) {
+  Scenario scenario;
+  scenario.file = model.file;
+  scenario.viewer.hasCamera = true;
+  scenario.viewer.camera = CameraOnModel(model, scenario.viewer.camera.angle);
+  const std::vector<int> nodeReps = AddModelReps(model, scenario);
+  TourDef tour;
+  tour.pointer = "/tour";
+  tour.paths = ElementPaths(model, nodeReps, elements);
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    tour.entries.push_back(static_cast<int>(i));
+    tour.labels.push_back(model.nodes[elements[i]].path);
+  }
+  tour.loop = options.loop;
+  tour.highlight = options.highlight;
+  tour.mode = options.views ? 0 : 1;
+  scenario.tours.push_back(tour);
+  if (options.loop) {
+    ActionDef end;
+    end.pointer = "--loop";
+    end.atMs = std::llround(2 * TourSeconds(tour) * 1000) + 1000;
+    end.op = Op::End;
+    scenario.actions.push_back(end);
+  }
+  scenario.hasModel = true;
+  scenario.modelPaths = tour.paths;
+  scenario.modelLabels = tour.labels;
+  for (const std::string& warning : model.warnings)
+    scenario.warnings.push_back("warning: " + warning);
+  return scenario;
+}
+
+void ReadModel(const Json& value, const std::string& pointer, Scenario& scenario,
+               NameTable& names) {
+  RequireObject(value, pointer, {"file", "select", "depth", "up"});
+  const std::string filePointer = PointerMember(pointer, "file");
+  const std::string file = ReadString(RequireMember(value, pointer, "file"), filePointer);
+  if (file.empty()) Fail(filePointer, "the model file name must not be empty");
+  ModelSelection selection;
+  ImportOptions options;
+  const Json* select = FindMember(value, "select");
+  const Json* depth = FindMember(value, "depth");
+  if (select != nullptr && depth != nullptr)
+    Fail(pointer, "a model gives \"select\" or \"depth\", not both");
+  if (select != nullptr) {
+    const std::string selectPointer = PointerMember(pointer, "select");
+    RequireArray(*select, selectPointer);
+    if (select->empty()) Fail(selectPointer, "expected at least one pattern");
+    for (std::size_t i = 0; i < select->size(); ++i)
+      selection.patterns.push_back(ReadString((*select)[i], PointerIndex(selectPointer, i)));
+  }
+  if (depth != nullptr)
+    selection.depth =
+        static_cast<int>(ReadInteger(*depth, PointerMember(pointer, "depth"), 0, INT_MAX));
+  if (const Json* up = FindMember(value, "up")) {
+    const std::string axis = ReadString(*up, PointerMember(pointer, "up"));
+    if (axis != "y" && axis != "z")
+      Fail(PointerMember(pointer, "up"),
+           "unknown up axis " + Quoted(axis) + " (expected \"y\" or \"z\")");
+    options.zUp = axis == "z";
+  }
+
+  const std::string path = file[0] == '/' ? file : FolderOf(scenario.file) + file;
+  ImportedModel model;
+  std::vector<int> elements;
+  try {
+    model = ImportModelFile(path, options);
+  } catch (const ModelError& e) {
+    Fail(filePointer, Quoted(path) + ": " + e.what());
+  }
+  try {
+    elements = SelectElements(model, selection);
+  } catch (const SelectionError& e) {
+    Fail(PointerIndex(PointerMember(pointer, "select"), static_cast<std::size_t>(e.Pattern())),
+         e.what());
+  } catch (const ModelError& e) {
+    Fail(PointerMember(pointer, depth != nullptr ? "depth" : "file"),
+         Quoted(path) + ": " + e.what());
+  }
+
+  const std::size_t first = scenario.reps.size();
+  const std::vector<int> nodeReps = AddModelReps(model, scenario);
+  for (std::size_t i = first; i < scenario.reps.size(); ++i) {
+    auto [it, added] = names.emplace(scenario.reps[i].name, static_cast<int>(i));
+    if (!added)
+      Fail(pointer, "the model's " + Quoted(scenario.reps[i].name) +
+                        " has the name of the rep defined at " + scenario.reps[it->second].pointer);
+  }
+  scenario.hasModel = true;
+  scenario.modelPaths = ElementPaths(model, nodeReps, elements);
+  for (int element : elements)
+    scenario.modelLabels.push_back(model.nodes[element].path);
+  for (const std::string& warning : model.warnings)
+    scenario.warnings.push_back(filePointer + ": " + Quoted(path) + ": warning: " + warning);
+  if (!scenario.viewer.hasCamera) {
+    scenario.viewer.camera = CameraOnModel(model, scenario.viewer.camera.angle);
+    scenario.viewer.hasCamera = true;
+  }
+}
+
+}  // namespace ryxtour
