@@ -2,7 +2,10 @@
 // command line; the work is done by ryxtour_core (Commands.h).
 #include <CLI/CLI.hpp>
 
+#include <tuple>
+
 #include "Commands.h"
+#include "ModelCommands.h"
 
 int main(int argc, char** argv) {
   CLI::App app{
@@ -28,6 +31,50 @@ int main(int argc, char** argv) {
   CLI::App* check = app.add_subcommand("check", "read and validate a scenario only");
   check->add_option("SCENARIO", checked, "the scenario file (JSON)")->required();
 
+  // Model files: `list` and `play` share the choice of elements.
+  ryxtour::ModelRequest listed;
+  CLI::App* list = app.add_subcommand("list", "print the node tree of a model file");
+  ryxtour::PlayRequest played;
+  CLI::App* play =
+      app.add_subcommand("play",
+                         "tour the parts of a model file (glTF, OBJ, STL, PLY, COLLADA, "
+                         "FBX, 3MF, IFC and every other format assimp reads)");
+  std::string listedUp = "y", playedUp = "y";
+  for (auto [command, request, up] : {std::make_tuple(list, &listed, &listedUp),
+                                      std::make_tuple(play, &played.model, &playedUp)}) {
+    command->add_option("MODEL", request->file, "the model file")->required();
+    CLI::Option* select =
+        command
+            ->add_option("--select", request->selection.patterns,
+                         "tour the nodes of this name or path, or matching this glob "
+                         "(repeatable; `list` shows names and paths)")
+            ->option_text("NAME");
+    command
+        ->add_option("--depth", request->selection.depth,
+                     "tour the nodes at depth N (the root's is 0) that hold geometry")
+        ->option_text("N")
+        ->check(CLI::NonNegativeNumber)
+        ->excludes(select);
+    command
+        ->add_option("--up", *up,
+                     "the file's up axis: y (the default, as assimp gives glTF, COLLADA, IFC) "
+                     "or z (many STL and OBJ files)")
+        ->check(CLI::IsMember({"y", "z"}));
+  }
+  CLI::Option* views =
+      play->add_flag("--views", played.play.views, "the standard-views tour (seven views each)");
+  bool orbit = false;
+  play->add_flag("--orbit", orbit, "the orbit tour (the default)")->excludes(views);
+  play->add_flag("--highlight", played.play.highlight,
+                 "show the element in focus, the rest of the model ghosted");
+  play->add_flag("--loop", played.play.loop, "loop the tour; it ends after its second round");
+  play->add_flag("--realtime", played.realtime, "play at wall-clock speed, showing progress live");
+  play->add_flag("--frames", played.frames, "add one frame line per frame drawn to the trace");
+  play->add_option("--trace", played.trace,
+                   "also write the trace to FILE (\"-\": standard output, the summary then "
+                   "going to standard error)")
+      ->option_text("FILE");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -35,6 +82,14 @@ int main(int argc, char** argv) {
     return code == 0 ? ryxtour::kExitOk : ryxtour::kExitBadInput;
   }
   if (*demo) return ryxtour::DemoCommand(demoRealtime);
+  if (*list) {
+    listed.import.zUp = listedUp == "z";
+    return ryxtour::ListCommand(listed);
+  }
+  if (*play) {
+    played.model.import.zUp = playedUp == "z";
+    return ryxtour::PlayCommand(played);
+  }
   if (*run) return ryxtour::RunCommand(scenario, trace, frames, realtime);
   return ryxtour::CheckCommand(checked);
 }

@@ -1,0 +1,149 @@
+#include "ModelCommands.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "Commands.h"
+#include "DemoPrinter.h"
+#include "TourRunner.h"
+
+namespace ryxtour {
+namespace {
+
+class LineSink : public TraceSink {
+ public:
+  LineSink(std::FILE* out, bool flushEachLine) : out_(out), flush_(flushEachLine) {}
+  void Write(const std::string& line) override {
+    if (out_ == nullptr) {
+      text_ += line;
+      text_ += '\n';
+      return;
+    }
+    std::fwrite(line.data(), 1, line.size(), out_);
+    std::fputc('\n', out_);
+    if (flush_) std::fflush(out_);
+  }
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::FILE* out_;  // null: kept in text_
+  bool flush_;
+  std::string text_;
+};
+
+class NoSink : public TraceSink {
+ public:
+  void Write(const std::string&) override {}
+};
+
+// Imports the model and chooses its elements, or says why not (false).
+bool Load(const ModelRequest& request, ImportedModel& model, std::vector<int>& elements) {
+  const char* file = request.file.c_str();
+  try {
+    model = ImportModelFile(request.file, request.import);
+  } catch (const ModelError& e) {
+    std::fprintf(stderr, "%s: %s\n", file, e.what());
+    return false;
+  }
+  try {
+    elements = SelectElements(model, request.selection);
+  } catch (const SelectionError& e) {
+    std::fprintf(stderr, "%s: --select %s\n", file, e.what());
+    return false;
+  } catch (const ModelError& e) {
+    if (request.selection.depth >= 0)
+      std::fprintf(stderr, "%s: --depth %d: %s\n", file, request.selection.depth, e.what());
+    else
+      std::fprintf(stderr, "%s: %s\n", file, e.what());
+    return false;
+  }
+  for (const std::string& warning : model.warnings)
+    std::fprintf(stderr, "%s: warning: %s\n", request.file.c_str(), warning.c_str());
+  return true;
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  return text;
+}
+
+}  // namespace
+
+int ListCommand(const ModelRequest& request) {
+  ImportedModel model;
+  std::vector<int> elements;
+  if (!Load(request, model, elements)) return kExitBadInput;
+  std::size_t holding = 0, instances = 0;
+  for (const ModelNode& node : model.nodes) {
+    holding += node.HoldsGeometry();
+    instances += node.instances.size();
+  }
+  std::printf(
+      "%s: %zu nodes (%zu holding geometry), %zu meshes drawn in %zu instances, %lld "
+      "triangles; the %zu elements toured are marked *\n",
+      request.file.c_str(), model.nodes.size(), holding, model.meshes.size(), instances,
+      static_cast<long long>(model.triangles), elements.size());
+  std::printf("  %5s %10s  %-12s %-40s %s\n", "depth", "triangles", "radius", "centre", "path");
+  std::vector<char> chosen(model.nodes.size(), 0);
+  for (int e : elements)
+    chosen[e] = 1;
+  for (std::size_t n = 0; n < model.nodes.size(); ++n) {
+    const ModelNode& node = model.nodes[n];
+    std::string radius = "-", centre = "-";
+    if (node.HoldsGeometry()) {
+      const RyxMathPointf c = node.sphere.GetCenter();
+      radius = Number(node.sphere.GetRadius());
+      centre = "(" + Number(c.x) + ", " + Number(c.y) + ", " + Number(c.z) + ")";
+    }
+    std::printf("%c %5d %10lld  %-12s %-40s %s\n", chosen[n] ? '*' : ' ', node.depth,
+                static_cast<long long>(node.triangles), radius.c_str(), centre.c_str(),
+                node.path.c_str());
+  }
+  return kExitOk;
+}
+
+int PlayCommand(const PlayRequest& request) {
+  Scenario scenario;
+  {
+    ImportedModel model;
+    std::vector<int> elements;
+    if (!Load(request.model, model, elements)) return kExitBadInput;
+    scenario = ModelPlayScenario(model, elements, request.play);
+  }  // the scenario's reps share the meshes; the rest of the import goes now
+  RunOptions options;
+  options.realtime = request.realtime;
+  options.frames = request.frames;
+  const bool traceOnStdout = request.trace == "-";
+  std::FILE* summary = traceOnStdout ? stderr : stdout;
+  DemoPrinter printer(scenario, summary, isatty(fileno(summary)) != 0, "ryx-tour play");
+  NoSink none;
+  LineSink toStdout(stdout, request.realtime);
+  LineSink kept(nullptr, false);
+  TraceSink& sink = request.trace.empty() ? static_cast<TraceSink&>(none)
+                    : traceOnStdout       ? static_cast<TraceSink&>(toStdout)
+                                          : static_cast<TraceSink&>(kept);
+  std::string error;
+  if (RunScenario(scenario, options, sink, &printer, &error) != kExitOk) {
+    std::fprintf(stderr, "ryx-tour: %s\n", error.c_str());
+    return kExitFailure;
+  }
+  std::fflush(stdout);
+  if (!request.trace.empty() && !traceOnStdout) {
+    std::ofstream out(request.trace, std::ios::binary | std::ios::trunc);
+    out << kept.Text();
+    out.close();
+    if (!out) {
+      std::fprintf(stderr, "ryx-tour: cannot write the trace to %s: %s\n", request.trace.c_str(),
+                   std::strerror(errno));
+      return kExitFailure;
+    }
+  }
+  return printer.Succeeded() ? kExitOk : kExitFailure;
+}
+
+}  // namespace ryxtour

@@ -1,0 +1,39 @@
+// `ryx-tour list MODEL` and `ryx-tour play MODEL`: model files toured without a
+// scenario file. Exit statuses as for the other commands (Commands.h): a model that
+// cannot be imported or a selection that chooses nothing is bad input (2), reported
+// in one line naming the file and what is wrong.
+#pragma once
+
+#include <string>
+
+#include "ModelImport.h"
+#include "ModelScenario.h"
+#include "ModelSelection.h"
+
+namespace ryxtour {
+
+struct ModelRequest {
+  std::string file;
+  ModelSelection selection;
+  ImportOptions import;
+};
+
+// Prints the model's node tree: one line per node with its depth, the triangles in its
+// subtree, its sphere (centre and radius, as a tour frames it) and its path; the
+// elements that `play` with the same selection tours are marked with "*".
+int ListCommand(const ModelRequest& request);
+
+struct PlayRequest {
+  ModelRequest model;
+  PlayOptions play;
+  bool realtime = false;
+  bool frames = false;
+  std::string trace;  // empty: no trace; "-": the trace on stdout, the summary on stderr
+};
+
+// Tours the model's elements and prints the human summary of `ryx-tour demo`. Exit 0
+// when the tour toured every element, ended, and gave back the scene and every host
+// object it took, 1 otherwise.
+int PlayCommand(const PlayRequest& request);
+
+}  // namespace ryxtour
