@@ -9,6 +9,7 @@
 
 #include "DemoPrinter.h"
 #include "DemoScenario.h"
+#include "ModelCommands.h"
 #include "ScenarioError.h"
 #include "ScenarioReader.h"
 #include "TourRunner.h"
@@ -51,8 +52,7 @@ class NullSink : public TraceSink {
 bool Load(const std::string& file, const std::string* text, Scenario& scenario) {
   try {
     scenario = text ? ReadScenarioText(*text, file) : ReadScenarioFile(file);
-    for (const std::string& warning : scenario.warnings)
-      std::fprintf(stderr, "%s: %s\n", file.c_str(), warning.c_str());
+    PrintWarnings(file, scenario.warnings);
     return true;
   } catch (const ScenarioError& e) {
     std::fprintf(stderr, "%s\n", FormatScenarioError(file, e).c_str());

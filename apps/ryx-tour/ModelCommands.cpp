@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -61,8 +62,10 @@ bool Load(const ModelRequest& request, ImportedModel& model, std::vector<int>& e
       std::fprintf(stderr, "%s: %s\n", file, e.what());
     return false;
   }
+  std::vector<std::string> lines;
   for (const std::string& warning : model.warnings)
-    std::fprintf(stderr, "%s: warning: %s\n", request.file.c_str(), warning.c_str());
+    lines.push_back("warning: " + warning);
+  PrintWarnings(request.file, lines);
   return true;
 }
 
@@ -73,6 +76,14 @@ std::string Number(double value) {
 }
 
 }  // namespace
+
+void PrintWarnings(const std::string& file, const std::vector<std::string>& warnings) {
+  const std::size_t shown = std::min(warnings.size(), kMaxWarningLines);
+  for (std::size_t i = 0; i < shown; ++i)
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), warnings[i].c_str());
+  if (warnings.size() > shown)
+    std::fprintf(stderr, "%s: and %zu warnings more\n", file.c_str(), warnings.size() - shown);
+}
 
 int ListCommand(const ModelRequest& request) {
   ImportedModel model;

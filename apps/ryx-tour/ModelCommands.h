@@ -4,13 +4,20 @@
 // in one line naming the file and what is wrong.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "ModelImport.h"
 #include "ModelScenario.h"
 #include "ModelSelection.h"
 
 namespace ryxtour {
+
+// Prints `warnings` on stderr, each after "FILE: ": the first kMaxWarningLines of them,
+// then how many more there were.
+constexpr std::size_t kMaxWarningLines = 10;
+void PrintWarnings(const std::string& file, const std::vector<std::string>& warnings);
 
 struct ModelRequest {
   std::string file;

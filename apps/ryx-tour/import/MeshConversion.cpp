@@ -14,6 +14,8 @@ static_assert(sizeof(aiVector3D) == 3 * sizeof(float), "assimp built with 32-bit
 
 // A normal this far from unit length (in its squared length) is not a normal.
 constexpr float kUnitTolerance = 2e-3f;
+// A normal shorter than this has no direction to keep.
+constexpr double kShortestNormal = 1e-12;
 
 bool IsFinite(const float* xyz) {
   return std::isfinite(xyz[0]) && std::isfinite(xyz[1]) && std::isfinite(xyz[2]);
@@ -27,6 +29,42 @@ bool IsUnit(const float* n) {
 
 std::string Count(std::size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Normals not of unit length are made unit; those that are zero or not finite are
+// recomputed from the triangles.
+void MendNormals(TriangleData& data, const std::string& what, std::vector<std::string>& warnings) {
+  const std::size_t vertices = data.positions.size() / 3;
+  std::vector<std::size_t> lost;
+  std::size_t scaled = 0;
+  for (std::size_t v = 0; v < vertices; ++v) {
+    float* n = &data.normals[3 * v];
+    if (IsUnit(n)) continue;
+    const double length = IsFinite(n) ? std::sqrt(double{n[0]} * n[0] + double{n[1]} * n[1] +
+                                                  double{n[2]} * n[2])
+                                      : 0.0;
+    if (length > kShortestNormal && std::isfinite(length)) {
+      for (int k = 0; k < 3; ++k)
+        n[k] = static_cast<float>(n[k] / length);
+      ++scaled;
+    } else {
+      lost.push_back(v);
+    }
+  }
+  if (scaled > 0)
+    warnings.push_back(what + ": " + std::to_string(scaled) + " of " +
+                       Count(vertices, "normal", "normals") + " not of unit length, made unit");
+  if (lost.empty()) return;
+  TriangleData recomputed;
+  recomputed.positions = data.positions;
+  recomputed.indices = data.indices;
+  RecomputeNormals(recomputed);
+  for (std::size_t v : lost)
+    for (int k = 0; k < 3; ++k)
+      data.normals[3 * v + k] = recomputed.normals[3 * v + k];
+  warnings.push_back(what + ": " + std::to_string(lost.size()) + " of " +
+                     Count(vertices, "normal", "normals") +
+                     " zero or not finite, recomputed from the triangles");
 }
 
 // The conversion over any face list: `faceCount` faces, `face(i, count)` the indices
@@ -61,20 +99,26 @@ std::shared_ptr<const RyxMesh> Convert(const float* positions, const float* norm
     }
     data.indices.insert(data.indices.end(), index, index + 3);
   }
+  std::vector<std::string> left;  // what was left out, and why
   if (notTriangles > 0)
-    warnings.push_back(what + ": " + Count(notTriangles, "point or line", "points and lines") +
-                       " left out (only triangles are drawn)");
+    left.push_back(Count(notTriangles, "point or line", "points and lines") +
+                   " (only triangles are drawn)");
   if (badIndices > 0)
-    warnings.push_back(what + ": " + Count(badIndices, "triangle", "triangles") +
-                       " with a vertex index past the last vertex left out");
+    left.push_back(Count(badIndices, "triangle", "triangles") +
+                   " with a vertex index past the last vertex");
   if (notFinite > 0)
-    warnings.push_back(what + ": " + Count(notFinite, "triangle", "triangles") + " on " +
-                       Count(nonFiniteVertices, "vertex", "vertices") +
-                       " that are not finite left out");
+    left.push_back(Count(notFinite, "triangle", "triangles") + " on " +
+                   Count(nonFiniteVertices, "vertex", "vertices") +
+                   (nonFiniteVertices == 1 ? " that is" : " that are") + " not finite");
   if (data.indices.empty()) {
-    warnings.push_back(what + ": no triangle left to draw; the mesh is left out");
+    std::string why = left.empty() ? "it has no faces" : left[0];
+    for (std::size_t i = 1; i < left.size(); ++i)
+      why += ", " + left[i];
+    warnings.push_back(what + ": no triangle to draw, the mesh is left out: " + why);
     return nullptr;
   }
+  for (const std::string& reason : left)
+    warnings.push_back(what + ": left out " + reason);
 
   // Only the vertices that a kept triangle uses, in their order.
   std::vector<std::uint32_t> remap(vertexCount, UINT32_MAX);
@@ -95,18 +139,7 @@ std::shared_ptr<const RyxMesh> Convert(const float* positions, const float* norm
         data.normals[to + k] = normals[3 * v + k];
   }
 
-  if (!data.normals.empty()) {
-    std::size_t bad = 0;
-    for (std::size_t v = 0; v < used; ++v)
-      bad += !IsUnit(&data.normals[3 * v]);
-    if (bad > 0) {
-      warnings.push_back(what + ": " + std::to_string(bad) + " of " +
-                         Count(used, "normal", "normals") +
-                         " not finite or not of unit length; normals recomputed from the "
-                         "triangles");
-      RecomputeNormals(data);
-    }
-  }
+  if (!data.normals.empty()) MendNormals(data, what, warnings);
 
   std::string error;
   auto mesh = RyxMesh::Make(std::move(data.positions), std::move(data.normals),

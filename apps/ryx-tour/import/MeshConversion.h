@@ -6,10 +6,10 @@
 // - A triangle with a vertex that is not finite is left out, with a warning, and so
 //   is every vertex that no kept triangle uses: nothing that is not finite reaches the
 //   host's spheres or the camera.
-// - Normals that are missing stay missing (the host then shades flat). Normals of
-//   which one is not finite or not of unit length are recomputed from the kept
-//   triangles (each vertex the area-weighted mean of the normals of its triangles),
-//   with a warning.
+// - Normals that are missing stay missing (the host then shades flat). A normal not of
+//   unit length is made unit; one that is zero or not finite is recomputed from the
+//   kept triangles (the area-weighted mean of the normals of the vertex's triangles);
+//   each with a warning.
 #pragma once
 
 #include <cstdint>
