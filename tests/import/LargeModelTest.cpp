@@ -1,0 +1,56 @@
+// A model of a million triangles in 10,000 parts (100 sub-assemblies of 100 parts)
+// imports and tours in virtual time, with highlight, and gives everything back.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "DemoPrinter.h"
+#include "GlbWriter.h"
+#include "ModelImport.h"
+#include "ModelScenario.h"
+#include "ModelSelection.h"
+#include "TourRunner.h"
+
+namespace {
+
+class NoTrace : public ryxtour::TraceSink {
+ public:
+  void Write(const std::string&) override {}
+};
+
+TEST(LargeModelTest, AMillionTrianglesInTenThousandPartsImportAndTour) {
+  const std::string path =
+      ::testing::TempDir() + "ryxtour-large-" + std::to_string(getpid()) + ".glb";
+  glb::Write(path, glb::Bytes(glb::Assembly(100, 100, 100)));
+  ryxtour::Scenario scenario;
+  {
+    const ryxtour::ImportedModel model = ryxtour::ImportModelFile(path);
+    std::remove(path.c_str());
+    EXPECT_EQ(model.nodes.size(), 10101u);
+    EXPECT_EQ(model.meshes.size(), 10000u);
+    EXPECT_EQ(model.triangles, 1000000);
+    EXPECT_TRUE(model.warnings.empty());
+    const std::vector<int> elements = ryxtour::DefaultElements(model);  // the groups
+    ASSERT_EQ(elements.size(), 100u);
+    EXPECT_EQ(model.nodes[elements[99]].path, "assembly / group-99");
+    ryxtour::PlayOptions options;
+    options.highlight = true;
+    scenario = ryxtour::ModelPlayScenario(model, elements, options);
+  }
+  EXPECT_EQ(scenario.reps.size(), 20101u);
+
+  std::FILE* summary = std::tmpfile();
+  ASSERT_NE(summary, nullptr);
+  ryxtour::DemoPrinter printer(scenario, summary, false, "large");
+  NoTrace trace;
+  std::string error;
+  EXPECT_EQ(ryxtour::RunScenario(scenario, ryxtour::RunOptions(), trace, &printer, &error), 0)
+      << error;
+  std::fclose(summary);
+  EXPECT_TRUE(printer.Succeeded());
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+// A model in the host's scene graph: bags per node (PLM bags offering the product
+// interface where they hold geometry), mesh reps with shared meshes and their
+// materials, every rep named by its path; and models named by scenario files.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ImportSupport.h"
+#include "ModelScenario.h"
+#include "RyxRep.h"
+#include "ScenarioError.h"
+#include "ScenarioReader.h"
+#include "Scene.h"
+
+namespace {
+
+using namespace ryxtour;
+
+// crank: its own shaft and two arms sharing one mesh; a pin (no geometry) below the
+// first arm; an unnamed empty node.
+glb::Model Crank() {
+  glb::Model model;
+  model.roots = {0};
+  model.materials = {glb::Material{{0.5, 0.25, 1, 0.25}}};
+  model.meshes = {importtest::Triangle("shaft"), importtest::Triangle("arm")};
+  model.meshes[1].material = 0;
+  model.nodes = {glb::MakeNode("crank", {1, 3, 4}, 0), glb::MakeNode("arm", {2}, 1),
+                 glb::MakeNode("pin"), glb::MakeNode("arm", {}, 1).Trs({0, 0, 5}, {}, {}),
+                 glb::MakeNode("")};
+  return model;
+}
+
+std::string TempPath(const std::string& name) {
+  return ::testing::TempDir() + "ryxtour-import-" + name;
+}
+
+TEST(ModelScenarioTest, NodesBecomeBagsAndMeshInstancesReps) {
+  const ImportedModel model = importtest::Import(Crank());
+  Scenario scenario;
+  const std::vector<int> nodeReps = AddModelReps(model, scenario);
+  std::vector<std::string> names;
+  for (const RepDef& rep : scenario.reps)
+    names.push_back(rep.name);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"crank", "crank / shaft", "crank / arm", "crank / arm / arm",
+                                      "crank / arm / pin", "crank / arm#2", "crank / arm#2 / arm",
+                                      "crank / nodes[4]"}));
+  EXPECT_EQ(nodeReps, (std::vector<int>{0, 2, 4, 5, 7}));
+  EXPECT_EQ(scenario.scene, (std::vector<int>{0}));
+
+  const RepDef& crank = scenario.reps[0];
+  EXPECT_EQ(crank.kind, RepKind::PlmBag);
+  EXPECT_TRUE(crank.hasModel);
+  EXPECT_EQ(crank.interfaces, (std::vector<std::string>{"RyxIPLMProducts"}));
+  EXPECT_EQ(crank.children, (std::vector<int>{1, 2, 5, 7}));  // its mesh first
+  EXPECT_EQ(crank.matrix.size(), 16u);                        // turned to Z up
+  for (int empty : {4, 7}) {
+    EXPECT_EQ(scenario.reps[empty].kind, RepKind::Bag) << scenario.reps[empty].name;
+    EXPECT_FALSE(scenario.reps[empty].hasModel);
+  }
+  EXPECT_EQ(scenario.reps[5].matrix,
+            (std::vector<double>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1}));
+
+  const RepDef& arm = scenario.reps[3];
+  EXPECT_EQ(arm.kind, RepKind::Rep);
+  EXPECT_FALSE(arm.hasModel);
+  EXPECT_EQ(arm.mesh, scenario.reps[6].mesh);  // one mesh, two instances
+  EXPECT_NE(arm.mesh, scenario.reps[1].mesh);
+  ASSERT_TRUE(arm.hasMaterial);
+  EXPECT_EQ(arm.color, (std::array<double, 3>{0.5, 0.25, 1}));
+  EXPECT_EQ(arm.transparency, 0.75);
+  EXPECT_EQ(arm.materialMode, 1);
+}
+
+TEST(ModelScenarioTest, TheSceneDrawsTheMeshesAndTheBagsOfferTheProductInterface) {
+  const ImportedModel model = importtest::Import(Crank());
+  Scenario scenario;
+  AddModelReps(model, scenario);
+  Scene scene(scenario);
+  Ryx3DRep* crank = scene.Rep(0);
+  ASSERT_TRUE(crank->IsAKindOf("Ryx3DPLMBagRep"));
+  RyxInterface* products =
+      crank->GetModelIdentificator()->GetId()->QueryInterface("RyxIPLMProducts");
+  ASSERT_NE(products, nullptr);
+  products->Release();
+  EXPECT_FALSE(scene.Rep(4)->IsAKindOf("Ryx3DPLMBagRep"));
+  EXPECT_TRUE(scene.Rep(4)->IsAKindOf("Ryx3DBagRep"));
+  EXPECT_EQ(scene.Rep(3)->GetMesh(), model.meshes[model.nodes[1].instances[0].mesh].mesh);
+  EXPECT_EQ(scene.Rep(3)->GetMaterial()->GetCoefficient(3), 0.75);
+  // The root's sphere, as a tour of it frames it, is the one the import computed.
+  const Ryx3DBoundingSphere& sphere = crank->GetBoundingElement();
+  EXPECT_EQ(sphere.GetCenter().x, model.nodes[0].sphere.GetCenter().x);
+  EXPECT_EQ(sphere.GetCenter().y, model.nodes[0].sphere.GetCenter().y);
+  EXPECT_EQ(sphere.GetCenter().z, model.nodes[0].sphere.GetCenter().z);
+  EXPECT_EQ(sphere.GetRadius(), model.nodes[0].sphere.GetRadius());
+}
+
+class ScenarioWithModel : public ::testing::Test {
+ protected:
+  void SetUp() override { glb::Write(TempPath("crank.glb"), glb::Bytes(Crank())); }
+  Scenario Read(const std::string& text) { return ReadScenarioText(text, TempPath("s.json")); }
+};
+
+TEST_F(ScenarioWithModel, ATourWithoutPathsToursTheModelsElements) {
+  const Scenario scenario = Read(R"({
+    "scene": [{"name": "marker", "kind": "bag"}],
+    "model": {"file": "ryxtour-import-crank.glb", "select": ["arm*"]},
+    "tour": {"highlight": true},
+    "actions": [{"at": 1, "do": "StartTour",
+                 "tour": {"paths": [["crank", "crank / arm#2"]]}}]})");
+  EXPECT_EQ(scenario.scene, (std::vector<int>{0, 1}));  // the model after the hand-written
+  const TourDef& tour = scenario.tours[0];
+  EXPECT_EQ(tour.paths, (std::vector<std::vector<int>>{{1, 3}, {1, 6}}));
+  EXPECT_EQ(tour.entries, (std::vector<int>{0, 1}));
+  EXPECT_EQ(tour.labels, (std::vector<std::string>{"crank / arm", "crank / arm#2"}));
+  EXPECT_EQ(scenario.tours[1].paths, (std::vector<std::vector<int>>{{1, 6}}));
+  // A camera that shows the whole model, at the centre of its sphere.
+  const RyxMathPointf centre = importtest::Import(Crank()).nodes[0].sphere.GetCenter();
+  EXPECT_TRUE(scenario.viewer.hasCamera);
+  EXPECT_EQ(scenario.viewer.camera.target, (std::array<float, 3>{centre.x, centre.y, centre.z}));
+}
+
+struct BadModelCase {
+  const char* name;
+  const char* model;  // the "model" member
+  const char* pointer;
+  const char* message;  // a part of the message
+};
+void PrintTo(const BadModelCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const BadModelCase kBadModelCases[] = {
+    {"MissingFile", R"({"file": "ryxtour-import-none.glb"})", "/model/file",
+     "ryxtour-import-none.glb\": cannot read the file: No such file or directory"},
+    {"NotAModel", R"({"file": "ryxtour-import-s.json"})", "/model/file",
+     "not a model that assimp can read"},
+    {"EmptyName", R"({"file": ""})", "/model/file", "must not be empty"},
+    {"NoFile", R"({"select": ["arm"]})", "/model", "\"file\" is missing"},
+    {"UnknownKey", R"({"file": "ryxtour-import-crank.glb", "slect": []})", "/model/slect",
+     "unknown key"},
+    {"PatternChoosingNothing", R"({"file": "ryxtour-import-crank.glb", "select": ["arm", "gear"]})",
+     "/model/select/1", "\"gear\" names no node"},
+    {"PatternOfEmptyNodes", R"({"file": "ryxtour-import-crank.glb", "select": ["pin"]})",
+     "/model/select/0", "names only nodes that hold no geometry"},
+    {"NoPatterns", R"({"file": "ryxtour-import-crank.glb", "select": []})", "/model/select",
+     "at least one pattern"},
+    {"SelectAndDepth", R"({"file": "ryxtour-import-crank.glb", "select": ["arm"], "depth": 1})",
+     "/model", "\"select\" or \"depth\", not both"},
+    {"DepthWithoutGeometry", R"({"file": "ryxtour-import-crank.glb", "depth": 3})", "/model/depth",
+     "no node at depth 3 holds geometry"},
+    {"NegativeDepth", R"({"file": "ryxtour-import-crank.glb", "depth": -1})", "/model/depth", ""},
+    {"UnknownAxis", R"({"file": "ryxtour-import-crank.glb", "up": "x"})", "/model/up",
+     "unknown up axis \"x\""},
+};
+
+class BadModel : public ScenarioWithModel, public ::testing::WithParamInterface<BadModelCase> {};
+
+TEST_P(BadModel, IsRefusedAtItsPlace) {
+  const BadModelCase& c = GetParam();
+  std::ofstream(TempPath("s.json")) << "{}";
+  try {
+    Read(std::string(R"({"model": )") + c.model + R"(, "tour": {}})");
+    FAIL() << "read";
+  } catch (const ScenarioError& e) {
+    EXPECT_EQ(e.Pointer(), c.pointer);
+    EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, BadModel, ::testing::ValuesIn(kBadModelCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScenarioWithModel, ANameOfTheModelTakenByTheSceneIsRefused) {
+  try {
+    Read(R"({"scene": [{"name": "crank / arm", "kind": "bag"}],
+             "model": {"file": "ryxtour-import-crank.glb"}, "tour": {}})");
+    FAIL() << "read";
+  } catch (const ScenarioError& e) {
+    EXPECT_EQ(e.Pointer(), "/model");
+    EXPECT_STREQ(e.what(),
+                 "the model's \"crank / arm\" has the name of the rep defined at /scene/0");
+  }
+}
+
+TEST_F(ScenarioWithModel, WithoutAModelTheSceneAndThePathsAreNeeded) {
+  EXPECT_THROW(Read(R"({"tour": {"paths": []}})"), ScenarioError);
+  EXPECT_THROW(Read(R"({"scene": [], "tour": {}})"), ScenarioError);
+}
+
+}  // namespace
