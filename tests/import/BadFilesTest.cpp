@@ -1,0 +1,133 @@
+// Files that are not models, or broken ones: `ryx-tour play` refuses each with exit 2
+// and one line naming the file and what is wrong, or, where the file is usable, tours
+// it with a warning on stderr for what was mended. Never a crash, a hang or a half-built
+// scene. The broken glTF files of the package of test models are among them when the
+// package is installed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "GlbWriter.h"
+#include "ImportSupport.h"
+#include "ProgramRun.h"
+
+namespace {
+
+using importtest::RunRyxTour;
+
+enum class Source { Package, Made };
+
+struct BadFileCase {
+  const char* name;
+  Source source;
+  const char* file;  // in the package, or made in the temporary folder (see MakeFile)
+  int status;        // 2: refused; 0: toured with a warning
+  const char* says;  // a part of the refusal or of the warning
+};
+void PrintTo(const BadFileCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const BadFileCase kBadFileCases[] = {
+    {"Empty", Source::Made, "empty.glb", 2, ": the file is empty"},
+    {"Missing", Source::Made, "missing.glb", 2,
+     ": cannot read the file: No such file or directory"},
+    {"Directory", Source::Made, "folder.glb", 2, ": cannot read the file: it is a directory"},
+    {"PictureNamedGlb", Source::Made, "picture.glb", 2,
+     ": not a model that assimp can read: no importer knows its contents"},
+    {"TruncatedGlb", Source::Made, "truncated.glb", 2, ": assimp refuses it: GLTF: "},
+    {"SomeVerticesNotFinite", Source::Made, "infinite.glb", 0,
+     ": warning: mesh \"bad\": left out 1 triangle on 1 vertex that is not finite"},
+    {"IndexOutOfRange", Source::Package, "glTF2/IndexOutOfRange/IndexOutOfRange.gltf", 0,
+     ": warning: Some faces had out-of-range indices. Those faces were dropped."},
+    {"AllIndicesOutOfRange", Source::Package, "glTF2/IndexOutOfRange/AllIndicesOutOfRange.gltf", 2,
+     ": assimp refuses it: Mesh \"Mesh\" has no faces"},
+    {"MissingBin", Source::Package, "glTF2/MissingBin/BoxTextured.gltf", 2,
+     ": assimp refuses it: GLTF: could not open referenced file \"BoxTextured0.bin\""},
+    {"RecursiveNodes", Source::Package, "glTF2/RecursiveNodes/RecursiveNodes.gltf", 2,
+     "has recursive reference to itself"},
+    {"SchemaFailure", Source::Package, "glTF2/SchemaFailures/sceneWrongType.gltf", 2,
+     ": assimp refuses it: Member \"scene\" was not of type \"uint\""},
+    {"NoScene", Source::Package, "glTF2/TestNoRootNode/NoScene.gltf", 2,
+     ": assimp refuses it: GLTF: No scene"},
+    {"SceneWithoutNodes", Source::Package, "glTF2/TestNoRootNode/SceneWithoutNodes.gltf", 2,
+     ": no triangle to tour: it holds no mesh"},
+    {"BoxWithInfinites", Source::Package, "glTF2/BoxWithInfinites-glTF-Binary/BoxWithInfinites.glb",
+     2,
+     ": no triangle to tour: mesh \"Mesh\": no triangle to draw, the mesh is left out: 12 "
+     "triangles on 24 vertices that are not finite"},
+    {"IncorrectVertexArrays", Source::Package, "glTF2/IncorrectVertexArrays/Cube.gltf", 0,
+     ": warning: mesh \"Lines\": no triangle to draw, the mesh is left out: 18 points and lines"},
+    {"BadNormals", Source::Package, "glTF2/BoxBadNormals-glTF-Binary/BoxBadNormals.glb", 0,
+     ": warning: mesh \"Mesh\": 4 of 24 normals zero or not finite, recomputed from the "
+     "triangles"},
+};
+
+// Makes the file of a Source::Made case and returns its path.
+std::string MakeFile(const std::string& name) {
+  const std::string path = ::testing::TempDir() + "ryxtour-bad-" + name;
+  std::remove(path.c_str());
+  glb::Model two;
+  two.roots = {0};
+  two.meshes = {importtest::Triangle("good"), importtest::Triangle("bad")};
+  two.nodes = {glb::MakeNode("pair", {1, 2}), glb::MakeNode("good", {}, 0),
+               glb::MakeNode("bad", {}, 1)};
+  if (name == "empty.glb") {
+    glb::Write(path, "");
+  } else if (name == "folder.glb") {
+    mkdir(path.c_str(), 0755);
+  } else if (name == "picture.glb") {
+    glb::Write(path, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\1\0\0\0\1\10\2\0\0\0", 29));
+  } else if (name == "truncated.glb") {
+    const std::string bytes = glb::Bytes(two);
+    glb::Write(path, bytes.substr(0, bytes.size() - 20));
+  } else if (name == "infinite.glb") {
+    two.meshes[1].positions = {0, 0, 0, std::numeric_limits<float>::infinity(), 0, 0, 0, 1, 0,
+                               1, 1, 0};
+    two.meshes[1].indices = {0, 1, 2, 0, 3, 2};
+    glb::Write(path, glb::Bytes(two));
+  }
+  return path;
+}
+
+class BadFile : public ::testing::TestWithParam<BadFileCase> {};
+
+TEST_P(BadFile, IsRefusedInOneLineOrToursWithAWarning) {
+  const BadFileCase& c = GetParam();
+  std::string path;
+  if (c.source == Source::Package) {
+    path = std::string(importtest::kTestModels) + c.file;
+    if (!importtest::Exists(path)) GTEST_SKIP() << "the test models are not installed: " << path;
+  } else {
+    path = MakeFile(c.file);
+  }
+  const importtest::ProgramResult result = RunRyxTour({"play", path, "--highlight"});
+  ASSERT_EQ(result.status, c.status) << result.err;
+  const std::vector<std::string> lines = result.ErrLines();
+  if (c.status == 2) {
+    ASSERT_EQ(lines.size(), 1u) << result.err;
+    EXPECT_EQ(lines[0].rfind(path + ": ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(c.says), std::string::npos) << lines[0];
+    EXPECT_EQ(result.out, "");
+    return;
+  }
+  bool warned = false;
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.rfind(path + ": ", 0), 0u) << line;
+    warned = warned || line.find(c.says) != std::string::npos;
+  }
+  EXPECT_TRUE(warned) << result.err;
+  EXPECT_NE(result.out.find("Scene restored"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("Host objects: as many live as before the tour."), std::string::npos)
+      << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Import, BadFile, ::testing::ValuesIn(kBadFileCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
