@@ -10,6 +10,15 @@ Modes:
               POINTER, and write no trace file; `check` must say the same.
   --ends      (large generated scenarios) the run must exit 0, start the tour, end it
               with ReplayDone and finish with as many live host objects as before.
+  --model-tour
+              (a scenario touring a model's elements, nothing else happening) every
+              element comes in focus once, in order; the camera closes where the
+              scenario's viewer camera started (to a millionth of its distance); the
+              scene is given back as a tour without highlight leaves it; live host
+              objects as before.
+  --skip-without-model
+              exit 77 (skipped) when the model file that the scenario names is absent
+              (a package of test models that is not installed).
 
 What matters of a trace: every call (time, operation, arguments, result, value), every
 notification (time, name, position, focus), every action line, and of the summary the
@@ -19,7 +28,9 @@ its own.
 """
 import argparse
 import json
+import math
 import os
+import struct
 import subprocess
 import sys
 
@@ -121,6 +132,70 @@ def ends(args):
     print(f"ok: {len(summary['scene'])} reps, ended at {notes[-1]['ms']} ms, live counts as before")
 
 
+def float32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def model_tour(args):
+    lines = read_lines(traced_run(args.tool, args.scenario, os.path.join(args.work, "tour.jsonl")))
+    start = next(line for line in lines if line["type"] == "call")
+    if start.get("op") != "PlayTour" or start.get("result") != "S_OK":
+        fail(f"the tour did not start: {dumps(start)}")
+    elements, mode = start["args"]["paths"], start["args"]["mode"]
+    foci = [line["focus"] for line in lines
+            if line["type"] == "notify" and line["name"] == "FocusChanged"]
+    expected = list(range(elements)) if mode == 1 else [0] * elements
+    if foci != expected:
+        fail(f"focus sequence {foci}, expected {expected}")
+    notes = [line for line in lines if line["type"] == "notify"]
+    if not notes or notes[-1]["name"] != "ReplayDone":
+        fail("the trace does not end with ReplayDone")
+    summary = lines[-1]
+    if summary["live"] != summary["liveBefore"]:
+        fail(f"live counts differ: {summary['live']} after, {summary['liveBefore']} before")
+
+    with open(args.scenario, encoding="utf-8") as f:
+        scenario = json.load(f)
+    camera = scenario["viewer"]["camera"]
+    up = camera["up"]
+    length = math.sqrt(sum(float32(u) ** 2 for u in up))
+    want = {"origin": [float32(v) for v in camera["origin"]],
+            "target": [float32(v) for v in camera["target"]],
+            "up": [float32(float32(u) / length) for u in up]}
+    # The closing move's last frame lands on the start camera up to the rounding of its
+    # interpolation: a millionth of the camera's distance (of 1 for the up direction).
+    distance = math.dist(want["origin"], want["target"])
+    for key, value in want.items():
+        got = summary["camera"][key]
+        tolerance = 1e-6 * (1 if key == "up" else distance)
+        if any(abs(g - v) > tolerance for g, v in zip(got, value)):
+            fail(f"the closing camera's {key} is {got}, the start camera's {value}")
+
+    # The same scenario without highlight: the controller then leaves the scene as it is.
+    plain = dict(scenario)
+    plain["tour"] = dict(scenario["tour"], highlight=False)
+    folder = os.path.dirname(os.path.abspath(args.scenario))
+    plain["model"] = dict(scenario["model"], file=os.path.join(folder, scenario["model"]["file"]))
+    plain_path = os.path.join(args.work, "without-highlight.json")
+    with open(plain_path, "w", encoding="utf-8") as f:
+        json.dump(plain, f)
+    untouched = read_lines(traced_run(args.tool, plain_path, os.path.join(args.work, "plain.jsonl")))
+    for before, after in zip(untouched[-1]["scene"], summary["scene"]):
+        if before != after:
+            fail(f"not given back: {dumps(after)}, untouched {dumps(before)}")
+    print(f"ok: {elements} elements in focus in order, the camera back at its start, "
+          f"{len(summary['scene'])} reps given back, live counts as before")
+
+
+def model_is_absent(scenario):
+    with open(scenario, encoding="utf-8") as f:
+        model = json.load(f).get("model")
+    if model is None:
+        return False
+    path = os.path.join(os.path.dirname(os.path.abspath(scenario)), model["file"])
+    return not os.path.exists(path)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--tool", required=True)
@@ -131,7 +206,12 @@ def main():
     parser.add_argument("--update", action="store_true")
     parser.add_argument("--bad-input", metavar="POINTER")
     parser.add_argument("--ends", action="store_true")
+    parser.add_argument("--model-tour", action="store_true")
+    parser.add_argument("--skip-without-model", action="store_true")
     args = parser.parse_args()
+    if args.skip_without_model and model_is_absent(args.scenario):
+        print("skipped: the model file is not installed")
+        sys.exit(77)
     os.makedirs(args.work, exist_ok=True)
     if args.generate:
         kind, count = args.generate.split(":")
@@ -141,6 +221,8 @@ def main():
         bad_input(args)
     elif args.ends:
         ends(args)
+    elif args.model_tour:
+        model_tour(args)
     else:
         compare(args)
 
