@@ -70,10 +70,10 @@ void DemoPrinter::OnTourStarting(const Scene& scene) {
   for (int i = 0; i < scene.RepCount(); ++i)
     before_.push_back(scene.State(i));
   const TourDef& tour = scenario_.tours[0];
-  std::fprintf(out_, "%s: %s tour of %zu elements%s%s, %.1f s\n", title_.c_str(),
+  std::fprintf(out_, "%s: %s tour of %zu element%s%s%s, %.1f s\n", title_.c_str(),
                tour.mode == 1 ? "orbit" : "standard-views", tour.paths.size(),
-               tour.highlight ? ", highlighted" : "", tour.loop ? ", looping" : "",
-               TourSeconds(tour));
+               tour.paths.size() == 1 ? "" : "s", tour.highlight ? ", highlighted" : "",
+               tour.loop ? ", looping" : "", TourSeconds(tour));
   std::fprintf(out_, "Scene: %d reps, %zu at the top level.\n", scene.RepCount(),
                scenario_.scene.size());
   for (std::size_t i = 0; i < labels_.size(); ++i)
@@ -117,7 +117,7 @@ void DemoPrinter::OnEnd(double, const Scene& scene, const RunTotals& totals) {
     changed += scene.State(i) != before_[i];
   const bool ended = totals.notifications[static_cast<int>(Notification::ReplayDone)] > 0;
   const bool live = totals.liveAfter == totals.liveBefore;
-  std::fprintf(out_, "Toured %zu of %zu elements.\n", toured, elements);
+  std::fprintf(out_, "Toured %zu of %zu element%s.\n", toured, elements, elements == 1 ? "" : "s");
   if (changed == 0)
     std::fprintf(out_, "Scene restored: all %d reps as before the tour.\n", scene.RepCount());
   else

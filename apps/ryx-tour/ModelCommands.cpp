@@ -69,6 +69,12 @@ bool Load(const ModelRequest& request, ImportedModel& model, std::vector<int>& e
   return true;
 }
 
+// "1 node", "2 nodes", "2 meshes".
+std::string Count(std::size_t n, const std::string& thing) {
+  const char* plural = thing.back() == 'h' ? "es" : "s";
+  return std::to_string(n) + " " + thing + (n == 1 ? "" : plural);
+}
+
 std::string Number(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.6g", value);
@@ -94,11 +100,13 @@ int ListCommand(const ModelRequest& request) {
     holding += node.HoldsGeometry();
     instances += node.instances.size();
   }
-  std::printf(
-      "%s: %zu nodes (%zu holding geometry), %zu meshes drawn in %zu instances, %lld "
-      "triangles; the %zu elements toured are marked *\n",
-      request.file.c_str(), model.nodes.size(), holding, model.meshes.size(), instances,
-      static_cast<long long>(model.triangles), elements.size());
+  std::printf("%s: %s (%zu holding geometry), %s drawn in %s, %s; %s marked *\n",
+              request.file.c_str(), Count(model.nodes.size(), "node").c_str(), holding,
+              Count(model.meshes.size(), "mesh").c_str(), Count(instances, "instance").c_str(),
+              Count(static_cast<std::size_t>(model.triangles), "triangle").c_str(),
+              elements.size() == 1
+                  ? "the element toured is"
+                  : ("the " + std::to_string(elements.size()) + " elements toured are").c_str());
   std::printf("  %5s %10s  %-12s %-40s %s\n", "depth", "triangles", "radius", "centre", "path");
   std::vector<char> chosen(model.nodes.size(), 0);
   for (int e : elements)

@@ -24,12 +24,22 @@
 namespace ryxtour {
 namespace {
 
-// Triangles only, vertices shared where assimp's importer gave each face its own, and
-// assimp's own check of what its importer built. Nothing the tour does not use is
-// kept (texture coordinates, colours, tangents, bones, animations, cameras, lights).
-constexpr unsigned int kPostProcessing = aiProcess_RemoveComponent | aiProcess_Triangulate |
-                                         aiProcess_JoinIdenticalVertices |
-                                         aiProcess_ValidateDataStructure;
+// Triangles only, and assimp's own check of what its importer built. Nothing the tour
+// does not use is kept (texture coordinates, colours, tangents, bones, animations,
+// cameras, lights).
+constexpr unsigned int kPostProcessing =
+    aiProcess_RemoveComponent | aiProcess_Triangulate | aiProcess_ValidateDataStructure;
+
+// Whether a mesh gives each face vertices of its own (OBJ, STL, …), which joining the
+// identical ones shares; formats that index their vertices (glTF) are spared the cost.
+bool HasUnsharedVertices(const aiScene& scene) {
+  for (unsigned int i = 0; i < scene.mNumMeshes; ++i) {
+    const aiMesh* mesh = scene.mMeshes[i];
+    if (mesh != nullptr && mesh->mNumFaces > 0 && mesh->mNumVertices >= 3 * mesh->mNumFaces)
+      return true;
+  }
+  return false;
+}
 
 void Configure(Assimp::Importer& importer) {
   importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS,
@@ -245,6 +255,8 @@ ImportedModel Import(Read read, const std::string& file, const ImportOptions& op
   const aiScene* scene = nullptr;
   try {
     scene = read(importer);
+    if (scene != nullptr && HasUnsharedVertices(*scene))
+      scene = importer.ApplyPostProcessing(aiProcess_JoinIdenticalVertices);
   } catch (const std::exception& e) {
     throw ModelError(Refusal(e.what()));
   }
