@@ -5,8 +5,10 @@
 // package is installed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -70,7 +72,8 @@ const BadFileCase kBadFileCases[] = {
 
 // Makes the file of a Source::Made case and returns its path.
 std::string MakeFile(const std::string& name) {
-  const std::string path = ::testing::TempDir() + "ryxtour-bad-" + name;
+  const std::string path =
+      ::testing::TempDir() + "ryxtour-bad-" + std::to_string(getpid()) + "-" + name;
   std::remove(path.c_str());
   glb::Model two;
   two.roots = {0};
@@ -107,6 +110,7 @@ TEST_P(BadFile, IsRefusedInOneLineOrToursWithAWarning) {
     path = MakeFile(c.file);
   }
   const importtest::ProgramResult result = RunRyxTour({"play", path, "--highlight"});
+  if (c.source == Source::Made) std::remove(path.c_str());
   ASSERT_EQ(result.status, c.status) << result.err;
   const std::vector<std::string> lines = result.ErrLines();
   if (c.status == 2) {

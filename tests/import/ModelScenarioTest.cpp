@@ -2,7 +2,10 @@
 // interface where they hold geometry), mesh reps with shared meshes and their
 // materials, every rep named by its path; and models named by scenario files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -33,8 +36,11 @@ glb::Model Crank() {
   return model;
 }
 
+// A folder of this process's own: tests run side by side.
 std::string TempPath(const std::string& name) {
-  return ::testing::TempDir() + "ryxtour-import-" + name;
+  const std::string folder = ::testing::TempDir() + "ryxtour-import-" + std::to_string(getpid());
+  mkdir(folder.c_str(), 0755);
+  return folder + "/" + name;
 }
 
 TEST(ModelScenarioTest, NodesBecomeBagsAndMeshInstancesReps) {
@@ -101,13 +107,17 @@ TEST(ModelScenarioTest, TheSceneDrawsTheMeshesAndTheBagsOfferTheProductInterface
 class ScenarioWithModel : public ::testing::Test {
  protected:
   void SetUp() override { glb::Write(TempPath("crank.glb"), glb::Bytes(Crank())); }
+  void TearDown() override {
+    for (const char* file : {"crank.glb", "s.json", ""})
+      std::remove(TempPath(file).c_str());  // "": the folder, empty by then
+  }
   Scenario Read(const std::string& text) { return ReadScenarioText(text, TempPath("s.json")); }
 };
 
 TEST_F(ScenarioWithModel, ATourWithoutPathsToursTheModelsElements) {
   const Scenario scenario = Read(R"({
     "scene": [{"name": "marker", "kind": "bag"}],
-    "model": {"file": "ryxtour-import-crank.glb", "select": ["arm*"]},
+    "model": {"file": "crank.glb", "select": ["arm*"]},
     "tour": {"highlight": true},
     "actions": [{"at": 1, "do": "StartTour",
                  "tour": {"paths": [["crank", "crank / arm#2"]]}}]})");
@@ -134,27 +144,24 @@ void PrintTo(const BadModelCase& c, std::ostream* os) {
 }
 
 const BadModelCase kBadModelCases[] = {
-    {"MissingFile", R"({"file": "ryxtour-import-none.glb"})", "/model/file",
-     "ryxtour-import-none.glb\": cannot read the file: No such file or directory"},
-    {"NotAModel", R"({"file": "ryxtour-import-s.json"})", "/model/file",
-     "not a model that assimp can read"},
+    {"MissingFile", R"({"file": "none.glb"})", "/model/file",
+     "none.glb\": cannot read the file: No such file or directory"},
+    {"NotAModel", R"({"file": "s.json"})", "/model/file", "not a model that assimp can read"},
     {"EmptyName", R"({"file": ""})", "/model/file", "must not be empty"},
     {"NoFile", R"({"select": ["arm"]})", "/model", "\"file\" is missing"},
-    {"UnknownKey", R"({"file": "ryxtour-import-crank.glb", "slect": []})", "/model/slect",
-     "unknown key"},
-    {"PatternChoosingNothing", R"({"file": "ryxtour-import-crank.glb", "select": ["arm", "gear"]})",
+    {"UnknownKey", R"({"file": "crank.glb", "slect": []})", "/model/slect", "unknown key"},
+    {"PatternChoosingNothing", R"({"file": "crank.glb", "select": ["arm", "gear"]})",
      "/model/select/1", "\"gear\" names no node"},
-    {"PatternOfEmptyNodes", R"({"file": "ryxtour-import-crank.glb", "select": ["pin"]})",
-     "/model/select/0", "names only nodes that hold no geometry"},
-    {"NoPatterns", R"({"file": "ryxtour-import-crank.glb", "select": []})", "/model/select",
+    {"PatternOfEmptyNodes", R"({"file": "crank.glb", "select": ["pin"]})", "/model/select/0",
+     "names only nodes that hold no geometry"},
+    {"NoPatterns", R"({"file": "crank.glb", "select": []})", "/model/select",
      "at least one pattern"},
-    {"SelectAndDepth", R"({"file": "ryxtour-import-crank.glb", "select": ["arm"], "depth": 1})",
-     "/model", "\"select\" or \"depth\", not both"},
-    {"DepthWithoutGeometry", R"({"file": "ryxtour-import-crank.glb", "depth": 3})", "/model/depth",
+    {"SelectAndDepth", R"({"file": "crank.glb", "select": ["arm"], "depth": 1})", "/model",
+     "\"select\" or \"depth\", not both"},
+    {"DepthWithoutGeometry", R"({"file": "crank.glb", "depth": 3})", "/model/depth",
      "no node at depth 3 holds geometry"},
-    {"NegativeDepth", R"({"file": "ryxtour-import-crank.glb", "depth": -1})", "/model/depth", ""},
-    {"UnknownAxis", R"({"file": "ryxtour-import-crank.glb", "up": "x"})", "/model/up",
-     "unknown up axis \"x\""},
+    {"NegativeDepth", R"({"file": "crank.glb", "depth": -1})", "/model/depth", ""},
+    {"UnknownAxis", R"({"file": "crank.glb", "up": "x"})", "/model/up", "unknown up axis \"x\""},
 };
 
 class BadModel : public ScenarioWithModel, public ::testing::WithParamInterface<BadModelCase> {};
@@ -177,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, BadModel, ::testing::ValuesIn(kBadModelCases
 TEST_F(ScenarioWithModel, ANameOfTheModelTakenByTheSceneIsRefused) {
   try {
     Read(R"({"scene": [{"name": "crank / arm", "kind": "bag"}],
-             "model": {"file": "ryxtour-import-crank.glb"}, "tour": {}})");
+             "model": {"file": "crank.glb"}, "tour": {}})");
     FAIL() << "read";
   } catch (const ScenarioError& e) {
     EXPECT_EQ(e.Pointer(), "/model");
