@@ -2,6 +2,7 @@
 // command line; the work is done by ryxtour_core (Commands.h).
 #include <CLI/CLI.hpp>
 
+#include <climits>
 #include <tuple>
 
 #include "Commands.h"
@@ -9,8 +10,8 @@
 
 int main(int argc, char** argv) {
   CLI::App app{
-      "ryx-tour: plays guided camera tours of the objects of a scenario file on the "
-      "host layer, and traces what happens"};
+      "ryx-tour: plays guided camera tours of the objects of a scenario file, or of the "
+      "parts of a model file, on the host layer, and traces what happens"};
   app.set_version_flag("--version", ryxtour::VersionText());
   app.require_subcommand(1);
 
@@ -53,13 +54,14 @@ int main(int argc, char** argv) {
         ->add_option("--depth", request->selection.depth,
                      "tour the nodes at depth N (the root's is 0) that hold geometry")
         ->option_text("N")
-        ->check(CLI::NonNegativeNumber)
+        ->check(CLI::Range(0, INT_MAX))
         ->excludes(select);
     command
         ->add_option("--up", *up,
                      "the file's up axis: y (the default, as assimp gives glTF, COLLADA, IFC) "
                      "or z (many STL and OBJ files)")
-        ->check(CLI::IsMember({"y", "z"}));
+        ->check(CLI::IsMember({"y", "z"}))
+        ->option_text("y|z");
   }
   CLI::Option* views =
       play->add_flag("--views", played.play.views, "the standard-views tour (seven views each)");
