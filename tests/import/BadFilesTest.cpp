@@ -40,6 +40,8 @@ const BadFileCase kBadFileCases[] = {
     {"Missing", Source::Made, "missing.glb", 2,
      ": cannot read the file: No such file or directory"},
     {"Directory", Source::Made, "folder.glb", 2, ": cannot read the file: it is a directory"},
+    {"Pipe", Source::Made, "pipe.glb", 2,
+     ": cannot read the file: it is not a regular file (a device or a pipe)"},
     {"PictureNamedGlb", Source::Made, "picture.glb", 2,
      ": not a model that assimp can read: no importer knows its contents"},
     {"TruncatedGlb", Source::Made, "truncated.glb", 2, ": assimp refuses it: GLTF: "},
@@ -84,6 +86,8 @@ std::string MakeFile(const std::string& name) {
     glb::Write(path, "");
   } else if (name == "folder.glb") {
     mkdir(path.c_str(), 0755);
+  } else if (name == "pipe.glb") {
+    mkfifo(path.c_str(), 0644);
   } else if (name == "picture.glb") {
     glb::Write(path, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\1\0\0\0\1\10\2\0\0\0", 29));
   } else if (name == "truncated.glb") {

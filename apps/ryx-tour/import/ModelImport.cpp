@@ -275,12 +275,16 @@ ImportedModel ImportModelFile(const std::string& path, const ImportOptions& opti
   if (stat(path.c_str(), &info) != 0)
     throw ModelError(std::string("cannot read the file: ") + std::strerror(errno));
   if (S_ISDIR(info.st_mode)) throw ModelError("cannot read the file: it is a directory");
+  // assimp reads a file whole, by its size: a pipe or a device would hang it or read
+  // nothing.
+  if (!S_ISREG(info.st_mode))
+    throw ModelError("cannot read the file: it is not a regular file (a device or a pipe)");
   if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
     std::fclose(f);
   } else {
     throw ModelError(std::string("cannot read the file: ") + std::strerror(errno));
   }
-  if (S_ISREG(info.st_mode) && info.st_size == 0) throw ModelError("the file is empty");
+  if (info.st_size == 0) throw ModelError("the file is empty");
   return Import(
       [&](Assimp::Importer& importer) { return importer.ReadFile(path, kPostProcessing); }, path,
       options);
