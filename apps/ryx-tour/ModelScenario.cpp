@@ -13,10 +13,6 @@ namespace {
 
 constexpr const char* kProductInterface = "RyxIPLMProducts";
 
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
-}
-
 // The folder part of `file`, with its final "/", or "" for a file in the current folder.
 std::string FolderOf(const std::string& file) {
   const std::size_t slash = file.find_last_of('/');
