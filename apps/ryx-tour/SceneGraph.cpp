@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "RyxMesh.h"
 #include "ScenarioError.h"
 
 namespace ryxtour {
@@ -66,10 +67,15 @@ std::vector<double> SphereReaches(const Scenario& scenario) {
       [&](int index) {
         const RepDef& rep = scenario.reps[index];
         if (rep.hasSphere || rep.kind == RepKind::Rep) {
-          // The host's reps without a sphere of their own have an unusable one.
-          if (rep.hasSphere && (rep.flags & 5) != 0) {
-            const double c[3] = {rep.center[0], rep.center[1], rep.center[2]};
-            reach[index] = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) + rep.radius;
+          // The host's reps without a sphere of their own have an unusable one, unless
+          // they draw a mesh, whose sphere they take.
+          Ryx3DBoundingSphere sphere(RyxMathPointf(rep.center[0], rep.center[1], rep.center[2]),
+                                     rep.radius, rep.hasSphere ? rep.flags : 0);
+          if (rep.mesh != nullptr) sphere = rep.mesh->Bounds();
+          if ((sphere.GetFlags() & 5) != 0) {
+            const RyxMathPointf& p = sphere.GetCenter();
+            const double c[3] = {p.x, p.y, p.z};
+            reach[index] = std::sqrt(c[0] * c[0] + c[1] * c[1] + c[2] * c[2]) + sphere.GetRadius();
           }
           return;
         }

@@ -13,8 +13,9 @@ void CheckNoCycle(const Scenario& scenario);
 
 // For each rep, a bound of how far its bounding sphere, as the host computes it, reaches
 // from the origin of its parent's coordinates (|centre| + radius; 0 for a sphere that
-// is not usable): a rep's own, or for a bag without one, its children's, widened by
-// the bag's matrix (see PlacementGrowth). The graph must be free of cycles.
+// is not usable): a rep's own (its mesh's, for a rep that draws one), or for a bag
+// without one, its children's, widened by the bag's matrix (see PlacementGrowth). The
+// graph must be free of cycles.
 std::vector<double> SphereReaches(const Scenario& scenario);
 
 // How a bag's matrix can widen a reach r: to at most r × `scale` + `shift` (the

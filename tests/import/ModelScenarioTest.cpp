@@ -193,6 +193,21 @@ TEST_F(ScenarioWithModel, ANameOfTheModelTakenByTheSceneIsRefused) {
   }
 }
 
+TEST_F(ScenarioWithModel, AModelPlacedBeyondWhatTheCameraCanSquareIsRefused) {
+  // The meshes' spheres count in the bound on what a tour path places.
+  try {
+    Read(R"({"scene": [{"name": "huge", "kind": "bag",
+                        "matrix": [1e18,0,0,0, 0,1e18,0,0, 0,0,1e18,0, 0,0,0,1]}],
+             "model": {"file": "crank.glb"},
+             "tour": {"paths": [["huge", "crank", "crank / arm"]]}})");
+    FAIL() << "read";
+  } catch (const ScenarioError& e) {
+    EXPECT_EQ(e.Pointer().rfind("/tour/paths/0/", 0), 0u) << e.Pointer();
+    EXPECT_NE(std::string(e.what()).find("once placed by the bags above it"), std::string::npos)
+        << e.what();
+  }
+}
+
 TEST_F(ScenarioWithModel, WithoutAModelTheSceneAndThePathsAreNeeded) {
   EXPECT_THROW(Read(R"({"tour": {"paths": []}})"), ScenarioError);
   EXPECT_THROW(Read(R"({"scene": [], "tour": {}})"), ScenarioError);
