@@ -109,21 +109,42 @@ TEST(PlacementTest, TheRootIsTurnedToZUpAndAnIdentityNodeHasNoMatrix) {
   EXPECT_TRUE(Import(file, true).nodes[0].matrix.empty());
 }
 
-TEST(PlacementTest, ATransformThatIsNotAffineIsRefused) {
+struct RefusedCase {
+  const char* name;
+  std::vector<double> matrix;  // of the node "bent", column by column
+  const char* message;
+};
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const RefusedCase kRefusedCases[] = {
+    {"NotAffine",
+     {1, 0, 0, 0.5, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},
+     "node \"root / bent\" has a transform that is not affine (its last row is not 0, 0, 0, "
+     "1)"},
+    // 1e39 is no 32-bit float: assimp reads it as infinity.
+    {"NotFinite",
+     {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1e39, 0, 0, 1},
+     "node \"root / bent\" has a transform that is not finite (row 1, column 4)"},
+};
+
+class RefusedTransform : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedTransform, IsRefusedNamingTheNode) {
   glb::Model file;
   file.roots = {0};
   file.meshes.push_back(importtest::Triangle("t"));
-  file.nodes = {
-      glb::MakeNode("root", {1}),
-      glb::MakeNode("bent", {}, 0).Matrix({1, 0, 0, 0.5, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})};
+  file.nodes = {glb::MakeNode("root", {1}), glb::MakeNode("bent", {}, 0).Matrix(GetParam().matrix)};
   try {
     Import(file);
     FAIL() << "imported";
   } catch (const ryxtour::ModelError& e) {
-    EXPECT_STREQ(e.what(),
-                 "node \"root / bent\" has a transform that is not affine (its last row is not 0, "
-                 "0, 0, 1)");
+    EXPECT_STREQ(e.what(), GetParam().message);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Import, RefusedTransform, ::testing::ValuesIn(kRefusedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,8 +19,8 @@ bool IsIdentity(const std::vector<double>& m) {
 std::vector<double> HostMatrixOf(const float a[16], const std::string& what) {
   for (int i = 0; i < 16; ++i)
     if (!std::isfinite(a[i]))
-      throw ModelError(what + " has a transform that is not finite (element " +
-                       std::to_string(i / 4 + 1) + ", " + std::to_string(i % 4 + 1) + ")");
+      throw ModelError(what + " has a transform that is not finite (row " +
+                       std::to_string(i / 4 + 1) + ", column " + std::to_string(i % 4 + 1) + ")");
   if (a[12] != 0 || a[13] != 0 || a[14] != 0 || a[15] != 1)
     throw ModelError(what + " has a transform that is not affine (its last row is not 0, 0, 0, 1)");
   std::vector<double> h(16);
