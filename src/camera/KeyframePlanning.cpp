@@ -10,7 +10,7 @@
 #include "RyxVizViewer.h"
 #include "camera/CameraCapture.h"
 #include "camera/CameraMaths.h"
-#include "control/PlayStep.h"
+#include "common/PlayStep.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "RyxOrvPlayController.h"
 #include "RyxRep.h"
 #include "RyxViewpoint.h"
-#include "control/AppendUnique.h"
-#include "control/Ownership.h"
-#include "control/PlayStep.h"
+#include "common/AppendUnique.h"
+#include "common/Ownership.h"
+#include "common/PlayStep.h"
 
 RyxOrvPlayController* RyxOrvPlayController::_controller = nullptr;
 double RyxOrvPlayController::_Epsilon = 0.0;

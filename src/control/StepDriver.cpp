@@ -5,7 +5,7 @@
 #include "RyxApplication.h"
 #include "RyxOrvPlayController.h"
 #include "RyxVizViewer.h"
-#include "control/PlayStep.h"
+#include "common/PlayStep.h"
 
 void RyxOrvPlayController::UpdateStep(int step, float t0) {
   if (step < 0 || step >= _stepCount || _steps == nullptr) return;

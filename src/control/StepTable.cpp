@@ -6,7 +6,7 @@
 
 #include "RyxOrvPlayController.h"
 #include "RyxRep.h"
-#include "control/PlayStep.h"
+#include "common/PlayStep.h"
 
 namespace {
 
@@ -45,10 +45,6 @@ void WriteStep(PlayStep& step, int kind, int focusIndex, float duration, const L
 }
 
 }  // namespace
-
-Ryx3DRep* PlayStep::Leaf() const {
-  return leafRef != nullptr ? leafRef->GetRep() : nullptr;
-}
 
 void RyxOrvPlayController::SetStepCountAndTotal(int pathCount) {
   const int n = pathCount;

@@ -6,8 +6,8 @@
 #include "RyxOrvPlayController.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
-#include "control/AppendUnique.h"
-#include "control/PlayStep.h"
+#include "common/AppendUnique.h"
+#include "common/PlayStep.h"
 
 namespace {
 

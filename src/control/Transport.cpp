@@ -4,8 +4,8 @@
 #include "RyxOrvPlayController.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
-#include "control/Ownership.h"
-#include "control/PlayStep.h"
+#include "common/Ownership.h"
+#include "common/PlayStep.h"
 
 namespace {
 // The transport's focus operations reach the indices 0 to 6 only, whatever the tour.

@@ -8,7 +8,7 @@
 #include "RyxOrvPlayController.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
-#include "control/Ownership.h"
+#include "common/Ownership.h"
 
 namespace {
 

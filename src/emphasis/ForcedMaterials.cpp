@@ -8,7 +8,7 @@
 
 #include "RyxOrvPlayController.h"
 #include "RyxRep.h"
-#include "control/AppendUnique.h"
+#include "common/AppendUnique.h"
 
 namespace {
 

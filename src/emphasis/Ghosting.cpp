@@ -11,8 +11,8 @@
 #include "RyxOrvPlayController.h"
 #include "RyxRep.h"
 #include "RyxViewpoint.h"
-#include "control/AppendUnique.h"
-#include "control/Ownership.h"
+#include "common/AppendUnique.h"
+#include "common/Ownership.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "RyxOrvPlayController.h"
-#include "control/PlayStep.h"
+#include "common/PlayStep.h"
 
 struct RyxOrvPlayControllerProbe {
   using C = RyxOrvPlayController;
