@@ -1,22 +1,19 @@
 // Keyframe planning: every step's start and end cameras and every orbit's signed
 // angle, planned on a running copy of the main viewpoint so that each step starts
 // where the one before it ends. The viewer's camera is never moved here.
+#include "camera/KeyframePlanning.h"
+
 #include <cmath>
 #include <limits>
 
 #include "RyxMath.h"
-#include "RyxOrvPlayController.h"
 #include "RyxViewpoint.h"
-#include "RyxVizViewer.h"
 #include "camera/CameraCapture.h"
 #include "camera/CameraMaths.h"
-#include "common/PlayStep.h"
+#include "camera/StandardViews.h"
 
 namespace {
 
-constexpr int kOrbitStepsPerPath = 3;
-constexpr int kViewStepsPerPath = 14;
-constexpr int kStandardViewCount = 7;
 // The vertical component the sight is given on the turn toward the next element,
 // against a horizontal part of length 1 when the next element is level: a slight
 // downward look.
@@ -118,79 +115,77 @@ float SightTurnAboutVertical(const PlayStep& transition, const PlayStep& orbit) 
   return k;
 }
 
+// The closing move: from where the last element left the camera back to the camera
+// the tour started from. It never reads an orbit angle.
+void CloseTour(PlayStep& closing, const Ryx3DViewpoint& running, const Ryx3DViewpoint& main) {
+  closing.fromView = running;
+  closing.toView = main;
+}
+
+// Reframes `running` on the sphere of `step`, unless the camera that gives is not
+// finite.
+void ReframeOn(Ryx3DViewpoint& running, const KeyframeFraming& framing, const PlayStep& step) {
+  ChangeIfFinite(running, [&](Ryx3DViewpoint& view) {
+    view.Reframe(framing.width, framing.height, framing.pixelAspect, framing.framingScale,
+                 step.sphere);
+  });
+}
+
 }  // namespace
 
-void RyxOrvPlayController::PlanKeyframes(Ryx3DViewpoint& main) {
-  const int n = _paths.Size();
-  const bool orbitTour = _navigationMode == Orbit;
-  const int stepsPerPath = orbitTour ? kOrbitStepsPerPath : kViewStepsPerPath;
-  // Only a table built for these paths in this mode is planned.
-  if (_viewer == nullptr || _steps == nullptr || n < 1 ||
-      _stepCount != static_cast<long long>(stepsPerPath) * n + 1)
-    return;
-
+void PlanOrbitKeyframes(PlayStep* steps, int pathCount, const KeyframeFraming& framing,
+                        const Ryx3DViewpoint& main) {
+  const int n = pathCount;
   Ryx3DViewpoint running(main);
-  const float pixelAspect = _viewer->GetSupport()->GetPixelAspect();
-  const float framingScale = _viewer->GetSupport()->GetFramingScale();
-  float width = 0;
-  float height = 0;
-  _viewer->GetGraphicSize(&width, &height);
-  const auto reframeOn = [&](const PlayStep& step) {
-    ChangeIfFinite(running, [&](Ryx3DViewpoint& view) {
-      view.Reframe(width, height, pixelAspect, framingScale, step.sphere);
-    });
-  };
+  for (int i = 0; i < n; ++i) {
+    PlayStep& transition = steps[kOrbitStepsPerPath * i];
+    PlayStep& orbit = steps[kOrbitStepsPerPath * i + 1];
+    PlayStep& hold = steps[kOrbitStepsPerPath * i + 2];
 
-  if (orbitTour) {
-    for (int i = 0; i < n; ++i) {
-      PlayStep& transition = _steps[kOrbitStepsPerPath * i];
-      PlayStep& orbit = _steps[kOrbitStepsPerPath * i + 1];
-      PlayStep& hold = _steps[kOrbitStepsPerPath * i + 2];
+    transition.fromView = running;
+    transition.orbitAngle = 0.0;
+    ReframeOn(running, framing, transition);
+    if (i < n - 1) {
+      const RyxMathPointf& next = steps[kOrbitStepsPerPath * (i + 1)].sphere.GetCenter();
+      ChangeIfFinite(running, [&](Ryx3DViewpoint& view) { TurnTowardNext(view, next); });
+    }
+    transition.toView = running;
+
+    orbit.fromView = running;
+    orbit.toView = running;
+    // The orbit keeps turning the way the approach was turning. Without a turn about
+    // the vertical, the first orbit goes counterclockwise and every later one as the
+    // orbit before it.
+    double angle = static_cast<double>(SightTurnAboutVertical(transition, orbit)) * Ryx2PI;
+    if (angle == 0.0) angle = i == 0 ? Ryx2PI : steps[kOrbitStepsPerPath * (i - 1) + 1].orbitAngle;
+    orbit.orbitAngle = angle;
+
+    hold.fromView = running;
+    hold.toView = running;
+    hold.orbitAngle = 0.0;
+  }
+  CloseTour(steps[kOrbitStepsPerPath * n], running, main);
+}
+
+void PlanStandardViewKeyframes(PlayStep* steps, int pathCount, const KeyframeFraming& framing,
+                               const Ryx3DViewpoint& main) {
+  const int n = pathCount;
+  Ryx3DViewpoint running(main);
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < kStandardViewCount; ++j) {
+      PlayStep& transition = steps[kViewStepsPerPath * i + 2 * j];
+      PlayStep& hold = steps[kViewStepsPerPath * i + 2 * j + 1];
 
       transition.fromView = running;
       transition.orbitAngle = 0.0;
-      reframeOn(transition);
-      if (i < n - 1) {
-        const RyxMathPointf& next = _steps[kOrbitStepsPerPath * (i + 1)].sphere.GetCenter();
-        ChangeIfFinite(running, [&](Ryx3DViewpoint& view) { TurnTowardNext(view, next); });
-      }
+      SetStandardView(running, j);
+      ReframeOn(running, framing, transition);
       transition.toView = running;
-
-      orbit.fromView = running;
-      orbit.toView = running;
-      // The orbit keeps turning the way the approach was turning. Without a turn about
-      // the vertical, the first orbit goes counterclockwise and every later one as the
-      // orbit before it.
-      double angle = static_cast<double>(SightTurnAboutVertical(transition, orbit)) * Ryx2PI;
-      if (angle == 0.0) angle = i == 0 ? Ryx2PI : _steps[kOrbitStepsPerPath * i - 2].orbitAngle;
-      orbit.orbitAngle = angle;
 
       hold.fromView = running;
       hold.toView = running;
       hold.orbitAngle = 0.0;
     }
-  } else {
-    for (int i = 0; i < n; ++i) {
-      for (int j = 0; j < kStandardViewCount; ++j) {
-        PlayStep& transition = _steps[kViewStepsPerPath * i + 2 * j];
-        PlayStep& hold = _steps[kViewStepsPerPath * i + 2 * j + 1];
-
-        transition.fromView = running;
-        transition.orbitAngle = 0.0;
-        SetStdViewpoint(running, j);
-        reframeOn(transition);
-        transition.toView = running;
-
-        hold.fromView = running;
-        hold.toView = running;
-        hold.orbitAngle = 0.0;
-      }
-    }
   }
-
-  // The closing move: from where the last element left the camera back to the camera
-  // the tour started from. It never reads an orbit angle.
-  PlayStep& closing = _steps[_stepCount - 1];
-  closing.fromView = running;
-  closing.toView = main;
+  CloseTour(steps[kViewStepsPerPath * n], running, main);
 }

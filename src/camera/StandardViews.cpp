@@ -1,9 +1,10 @@
 // The seven standard views of the standard-views tour, in the scene's axes with +z
 // the vertical.
+#include "camera/StandardViews.h"
+
 #include <cmath>
 
 #include "RyxMath.h"
-#include "RyxOrvPlayController.h"
 #include "RyxViewpoint.h"
 #include "camera/CameraMaths.h"
 
@@ -47,7 +48,7 @@ ViewDirections StandardView(int index) {
 
 }  // namespace
 
-void RyxOrvPlayController::SetStdViewpoint(Ryx3DViewpoint& viewpoint, int index) {
+void SetStandardView(Ryx3DViewpoint& viewpoint, int index) {
   const ViewDirections view = StandardView(index);
   viewpoint.BeginModification();
   viewpoint.SetSightDirectionAs(RyxMathDirectionf(view.sight));

@@ -1,0 +1,134 @@
+// The frames of the camera animation as free functions on plain camera states: the
+// eased tween between two states, the orbit about an axis line, and the writing of a
+// frame into a viewpoint. Nothing here keeps state: the controller holds the running
+// animation and hands its values in on every frame. Inline, so that the per-frame
+// maths stays on plain values in the caller's frame.
+#pragma once
+
+#include <cmath>
+
+#include "RyxMath.h"
+#include "RyxOrvCameraState.h"
+#include "RyxViewpoint.h"
+#include "camera/CameraCapture.h"
+#include "camera/CameraMaths.h"
+
+// The unsigned angle (radians, 0 to π) through which `from` turns into `to`.
+inline double TurnAngle(const RyxMathDirection& from, const RyxMathDirection& to) {
+  return RyxMathVector(from).AngleTo(RyxMathVector(to));
+}
+
+// The line through the host's origin point about which `from` turns into `to`: along
+// from × to, or along `to` itself when the two are parallel and their cross product
+// gives no usable axis.
+inline RyxMathLine TurnAxis(const RyxMathDirection& from, const RyxMathDirection& to) {
+  const RyxMathVector u(from);
+  const RyxMathVector v(to);
+  RyxMathVector axis = u ^ v;
+  if (u.IsParallel(v)) axis = v;
+  return RyxMathLine(RyxMathO, axis);
+}
+
+// The unit sight from `origin` toward `target`: the difference in float, then the
+// normalisation in double.
+inline RyxMathDirection SightBetween(const RyxMathPointf& origin, const RyxMathPointf& target) {
+  const RyxMathVectorf towardTarget = target - origin;
+  return NormalisedDirection(towardTarget.x, towardTarget.y, towardTarget.z);
+}
+
+// The camera `e` seconds into a tween of `duration` seconds from `from` to `to`; `e`
+// is the step's clamped time, at most `duration`. Eye and target are eased coordinate
+// by coordinate (eye x, y, z, then target x, y, z) and the sight joins them. The up
+// direction turns about `upAxis` by the eased share of `upAngle`, and stays `from`'s
+// when that share is not above `epsilon`; the projection direction turns likewise
+// about `projAxis` by the eased share of `projAngle`, and stays `from`'s when the whole
+// of `projAngle` is not above `epsilon`. The zoom or angle is eased; the projection
+// type is the end's. The frame carries a projection direction when either state has
+// one of its own. Angles in radians, `epsilon` too.
+inline CameraState TweenFrame(const CameraState& from, const CameraState& to,
+                              const RyxMathLine& upAxis, double upAngle,
+                              const RyxMathLine& projAxis, double projAngle, float e,
+                              float duration, double epsilon) {
+  EaseAtTime ease(e, duration);
+  CameraState frame;
+  frame.hasProjectionDir = (to.hasProjectionDir != 0 || from.hasProjectionDir != 0) ? 1 : 0;
+  for (int c = 0; c < 3; ++c)
+    frame.origin[c] = ease(from.origin[c], to.origin[c]);
+  for (int c = 0; c < 3; ++c)
+    frame.target[c] = ease(from.target[c], to.target[c]);
+  frame.sight = SightBetween(frame.origin, frame.target);
+
+  const float phi = ease(0.0f, static_cast<float>(upAngle));
+  if (std::fabs(static_cast<double>(phi)) > epsilon)
+    frame.up = NormalisedDirection(RyxMathTransformation(upAxis, static_cast<double>(phi)) *
+                                   RyxMathVector(from.up));
+  else
+    frame.up = from.up;
+
+  frame.zoomOrAngle = ease(from.zoomOrAngle, to.zoomOrAngle);
+
+  // Tested on the whole angle: a projection direction that does not turn over the
+  // step is left exactly as it started.
+  if (std::fabs(projAngle) > epsilon) {
+    const float psi = ease(0.0f, static_cast<float>(projAngle));
+    frame.projectionDir =
+        NormalisedDirection(RyxMathTransformation(projAxis, static_cast<double>(psi)) *
+                            RyxMathVector(from.projectionDir));
+  } else {
+    frame.projectionDir = from.projectionDir;
+  }
+  frame.projectionType = to.projectionType;
+  return frame;
+}
+
+// The camera `e` seconds into an orbit of `from` by `angle` radians (signed, right-hand
+// rule) about `axis` over `duration` seconds; `e` is the step's clamped time. The eye
+// turns by the share of the angle that has elapsed, the target stays and the sight
+// follows the eye; the up direction turns with the eye. Everything else is `from`'s,
+// the projection direction unturned. A duration that is not positive is at its end
+// from the start: the whole angle.
+inline CameraState OrbitFrame(const CameraState& from, const RyxMathLine& axis, double angle,
+                              float e, float duration) {
+  CameraState frame;
+  frame.hasProjectionDir = from.hasProjectionDir != 0 ? 1 : 0;
+  const double theta =
+      duration > 0.0f ? static_cast<double>(e) * angle / static_cast<double>(duration) : angle;
+  const RyxMathTransformation rotation(theta, axis);
+  const RyxMathPoint eye = rotation * static_cast<RyxMathPoint>(from.origin);
+  frame.origin = RyxMathPointf(static_cast<float>(eye.x), static_cast<float>(eye.y),
+                               static_cast<float>(eye.z));
+  frame.target = from.target;
+  frame.sight = SightBetween(frame.origin, frame.target);
+  frame.up = NormalisedDirection(rotation * RyxMathVector(from.up));
+  frame.zoomOrAngle = from.zoomOrAngle;
+  frame.projectionType = from.projectionType;
+  frame.projectionDir = from.projectionDir;
+  return frame;
+}
+
+// Writes `frame` into `viewpoint` as one modification: eye, sight, target, up,
+// projection type, then the zoom (projection type 0) or the angle, and the projection
+// direction only when the frame has one.
+//
+// A frame with a value that is not finite (the eased eye between the two ends of the
+// float range, an orbit swinging the eye past it) is not written at all: the camera
+// stays on the last finite frame, and the next finite frame takes it on from there.
+// The viewer is never handed a camera it cannot draw. Returns whether it wrote.
+inline bool WriteCameraFrame(Ryx3DViewpoint& viewpoint, const CameraState& frame) {
+  if (!IsFiniteCamera(frame)) return false;
+  viewpoint.BeginModification();
+  viewpoint.SetOrigin(frame.origin);
+  viewpoint.SetSightDirectionAs(RyxMathDirectionf(frame.sight));
+  viewpoint.SetTarget(frame.target);
+  viewpoint.SetUpDirection(RyxMathDirectionf(frame.up));
+  viewpoint.SetProjectionType(frame.projectionType);
+  float zoomOrAngle = frame.zoomOrAngle;
+  if (frame.projectionType == 0)
+    viewpoint.SetZoom(zoomOrAngle);
+  else
+    viewpoint.SetAngle(zoomOrAngle);
+  if (frame.hasProjectionDir != 0)
+    viewpoint.SetProjectionDirectionAs(RyxMathDirectionf(frame.projectionDir));
+  viewpoint.EndModification(1);
+  return true;
+}

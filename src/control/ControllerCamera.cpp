@@ -1,0 +1,104 @@
+// The controller's camera animation: its members hold the running animation, and the
+// camera core (camera/) computes each frame, each standard view and each tour's
+// keyframes. These members only hand their values over and keep the results.
+#include "RyxApplication.h"
+#include "RyxOrvPlayController.h"
+#include "RyxViewpoint.h"
+#include "RyxVizViewer.h"
+#include "camera/CameraCapture.h"
+#include "camera/CameraFrames.h"
+#include "camera/CameraMaths.h"
+#include "camera/KeyframePlanning.h"
+#include "camera/StandardViews.h"
+#include "common/PlayStep.h"
+
+namespace {
+
+// The angle tolerance of the tween, `epsilon`: fetched from the host's default
+// tolerance once per process, on the first tween frame (`initialized` is -1 until
+// then, 1 afterwards). Orbit frames never ask for it.
+double TweenTolerance(double& epsilon, int& initialized) {
+  if (initialized == -1) {
+    initialized = 1;
+    epsilon = RyxGetDefaultTolerance()->GetAngleTolerance();
+  }
+  return epsilon;
+}
+
+}  // namespace
+
+float RyxOrvPlayController::Interpolate(float t, float duration, float a, float b) const {
+  return EaseCurve(t, duration, a, b);
+}
+
+void RyxOrvPlayController::AnimateViewpoint(const Ryx3DViewpoint& from, const Ryx3DViewpoint& to,
+                                            float duration, float t0) {
+  if (_viewer == nullptr) return;
+  _isOrbit = 0;
+  CaptureCameraState(from, _from);
+  CaptureCameraState(to, _to);
+  _stepDuration = duration;
+  // The up and projection directions turn, each about an axis of its own, through the
+  // unsigned angle between their start and end.
+  _upAngle = TurnAngle(_from.up, _to.up);
+  _upAxis = TurnAxis(_from.up, _to.up);
+  _projAngle = TurnAngle(_from.projectionDir, _to.projectionDir);
+  _projAxis = TurnAxis(_from.projectionDir, _to.projectionDir);
+  UpdateViewpoint(t0);
+}
+
+void RyxOrvPlayController::RotateViewpoint(const Ryx3DViewpoint& viewpoint, double angle,
+                                           RyxMathLine& axis, float duration, float t0) {
+  if (_viewer == nullptr) return;
+  _orbitAngle = angle;
+  _isOrbit = 1;
+  _orbitAxis = axis;
+  // An orbit has one state: only the eye and the directions turn.
+  CaptureCameraState(viewpoint, _from);
+  _to = _from;
+  _stepDuration = duration;
+  UpdateViewpoint(t0);
+}
+
+void RyxOrvPlayController::UpdateViewpoint(float t) {
+  if (_viewer == nullptr) return;
+  // The last frame of a step is drawn at exactly its duration: the step driver takes
+  // that equality as the end of the step.
+  _stepElapsed = t < _stepDuration ? t : _stepDuration;
+  Ryx3DViewpoint& main = _viewer->GetMain3DViewpoint();
+
+  // A frame that is not written still asks for its redraw and reports the position:
+  // the step's time runs on whatever the camera shows.
+  if (_isOrbit)
+    WriteCameraFrame(main, OrbitFrame(_from, _orbitAxis, _orbitAngle, _stepElapsed, _stepDuration));
+  else
+    WriteCameraFrame(main,
+                     TweenFrame(_from, _to, _upAxis, _upAngle, _projAxis, _projAngle, _stepElapsed,
+                                _stepDuration, TweenTolerance(_Epsilon, _IsEpsilonInitialized)));
+  if (_viewer != nullptr) _viewer->RequestRedraw();
+  // The position report follows the frame.
+  ReportPosition();
+}
+
+void RyxOrvPlayController::SetStdViewpoint(Ryx3DViewpoint& viewpoint, int index) {
+  SetStandardView(viewpoint, index);
+}
+
+void RyxOrvPlayController::PlanKeyframes(Ryx3DViewpoint& main) {
+  const int n = _paths.Size();
+  const bool orbitTour = _navigationMode == Orbit;
+  const int stepsPerPath = orbitTour ? kOrbitStepsPerPath : kViewStepsPerPath;
+  // Only a table built for these paths in this mode is planned.
+  if (_viewer == nullptr || _steps == nullptr || n < 1 ||
+      _stepCount != static_cast<long long>(stepsPerPath) * n + 1)
+    return;
+
+  KeyframeFraming framing;
+  framing.pixelAspect = _viewer->GetSupport()->GetPixelAspect();
+  framing.framingScale = _viewer->GetSupport()->GetFramingScale();
+  _viewer->GetGraphicSize(&framing.width, &framing.height);
+  if (orbitTour)
+    PlanOrbitKeyframes(_steps, n, framing, main);
+  else
+    PlanStandardViewKeyframes(_steps, n, framing, main);
+}
