@@ -133,20 +133,21 @@ void ReframeOn(Ryx3DViewpoint& running, const KeyframeFraming& framing, const Pl
 
 }  // namespace
 
-void PlanOrbitKeyframes(PlayStep* steps, int pathCount, const KeyframeFraming& framing,
-                        const Ryx3DViewpoint& main) {
+void PlanOrbitKeyframes(const TourMode& mode, PlayStep* steps, int pathCount,
+                        const KeyframeFraming& framing, const Ryx3DViewpoint& main) {
   const int n = pathCount;
+  const int stride = mode.StepsPerPath();
   Ryx3DViewpoint running(main);
   for (int i = 0; i < n; ++i) {
-    PlayStep& transition = steps[kOrbitStepsPerPath * i];
-    PlayStep& orbit = steps[kOrbitStepsPerPath * i + 1];
-    PlayStep& hold = steps[kOrbitStepsPerPath * i + 2];
+    PlayStep& transition = steps[stride * i];
+    PlayStep& orbit = steps[stride * i + 1];
+    PlayStep& hold = steps[stride * i + 2];
 
     transition.fromView = running;
     transition.orbitAngle = 0.0;
     ReframeOn(running, framing, transition);
     if (i < n - 1) {
-      const RyxMathPointf& next = steps[kOrbitStepsPerPath * (i + 1)].sphere.GetCenter();
+      const RyxMathPointf& next = steps[stride * (i + 1)].sphere.GetCenter();
       ChangeIfFinite(running, [&](Ryx3DViewpoint& view) { TurnTowardNext(view, next); });
     }
     transition.toView = running;
@@ -157,24 +158,25 @@ void PlanOrbitKeyframes(PlayStep* steps, int pathCount, const KeyframeFraming& f
     // the vertical, the first orbit goes counterclockwise and every later one as the
     // orbit before it.
     double angle = static_cast<double>(SightTurnAboutVertical(transition, orbit)) * Ryx2PI;
-    if (angle == 0.0) angle = i == 0 ? Ryx2PI : steps[kOrbitStepsPerPath * (i - 1) + 1].orbitAngle;
+    if (angle == 0.0) angle = i == 0 ? Ryx2PI : steps[stride * (i - 1) + 1].orbitAngle;
     orbit.orbitAngle = angle;
 
     hold.fromView = running;
     hold.toView = running;
     hold.orbitAngle = 0.0;
   }
-  CloseTour(steps[kOrbitStepsPerPath * n], running, main);
+  CloseTour(steps[stride * n], running, main);
 }
 
-void PlanStandardViewKeyframes(PlayStep* steps, int pathCount, const KeyframeFraming& framing,
-                               const Ryx3DViewpoint& main) {
+void PlanStandardViewKeyframes(const TourMode& mode, PlayStep* steps, int pathCount,
+                               const KeyframeFraming& framing, const Ryx3DViewpoint& main) {
   const int n = pathCount;
+  const int stride = mode.StepsPerPath();
   Ryx3DViewpoint running(main);
   for (int i = 0; i < n; ++i) {
-    for (int j = 0; j < kStandardViewCount; ++j) {
-      PlayStep& transition = steps[kViewStepsPerPath * i + 2 * j];
-      PlayStep& hold = steps[kViewStepsPerPath * i + 2 * j + 1];
+    for (int j = 0; j < mode.visitsPerPath; ++j) {
+      PlayStep& transition = steps[stride * i + mode.stepsPerVisit * j];
+      PlayStep& hold = steps[stride * i + mode.stepsPerVisit * j + 1];
 
       transition.fromView = running;
       transition.orbitAngle = 0.0;
@@ -187,5 +189,5 @@ void PlanStandardViewKeyframes(PlayStep* steps, int pathCount, const KeyframeFra
       hold.orbitAngle = 0.0;
     }
   }
-  CloseTour(steps[kViewStepsPerPath * n], running, main);
+  CloseTour(steps[stride * n], running, main);
 }

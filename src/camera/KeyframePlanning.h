@@ -1,32 +1,19 @@
 // Keyframe planning, one function per tour mode: every step's start and end cameras
 // and every orbit's signed angle, planned on a running copy of the tour's starting
-// camera so that each step starts where the one before it ends.
+// camera so that each step starts where the one before it ends. Both are
+// PlanKeyframesFunction (common/TourMode.h); `mode` gives the layout of the table.
 #pragma once
 
-#include "common/PlayStep.h"
+#include "common/TourMode.h"
 
-class Ryx3DViewpoint;
+// The orbit tour: one visit per path of a move, an orbit and a hold. The move frames
+// the element and, for every element but the last, turns toward the next one; the
+// orbit turns the full circle in the sense the sight was turning at the end of the
+// move; the hold rests there.
+void PlanOrbitKeyframes(const TourMode& mode, PlayStep* steps, int pathCount,
+                        const KeyframeFraming& framing, const Ryx3DViewpoint& main);
 
-// Steps per path of each tour's table.
-constexpr int kOrbitStepsPerPath = 3;  // move, orbit, hold
-constexpr int kViewStepsPerPath = 14;  // a move and a hold for each standard view
-
-// What the host's reframing takes besides the sphere: the viewer's graphic size and
-// two values of its drawing support, read once per tour start.
-struct KeyframeFraming {
-  float width = 0;
-  float height = 0;
-  float pixelAspect = 0;
-  float framingScale = 0;
-};
-
-// Plans the orbit tour's records `steps` (kOrbitStepsPerPath per path for `pathCount`
-// paths, at least 1, then the closing step), from `main`, the camera the tour starts
-// from, back to it. Writes fromView, toView and orbitAngle (the closing step's angle is
-// not written); reads duration and sphere. Every keyframe is finite.
-void PlanOrbitKeyframes(PlayStep* steps, int pathCount, const KeyframeFraming& framing,
-                        const Ryx3DViewpoint& main);
-
-// The same for the standard-views tour (kViewStepsPerPath per path).
-void PlanStandardViewKeyframes(PlayStep* steps, int pathCount, const KeyframeFraming& framing,
-                               const Ryx3DViewpoint& main);
+// The standard-views tour: one visit per standard view and path, visit j of a path on
+// view j: a move that turns to the view and frames the element, then a hold.
+void PlanStandardViewKeyframes(const TourMode& mode, PlayStep* steps, int pathCount,
+                               const KeyframeFraming& framing, const Ryx3DViewpoint& main);

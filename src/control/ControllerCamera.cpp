@@ -8,9 +8,9 @@
 #include "camera/CameraCapture.h"
 #include "camera/CameraFrames.h"
 #include "camera/CameraMaths.h"
-#include "camera/KeyframePlanning.h"
 #include "camera/StandardViews.h"
 #include "common/PlayStep.h"
+#include "control/TourModes.h"
 
 namespace {
 
@@ -86,19 +86,13 @@ void RyxOrvPlayController::SetStdViewpoint(Ryx3DViewpoint& viewpoint, int index)
 
 void RyxOrvPlayController::PlanKeyframes(Ryx3DViewpoint& main) {
   const int n = _paths.Size();
-  const bool orbitTour = _navigationMode == Orbit;
-  const int stepsPerPath = orbitTour ? kOrbitStepsPerPath : kViewStepsPerPath;
+  const TourMode& mode = TourModeFor(_navigationMode);
   // Only a table built for these paths in this mode is planned.
-  if (_viewer == nullptr || _steps == nullptr || n < 1 ||
-      _stepCount != static_cast<long long>(stepsPerPath) * n + 1)
-    return;
+  if (_viewer == nullptr || _steps == nullptr || n < 1 || _stepCount != mode.StepCount(n)) return;
 
   KeyframeFraming framing;
   framing.pixelAspect = _viewer->GetSupport()->GetPixelAspect();
   framing.framingScale = _viewer->GetSupport()->GetFramingScale();
   _viewer->GetGraphicSize(&framing.width, &framing.height);
-  if (orbitTour)
-    PlanOrbitKeyframes(_steps, n, framing, main);
-  else
-    PlanStandardViewKeyframes(_steps, n, framing, main);
+  mode.plan(mode, _steps, n, framing, main);
 }

@@ -1,5 +1,6 @@
-// The step table: its two patterns, counts, total duration, end positions and the
-// lookups by position and by focus index.
+// The step table, laid out by the description of the tour's mode (control/TourModes.h):
+// its count, total duration, records and end positions, and the lookups by position
+// and by focus index.
 #include <algorithm>
 #include <climits>
 #include <new>
@@ -7,16 +8,9 @@
 #include "RyxOrvPlayController.h"
 #include "RyxRep.h"
 #include "common/PlayStep.h"
+#include "control/TourModes.h"
 
 namespace {
-
-// Seconds of each step kind, per tour.
-constexpr float kOrbitTransition = 3.0f;
-constexpr float kOrbitTurn = 6.0f;
-constexpr float kOrbitHold = 0.1f;
-constexpr float kViewTransition = 2.0f;
-constexpr float kViewHold = 1.0f;
-constexpr int kStandardViewCount = 7;
 
 // The resolution of one path's leaf, shared by every record of that path.
 struct LeafResolution {
@@ -48,19 +42,15 @@ void WriteStep(PlayStep& step, int kind, int focusIndex, float duration, const L
 
 void RyxOrvPlayController::SetStepCountAndTotal(int pathCount) {
   const int n = pathCount;
-  // A count of records that an int cannot hold leaves no table to build.
-  if (n < 0 || n > (INT_MAX - 1) / 14) {
+  // A count of records that an int cannot hold, in any mode, leaves no table to build.
+  if (n < 0 || n > (INT_MAX - 1) / MostStepsPerPath()) {
     _totalDuration = 0.0f;
     _stepCount = 0;
     return;
   }
-  if (_navigationMode == Orbit) {
-    _totalDuration = static_cast<float>(n) * 9.1f + 3.0f;
-    _stepCount = 3 * n + 1;
-  } else {
-    _totalDuration = static_cast<float>(static_cast<double>(7 * n) * 3.0 + 2.0);
-    _stepCount = 14 * n + 1;
-  }
+  const TourMode& mode = TourModeFor(_navigationMode);
+  _totalDuration = mode.totalDuration(mode, n);
+  _stepCount = static_cast<int>(mode.StepCount(n));
 }
 
 void RyxOrvPlayController::BuildStepTable() {
@@ -71,20 +61,23 @@ void RyxOrvPlayController::BuildStepTable() {
   if (_steps == nullptr) return;
   float sum = 0.0f;
   int s = 0;
-  const bool orbitTour = _navigationMode == Orbit;
+  const TourMode& mode = TourModeFor(_navigationMode);
+  // The visit's rules as local values, which the host calls below cannot be thought to
+  // change: they stay in registers from record to record.
+  const int visits = mode.visitsPerPath;
+  const int stepsPerVisit = mode.stepsPerVisit;
+  TourStepRule rules[TourMode::kMostStepsPerVisit] = {};
+  for (int k = 0; k < stepsPerVisit; ++k)
+    rules[k] = mode.visit[k];
   // One leaf resolution per path, copied into each of its records.
   for (int i = 0; i < _paths.Size(); ++i) {
     LeafResolution leaf;
     leaf.path = _paths[i];
     GetLeafRep(leaf.path, &leaf.leaf, leaf.sphere, leaf.matrix, leaf.style);
-    if (orbitTour) {
-      WriteStep(_steps[s++], kTransitionStep, i, kOrbitTransition, leaf, _totalDuration, sum);
-      WriteStep(_steps[s++], kOrbitStep, i, kOrbitTurn, leaf, _totalDuration, sum);
-      WriteStep(_steps[s++], kHoldStep, i, kOrbitHold, leaf, _totalDuration, sum);
-    } else {
-      for (int v = 0; v < kStandardViewCount; ++v) {
-        WriteStep(_steps[s++], kTransitionStep, v, kViewTransition, leaf, _totalDuration, sum);
-        WriteStep(_steps[s++], kHoldStep, v, kViewHold, leaf, _totalDuration, sum);
+    for (int v = 0; v < visits; ++v) {
+      for (int k = 0; k < stepsPerVisit; ++k) {
+        const int focus = rules[k].focus == FocusRule::kPathIndex ? i : v;
+        WriteStep(_steps[s++], rules[k].kind, focus, rules[k].duration, leaf, _totalDuration, sum);
       }
     }
   }
@@ -95,8 +88,7 @@ void RyxOrvPlayController::BuildStepTable() {
   first.sphere = _steps[0].sphere;
   first.matrix = _steps[0].matrix;
   first.style = _steps[0].leafStyle;
-  WriteStep(_steps[s], kTransitionStep, 0, orbitTour ? kOrbitTransition : kViewTransition, first,
-            _totalDuration, sum);
+  WriteStep(_steps[s], kTransitionStep, 0, mode.closingDuration, first, _totalDuration, sum);
 }
 
 int RyxOrvPlayController::FindStepByPos(float pos) const {
