@@ -119,38 +119,43 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   RyxOrvPlayController(const RyxOrvPlayController&) = delete;
   RyxOrvPlayController& operator=(const RyxOrvPlayController&) = delete;
 
-  // ---- controller object and lifecycle
+  // ---- controller object and lifecycle (control/ControllerLifecycle.cpp)
+  // Ends a running tour without ReplayDone: drops its subscriptions, tick and clock,
+  // takes the focus bag out of the viewpoint and gives the scene its appearance back.
+  void TakeDownRunningTour();
+  // Releases one tour's resources (paths, table, snapshot, focus bag, ghosting records)
+  // without writing anything back to the scene; safe to call twice.
   void CleanUp();
   void DestroyFocusBag();
 
-  // ---- step table
+  // ---- step table (control/StepTable.cpp), laid out by the mode's description
   void SetStepCountAndTotal(int pathCount);
   void BuildStepTable();
   int FindStepByPos(float pos) const;  // -1 when no step holds pos
   float GetStepStartPos(int step) const;
   int FindStepByFocus(int focus) const;  // -1 when no step has that focus
 
-  // ---- tour start
-  void TakeDownRunningTour();
+  // ---- tour start (control/TourStart.cpp)
   void KeepPathsHeldBy(list<RyxRepPath>* paths);
 
-  // ---- transport
+  // ---- transport (control/Transport.cpp)
   void ViewerDestroyedCB(const char*, void*, RyxNotification*, void*, int);
-  void ArmTick();
-  void CancelTick();
-  void RestartClock();
-  void StopClock();
-  void DropStepSubscription();
   long SeekToFocus(int focus);
 
-  // ---- step driver
+  // ---- step driver (control/StepDriver.cpp)
   void UpdateStep(int step, float t0);
   static void TimeoutViewerUpdateCB(RyxCommand* command, int, void*);
   void ViewerUpdateCB(const char*, void*, RyxNotification*, void*, int);
   void StepUpdateCB(const char*, void*, RyxNotification*, void*, int);
   void ReportPosition();
+  // The tick, the step's clock and the end-of-animation subscription.
+  void ArmTick();     // the next tick in 34 ms, only while the subscription is held
+  void CancelTick();  // the pending tick, if any
+  void RestartClock();
+  void StopClock();
+  void DropStepSubscription();
 
-  // ---- viewpoint tween
+  // ---- viewpoint tween: adapters over the camera core (control/ControllerCamera.cpp)
   float Interpolate(float t, float duration, float a, float b) const;
   void AnimateViewpoint(const Ryx3DViewpoint& from, const Ryx3DViewpoint& to, float duration,
                         float t0);
@@ -158,11 +163,11 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
                        float duration, float t0);
   void UpdateViewpoint(float t);
 
-  // ---- standard views and keyframe planning
+  // ---- standard views and keyframe planning: adapters over the camera core, likewise
   void SetStdViewpoint(Ryx3DViewpoint& viewpoint, int index);
   void PlanKeyframes(Ryx3DViewpoint& main);
 
-  // ---- leaf resolution, focus highlight, ghosting
+  // ---- leaf resolution, focus highlight, ghosting (emphasis/)
   void GetLeafRep(RyxRepPath* path, Ryx3DRep** leaf, Ryx3DBoundingSphere& sphere,
                   Ryx4x4Matrix& matrix, int& style) const;
   void SetFocusRep(Ryx3DRep* rep, Ryx4x4Matrix& matrix, const int& style);

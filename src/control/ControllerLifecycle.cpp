@@ -1,6 +1,6 @@
 // The controller object: construction, the process-wide singleton and its exit-time
-// destruction, the release of one tour's resources, the notification names and the
-// module marker.
+// destruction, the take-down of a running tour and the release of one tour's
+// resources, the notification names and the module marker.
 #include <new>
 
 #include "RyxApplication.h"
@@ -9,6 +9,7 @@
 #include "RyxOrvPlayController.h"
 #include "RyxRep.h"
 #include "RyxViewpoint.h"
+#include "RyxVizViewer.h"
 #include "common/AppendUnique.h"
 #include "common/Ownership.h"
 #include "common/PlayStep.h"
@@ -98,6 +99,25 @@ int RyxOrvPlayController::CleanUp(int) {
     _controller = nullptr;
   }
   return 0;
+}
+
+void RyxOrvPlayController::TakeDownRunningTour() {
+  // The viewer-destroyed subscription is removed on the viewer it was made on.
+  if (_viewerDestroyedCb != 0) {
+    RemoveCallback(_subscribedViewer != nullptr ? _subscribedViewer : _viewer, _viewerDestroyedCb);
+    _viewerDestroyedCb = 0;
+  }
+  _subscribedViewer = nullptr;
+  DropStepSubscription();
+  CancelTick();
+  StopClock();
+  // The focus bag leaves the viewpoint before it is destroyed; the leaf it showed is
+  // the scene's and survives.
+  ClearFocusRep();
+  DestroyFocusBag();
+  // The scene gets its own appearance back.
+  RestoreGhostedBags();
+  ReactivateForcedMaterials();
 }
 
 void RyxOrvPlayController::CleanUp() {

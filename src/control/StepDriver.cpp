@@ -1,11 +1,18 @@
 // The step driver: starts steps, ticks every 34 ms, reports the position and moves
-// on to the next step when the running one's time is up.
+// on to the next step when the running one's time is up; and the tick, the step's
+// clock and the end-of-animation subscription that the transport starts and stops it
+// with.
 #include <climits>
 
 #include "RyxApplication.h"
 #include "RyxOrvPlayController.h"
 #include "RyxVizViewer.h"
 #include "common/PlayStep.h"
+
+namespace {
+// Milliseconds between ticks: one frame each.
+constexpr int kTickMs = 34;
+}  // namespace
 
 void RyxOrvPlayController::UpdateStep(int step, float t0) {
   if (step < 0 || step >= _stepCount || _steps == nullptr) return;
@@ -136,4 +143,34 @@ void RyxOrvPlayController::StepUpdateCB(const char*, void*, RyxNotification*, vo
     if (RyxCallbackManager* manager = _viewer->GetCallbackManager())
       manager->DispatchCallbacks(RyxVizViewer::VIEWER_END_VIEWPOINT_ANIMATION(), nullptr, nullptr);
   }
+}
+
+void RyxOrvPlayController::ArmTick() {
+  // The tick runs only while the tour plays, that is while the end-of-animation
+  // subscription is held: a tour paused from inside a tick or a step start, or on a
+  // viewer that cannot be subscribed to, is not ticked on.
+  if (_animationEndCb == 0) return;
+  if (RyxApplication* app = RyxApplication::MainApplication())
+    app->AddTimeOut(kTickMs, this, this, &RyxOrvPlayController::TimeoutViewerUpdateCB, nullptr);
+}
+
+void RyxOrvPlayController::CancelTick() {
+  if (RyxApplication* app = RyxApplication::MainApplication()) app->RemoveTimeOut(kTickMs, this);
+}
+
+void RyxOrvPlayController::RestartClock() {
+  StopClock();
+  _timerId = RyxResetTimes(-1);
+}
+
+void RyxOrvPlayController::StopClock() {
+  if (_timerId == -1) return;
+  RyxReleaseTimes(_timerId);
+  _timerId = -1;
+}
+
+void RyxOrvPlayController::DropStepSubscription() {
+  if (_animationEndCb == 0) return;
+  RemoveCallback(_viewer, _animationEndCb);
+  _animationEndCb = 0;
 }

@@ -1,6 +1,5 @@
 // The transport: resume, pause, seek by position and by focus index, read position
 // and focus, step to the next or previous focus, end the tour.
-#include "RyxApplication.h"
 #include "RyxOrvPlayController.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
@@ -12,36 +11,6 @@ namespace {
 constexpr int kFirstFocus = 0;
 constexpr int kLastFocus = 6;
 }  // namespace
-
-void RyxOrvPlayController::ArmTick() {
-  // The tick runs only while the tour plays, that is while the end-of-animation
-  // subscription is held: a tour paused from inside a tick or a step start, or on a
-  // viewer that cannot be subscribed to, is not ticked on.
-  if (_animationEndCb == 0) return;
-  if (RyxApplication* app = RyxApplication::MainApplication())
-    app->AddTimeOut(34, this, this, &RyxOrvPlayController::TimeoutViewerUpdateCB, nullptr);
-}
-
-void RyxOrvPlayController::CancelTick() {
-  if (RyxApplication* app = RyxApplication::MainApplication()) app->RemoveTimeOut(34, this);
-}
-
-void RyxOrvPlayController::RestartClock() {
-  StopClock();
-  _timerId = RyxResetTimes(-1);
-}
-
-void RyxOrvPlayController::StopClock() {
-  if (_timerId == -1) return;
-  RyxReleaseTimes(_timerId);
-  _timerId = -1;
-}
-
-void RyxOrvPlayController::DropStepSubscription() {
-  if (_animationEndCb == 0) return;
-  RemoveCallback(_viewer, _animationEndCb);
-  _animationEndCb = 0;
-}
 
 long RyxOrvPlayController::Play() {
   if (_viewer == nullptr) return E_FAIL;
@@ -142,25 +111,6 @@ long RyxOrvPlayController::Prev() {
   if (target < kFirstFocus && _loop != 0) target = kLastFocus;
   if (target < kFirstFocus || target > kLastFocus) return E_FAIL;
   return SeekToFocus(target);
-}
-
-void RyxOrvPlayController::TakeDownRunningTour() {
-  // The viewer-destroyed subscription is removed on the viewer it was made on.
-  if (_viewerDestroyedCb != 0) {
-    RemoveCallback(_subscribedViewer != nullptr ? _subscribedViewer : _viewer, _viewerDestroyedCb);
-    _viewerDestroyedCb = 0;
-  }
-  _subscribedViewer = nullptr;
-  DropStepSubscription();
-  CancelTick();
-  StopClock();
-  // The focus bag leaves the viewpoint before it is destroyed; the leaf it showed is
-  // the scene's and survives.
-  ClearFocusRep();
-  DestroyFocusBag();
-  // The scene gets its own appearance back.
-  RestoreGhostedBags();
-  ReactivateForcedMaterials();
 }
 
 long RyxOrvPlayController::End() {
