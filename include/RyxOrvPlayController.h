@@ -12,10 +12,56 @@
 // - FocusChanged(): the element in focus changed (highlighted tours only);
 // - ReplayDone():   the tour ended (End, the viewer's destruction, or the end of a tour
 //                   without loop).
-// Listeners may call any transport operation, or start a new tour, from inside a
-// notification. They may also run the host's event loop themselves (as a modal dialog
-// does): the tick and the step callbacks are safe against such re-entry, and a tick
-// that comes before the running step's animation is set up draws nothing.
+//
+// States. The controller is in one of four:
+// - idle:    no tour has been started since the controller was made;
+// - playing: a tour runs: the tick draws a frame every 34 ms and the steps follow one
+//            another;
+// - paused:  a tour is held where Pause (or a seek while paused) left it, with a
+//            snapshot of the camera to resume from; nothing moves;
+// - ended:   the last tour was ended (End, the viewer's destruction, the end of a tour
+//            without loop) or a tour start was refused after it had taken the paths.
+//
+// What each call does in each state. A call that returns E_FAIL leaves the state as
+// it was, but for a tour start refused after it took the paths (Play below), which
+// leaves the controller ended.
+//
+//   call                       idle / ended                 playing / paused
+//   Play(paths, viewer, ...)   -> playing, from step 0      the tour is taken down (the
+//                                                           scene given back, no
+//                                                           ReplayDone), then as idle
+//   Play()                     E_FAIL                       playing: from the snapshot
+//                                                           (paused, or after a seek);
+//                                                           without one the running
+//                                                           step ends, the next starts
+//   Pause()                    E_FAIL                       paused (paused: the snapshot
+//                                                           is taken anew)
+//   SetPos, SetFocus,          E_FAIL                       the same state at the new
+//   Next, Prev                                              position; paused shows its
+//                                                           first frame
+//   End()                      E_FAIL                       -> ended, ReplayDone
+//   viewer destroyed           nothing                      -> ended, ReplayDone
+//   GetPos                     E_FAIL before the first      the position last reported
+//                              tour started; then the
+//                              position last reported
+//   GetFocus                   E_FAIL                       the running step's focus
+//
+// Notifications by state: idle and ended send none. Playing sends PosChanged as the
+// position moves, FocusChanged when a step on a new element starts, and ReplayDone at
+// the end of a tour without loop (a looping tour starts over at step 0, its position
+// back to 0 without a notification). Paused sends only what a call makes it send:
+// FocusChanged and PosChanged from a seek or Play(), ReplayDone from End or the
+// viewer's destruction.
+//
+// Listeners may call any operation of the controller from inside a notification,
+// Play(paths, ...) and End included; the call or tick that sent the notification then
+// leaves the tour as the listener left it (a tour a listener ended or replaced is not
+// advanced further, a step a listener sought to is not overridden). ReplayDone is
+// sent once the tour's resources are released, so its listeners find the controller
+// ended and may start the next tour at once. Listeners may also run the host's event
+// loop themselves (as a modal dialog does): the tick and the step callbacks are safe
+// against such re-entry, and a tick that comes before the running step's animation is
+// set up draws nothing.
 //
 // Everything runs on the host's user-interface thread.
 #pragma once
