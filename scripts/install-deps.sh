@@ -5,10 +5,11 @@ set -euo pipefail
 
 # clang-14 and libclang-rt-14-dev build and run the libFuzzer target (CMake preset fuzz).
 # libassimp-dev: model import in ryx-tour; assimp-testmodels: the models of the import
-# tests and of the demo tour (tests that need them skip without them).
+# tests and of the demo tour (tests that need them skip without them). doxygen: the API
+# reference (CMake target docs), built by CI with every warning an error.
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev libcli11-dev python3 binutils clang-14 libclang-rt-14-dev
-          libassimp-dev assimp-testmodels)
+          libassimp-dev assimp-testmodels doxygen)
 
 missing=()
 for p in "${packages[@]}"; do
