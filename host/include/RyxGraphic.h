@@ -1,11 +1,12 @@
-// Host graphic values: attribute sets, materials, 4×4 matrices and bounding spheres.
+/// @file
+/// Host graphic values: attribute sets, materials, 4×4 matrices and bounding spheres.
 #pragma once
 
 #include "RyxHostExport.h"
 #include "RyxMath.h"
 
-// A rep's graphic attributes. A: show mode (0 normal, 1 ghosted/see-through);
-// B: pick-ability level 0–255; C: overlay colour red, green, blue and alpha 0–255.
+/// A rep's graphic attributes. A: show mode (0 normal, 1 ghosted/see-through);
+/// B: pick-ability level 0–255; C: overlay colour red, green, blue and alpha 0–255.
 struct RYX_HOST_API RyxGraphicAttributeSet {
   int a = 0;
   int b = 0;
@@ -17,19 +18,19 @@ struct RYX_HOST_API RyxGraphicAttributeSet {
   bool operator!=(const RyxGraphicAttributeSet& o) const { return !(*this == o); }
 };
 
-// A reference-counted material.
-//
-// Lifetime: a material is made with `new` and starts with no reference. Each rep that
-// uses it holds one reference (RyxRep::SetMaterial takes one and drops the old one);
-// other holders take theirs with AddReference and give it back with SubReference
-// followed by Destroy.
-// - SubReference only counts down; it never frees, so the Destroy that follows it
-//   always finds the material alive.
-// - Destroy is "I am done with it": the material is freed at once when no reference
-//   remains; otherwise it is freed when the last rep lets it go.
-// - A material without references on which Destroy was never called stays alive.
-// So a scene builder calls Destroy right after attaching a material to its reps and
-// never uses it after that call.
+/// A reference-counted material.
+///
+/// Lifetime: a material is made with `new` and starts with no reference. Each rep that
+/// uses it holds one reference (RyxRep::SetMaterial takes one and drops the old one);
+/// other holders take theirs with AddReference and give it back with SubReference
+/// followed by Destroy.
+/// - SubReference only counts down; it never frees, so the Destroy that follows it
+///   always finds the material alive.
+/// - Destroy is "I am done with it": the material is freed at once when no reference
+///   remains; otherwise it is freed when the last rep lets it go.
+/// - A material without references on which Destroy was never called stays alive.
+/// So a scene builder calls Destroy right after attaching a material to its reps and
+/// never uses it after that call.
 class RYX_HOST_API RyxGraphicMaterial {
  public:
   RyxGraphicMaterial();
@@ -37,27 +38,27 @@ class RYX_HOST_API RyxGraphicMaterial {
   RyxGraphicMaterial& operator=(const RyxGraphicMaterial&) = delete;
 
   void AddReference();
-  // Gives one reference back (never frees; see the class comment).
+  /// Gives one reference back (never frees; see the class comment).
   void SubReference();
   int GetReferenceCount() const { return references_; }
-  // See the class comment.
+  /// See the class comment.
   void Destroy();
 
-  // Colour of `type` (0 ambient, 1 diffuse, 2 specular), components 0–1.
+  /// Colour of `type` (0 ambient, 1 diffuse, 2 specular), components 0–1.
   void SetColor(int type, double r, double g, double b);
   void GetColor(int type, double& r, double& g, double& b) const;
-  // Coefficient of `type` (0 ambient, 1 diffuse, 2 specular, 3 transparency).
+  /// Coefficient of `type` (0 ambient, 1 diffuse, 2 specular, 3 transparency).
   void SetCoefficient(int type, double value);
   double GetCoefficient(int type) const;
-  // Non-zero: the material's own properties override inherited ones.
+  /// Non-zero: the material's own properties override inherited ones.
   void SetMaterialPropertiesActivation(int on) { activation_ = on; }
   int GetMaterialPropertiesActivation() const { return activation_; }
 
  private:
   friend class RyxRep;
   ~RyxGraphicMaterial();
-  // A rep lets the material go: frees it when that was the last reference and
-  // Destroy() had been called.
+  /// A rep lets the material go: frees it when that was the last reference and
+  /// Destroy() had been called.
   void DropRepReference();
   double colors_[3][3];
   double coefficients_[4];
@@ -66,23 +67,23 @@ class RYX_HOST_API RyxGraphicMaterial {
   bool destroyRequested_ = false;
 };
 
-// A 4×4 matrix of doubles, row-major, acting on row vectors: a point p maps to p × M,
-// with the translation in the last row (elements 12, 13, 14). The default is the
-// identity.
+/// A 4×4 matrix of doubles, row-major, acting on row vectors: a point p maps to p × M,
+/// with the translation in the last row (elements 12, 13, 14). The default is the
+/// identity.
 class RYX_HOST_API Ryx4x4Matrix {
  public:
   Ryx4x4Matrix();
-  // From 16 values, row-major.
+  /// From 16 values, row-major.
   explicit Ryx4x4Matrix(const double values[16]);
   double& operator()(int row, int col) { return m_[row * 4 + col]; }
   double operator()(int row, int col) const { return m_[row * 4 + col]; }
   const double* Data() const { return m_; }
-  // In place: *this = *this × other (this matrix first, then `other`), so a point
-  // goes through this matrix's mapping and then through other's.
+  /// In place: *this = *this × other (this matrix first, then `other`), so a point
+  /// goes through this matrix's mapping and then through other's.
   Ryx4x4Matrix& operator*=(const Ryx4x4Matrix& other);
-  // p × M.
+  /// p × M.
   RyxMathPoint Transform(const RyxMathPoint& p) const;
-  // The largest factor by which the matrix scales a length.
+  /// The largest factor by which the matrix scales a length.
   double MaxScale() const;
   bool IsIdentity() const;
   bool operator==(const Ryx4x4Matrix& o) const;
@@ -91,11 +92,11 @@ class RYX_HOST_API Ryx4x4Matrix {
   double m_[16];
 };
 
-// A bounding sphere: centre, radius and three validity bits (`flags`). The default
-// sphere has centre (0, 0, 0), radius 0 and flags 0.
-//
-// Flags: bit 0 (1) "computed", bit 1 (2) "empty", bit 2 (4) "given". The host's
-// reps carry 5 for an ordinary sphere; 0 or 2 mark a sphere that must not be used.
+/// A bounding sphere: centre, radius and three validity bits (`flags`). The default
+/// sphere has centre (0, 0, 0), radius 0 and flags 0.
+///
+/// Flags: bit 0 (1) "computed", bit 1 (2) "empty", bit 2 (4) "given". The host's
+/// reps carry 5 for an ordinary sphere; 0 or 2 mark a sphere that must not be used.
 class RYX_HOST_API Ryx3DBoundingSphere {
  public:
   Ryx3DBoundingSphere() = default;
@@ -107,8 +108,8 @@ class RYX_HOST_API Ryx3DBoundingSphere {
   void SetCenter(const RyxMathPointf& c) { center_ = c; }
   void SetRadius(float r) { radius_ = r; }
   void SetFlags(int f) { flags_ = f & 7; }
-  // In place: the centre is mapped by the matrix (c × M), the radius scaled by the
-  // matrix's largest scale factor. Flags are kept.
+  /// In place: the centre is mapped by the matrix (c × M), the radius scaled by the
+  /// matrix's largest scale factor. Flags are kept.
   Ryx3DBoundingSphere& operator*=(const Ryx4x4Matrix& m);
 
  private:

@@ -1,17 +1,18 @@
-// Host containers: the ordered pointer list `list<T>` and the integer collection
-// `RyxRawCollint`.
+/// @file
+/// Host containers: the ordered pointer list `list<T>` and the integer collection
+/// `RyxRawCollint`.
 #pragma once
 
 #include <cstddef>
 
 #include "RyxHostExport.h"
 
-// An ordered list of pointers to T, indexed from 0. The list never owns, deletes or
-// releases what its elements point to.
-//
-// Storage is one block of pointer slots with spare slots after the last element; when
-// none is left the block is reallocated with as many spare slots as there are
-// elements (one when empty), the elements are copied over and the old block freed.
+/// An ordered list of pointers to T, indexed from 0. The list never owns, deletes or
+/// releases what its elements point to.
+///
+/// Storage is one block of pointer slots with spare slots after the last element; when
+/// none is left the block is reallocated with as many spare slots as there are
+/// elements (one when empty), the elements are copied over and the old block freed.
 template <class T>
 class list {
  public:
@@ -20,29 +21,29 @@ class list {
   list(const list&) = delete;
   list& operator=(const list&) = delete;
 
-  // Number of elements.
+  /// Number of elements.
   int Size() const { return count_; }
-  // Element `i` (0 ≤ i < Size()); null for an index outside the list.
+  /// Element `i` (0 ≤ i < Size()); null for an index outside the list.
   T* operator[](int i) const { return (i >= 0 && i < count_) ? slots_[i] : nullptr; }
 
-  // Appends `p` (null included) at the end.
+  /// Appends `p` (null included) at the end.
   void Append(T* p) {
     if (count_ == capacity_) Grow();
     slots_[count_++] = p;
   }
-  // Removes the element at `i` (0 ≤ i < Size()), keeping the order of the others.
+  /// Removes the element at `i` (0 ≤ i < Size()), keeping the order of the others.
   void RemovePosition(int i) {
     if (i < 0 || i >= count_) return;
     for (int k = i + 1; k < count_; ++k)
       slots_[k - 1] = slots_[k];
     --count_;
   }
-  // Removes every element equal to `p`; returns how many were removed.
+  /// Removes every element equal to `p`; returns how many were removed.
   int RemoveValue(T* p) {
     return RemoveIf([p](T* element) { return element == p; });
   }
-  // Removes every element for which `drop(element)` is true, in one pass keeping the
-  // order of the others; returns how many were removed.
+  /// Removes every element for which `drop(element)` is true, in one pass keeping the
+  /// order of the others; returns how many were removed.
   template <class Drop>
   int RemoveIf(Drop drop) {
     int kept = 0;
@@ -52,7 +53,7 @@ class list {
     count_ = kept;
     return removed;
   }
-  // Frees the storage; the count becomes 0.
+  /// Frees the storage; the count becomes 0.
   void RemoveAll() {
     delete[] slots_;
     slots_ = nullptr;
@@ -75,22 +76,22 @@ class list {
   int capacity_ = 0;
 };
 
-// The host's collection of integers, indexed from 1.
+/// The host's collection of integers, indexed from 1.
 class RYX_HOST_API RyxRawCollint {
  public:
-  // `initialSize` slots are reserved; the collection starts empty.
+  /// `initialSize` slots are reserved; the collection starts empty.
   explicit RyxRawCollint(int initialSize = 0);
   ~RyxRawCollint();
   RyxRawCollint(const RyxRawCollint&) = delete;
   RyxRawCollint& operator=(const RyxRawCollint&) = delete;
 
-  // Appends `value`; returns the new size.
+  /// Appends `value`; returns the new size.
   int Append(int value);
-  // Value at `index`, 1 ≤ index ≤ Size(); 0 outside that range.
+  /// Value at `index`, 1 ≤ index ≤ Size(); 0 outside that range.
   int operator[](int index) const;
-  // Number of values.
+  /// Number of values.
   int Size() const { return count_; }
-  // Empties the collection. `memoryHandling` 1 also frees the storage; 0 keeps it.
+  /// Empties the collection. `memoryHandling` 1 also frees the storage; 0 keeps it.
   void RemoveAll(int memoryHandling);
 
  private:

@@ -1,13 +1,14 @@
-// Triangle meshes: the geometry a displayed rep draws.
-//
-// A mesh is immutable once made and shared between every rep that shows it (the
-// instances of one mesh in a model), through std::shared_ptr: it lives as long as a
-// rep or a caller holds it. Positions and normals are 32-bit floats, three per
-// vertex; indices are 32-bit, three per triangle, counter-clockwise seen from the
-// front.
-//
-// The bounding sphere is computed once, when the mesh is made, from its vertices
-// (see Bounds).
+/// @file
+/// Triangle meshes: the geometry a displayed rep draws.
+///
+/// A mesh is immutable once made and shared between every rep that shows it (the
+/// instances of one mesh in a model), through std::shared_ptr: it lives as long as a
+/// rep or a caller holds it. Positions and normals are 32-bit floats, three per
+/// vertex; indices are 32-bit, three per triangle, counter-clockwise seen from the
+/// front.
+///
+/// The bounding sphere is computed once, when the mesh is made, from its vertices
+/// (see Bounds).
 #pragma once
 
 #include <cstdint>
@@ -20,12 +21,12 @@
 
 class RYX_HOST_API RyxMesh {
  public:
-  // A mesh of `positions` (x, y, z per vertex), `normals` (x, y, z per vertex, or
-  // empty: the renderer then shades each triangle flat) and `indices` (three per
-  // triangle). Null, with `error` (may be null) saying why, when the data is not a
-  // mesh: a size that is not a multiple of 3, normals for another number of vertices,
-  // an index past the last vertex, or a position that is not finite (a non-finite
-  // normal is a usable mesh with unusable shading; normals are not checked).
+  /// A mesh of `positions` (x, y, z per vertex), `normals` (x, y, z per vertex, or
+  /// empty: the renderer then shades each triangle flat) and `indices` (three per
+  /// triangle). Null, with `error` (may be null) saying why, when the data is not a
+  /// mesh: a size that is not a multiple of 3, normals for another number of vertices,
+  /// an index past the last vertex, or a position that is not finite (a non-finite
+  /// normal is a usable mesh with unusable shading; normals are not checked).
   static std::shared_ptr<const RyxMesh> Make(std::vector<float> positions,
                                              std::vector<float> normals,
                                              std::vector<std::uint32_t> indices,
@@ -37,15 +38,15 @@ class RYX_HOST_API RyxMesh {
   int VertexCount() const { return static_cast<int>(positions_.size() / 3); }
   int TriangleCount() const { return static_cast<int>(indices_.size() / 3); }
 
-  // The sphere holding every vertex, in the mesh's own coordinates: a first diameter
-  // from the most distant pair of extreme vertices along 13 directions, grown over
-  // every vertex outside (Ritter's method), then tightened by a few steps toward the
-  // farthest vertex (Badoiu and Clarkson's iteration), all in double precision; the
-  // radius is rounded outward, so that every vertex is inside it in 32-bit floats too.
-  // Boxes, cylinders and plates get their smallest sphere or close to it; point clouds
-  // within a few percent. Linear in the vertices (about 30 passes). A mesh without
-  // vertices has an unusable sphere (flags 0); one whose vertices all coincide has
-  // radius 0 at that point. Flags 5 otherwise.
+  /// The sphere holding every vertex, in the mesh's own coordinates: a first diameter
+  /// from the most distant pair of extreme vertices along 13 directions, grown over
+  /// every vertex outside (Ritter's method), then tightened by a few steps toward the
+  /// farthest vertex (Badoiu and Clarkson's iteration), all in double precision; the
+  /// radius is rounded outward, so that every vertex is inside it in 32-bit floats too.
+  /// Boxes, cylinders and plates get their smallest sphere or close to it; point clouds
+  /// within a few percent. Linear in the vertices (about 30 passes). A mesh without
+  /// vertices has an unusable sphere (flags 0); one whose vertices all coincide has
+  /// radius 0 at that point. Flags 5 otherwise.
   const Ryx3DBoundingSphere& Bounds() const { return bounds_; }
 
  private:
@@ -56,5 +57,5 @@ class RYX_HOST_API RyxMesh {
   Ryx3DBoundingSphere bounds_;
 };
 
-// The sphere of RyxMesh::Bounds for any list of points (x, y, z each, all finite).
+/// The sphere of RyxMesh::Bounds for any list of points (x, y, z each, all finite).
 RYX_HOST_API Ryx3DBoundingSphere RyxBoundingSphereOf(const float* xyz, std::size_t pointCount);

@@ -1,20 +1,21 @@
-// Host scene graph: reps, bag reps, PLM bag reps, weak references, model objects and
-// rep paths.
-//
-// Ownership: reps are made with their CreateRep and end with DestroyRep, by whoever
-// made them (the scene's builder). A bag does not own its children: destroying a bag
-// detaches its children, which survive. Destroying a rep detaches it from every bag
-// and viewpoint that still holds it, so nothing is left pointing at it; the host
-// counts such destructions (RyxHostDiagnostics.h), since a careful caller takes a rep
-// out first.
-//
-// No walk of the scene recurses on the call stack: chains of 100,000 nested bags are
-// fine. No change of the scene costs time in the length of a list it does not search:
-// a rep that leaves its bags and viewpoints by DestroyRep or DetachFromScene is dropped
-// from their lists when they are next read or changed (one pass for all that left), so
-// destroying every rep of a 200,000-rep scene one by one is linear. A list read from
-// GetChildren or GetRepList is valid until the next change of the scene; read it again
-// after one.
+/// @file
+/// Host scene graph: reps, bag reps, PLM bag reps, weak references, model objects and
+/// rep paths.
+///
+/// Ownership: reps are made with their CreateRep and end with DestroyRep, by whoever
+/// made them (the scene's builder). A bag does not own its children: destroying a bag
+/// detaches its children, which survive. Destroying a rep detaches it from every bag
+/// and viewpoint that still holds it, so nothing is left pointing at it; the host
+/// counts such destructions (RyxHostDiagnostics.h), since a careful caller takes a rep
+/// out first.
+///
+/// No walk of the scene recurses on the call stack: chains of 100,000 nested bags are
+/// fine. No change of the scene costs time in the length of a list it does not search:
+/// a rep that leaves its bags and viewpoints by DestroyRep or DetachFromScene is dropped
+/// from their lists when they are next read or changed (one pass for all that left), so
+/// destroying every rep of a 200,000-rep scene one by one is linear. A list read from
+/// GetChildren or GetRepList is valid until the next change of the scene; read it again
+/// after one.
 #pragma once
 
 #include <memory>
@@ -32,10 +33,10 @@ class Ryx3DBagRep;
 class Ryx3DViewpoint;
 struct RyxRepLinks;
 
-// An interface returned by RyxModelObject::QueryInterface; give it back with Release.
+/// An interface returned by RyxModelObject::QueryInterface; give it back with Release.
 class RYX_HOST_API RyxInterface {
  public:
-  // Frees the interface. Call once.
+  /// Frees the interface. Call once.
   void Release();
   const char* GetName() const { return name_.c_str(); }
 
@@ -46,14 +47,14 @@ class RYX_HOST_API RyxInterface {
   std::string name_;
 };
 
-// The model object behind a rep: it offers a set of named interfaces.
+/// The model object behind a rep: it offers a set of named interfaces.
 class RYX_HOST_API RyxModelObject {
  public:
   explicit RyxModelObject(std::vector<std::string> interfaces);
-  // A new interface object when the model offers `name`, else null. Each returned
-  // interface must be given back with Release.
+  /// A new interface object when the model offers `name`, else null. Each returned
+  /// interface must be given back with Release.
   RyxInterface* QueryInterface(const char* name);
-  // How many QueryInterface calls this object has answered.
+  /// How many QueryInterface calls this object has answered.
   int GetQueryCount() const { return queries_; }
 
  private:
@@ -61,27 +62,27 @@ class RYX_HOST_API RyxModelObject {
   int queries_ = 0;
 };
 
-// A rep's link to its model object. Owns the model object (may be null).
+/// A rep's link to its model object. Owns the model object (may be null).
 class RYX_HOST_API RyxModelIdentificator {
  public:
   explicit RyxModelIdentificator(RyxModelObject* model);
   ~RyxModelIdentificator();
   RyxModelIdentificator(const RyxModelIdentificator&) = delete;
   RyxModelIdentificator& operator=(const RyxModelIdentificator&) = delete;
-  // The model object, borrowed (not to be released); may be null.
+  /// The model object, borrowed (not to be released); may be null.
   RyxModelObject* GetId() const { return model_; }
 
  private:
   RyxModelObject* model_;
 };
 
-// A weak reference to a rep. There is one object per rep: every GetWeakRef on the
-// same rep returns the same object and adds one reference to it; Release gives one
-// back, and the object is freed when the last reference is given back. The target
-// reads null once the rep is destroyed.
+/// A weak reference to a rep. There is one object per rep: every GetWeakRef on the
+/// same rep returns the same object and adds one reference to it; Release gives one
+/// back, and the object is freed when the last reference is given back. The target
+/// reads null once the rep is destroyed.
 class RYX_HOST_API RyxRepWeakRef {
  public:
-  // The rep, or null once it is destroyed.
+  /// The rep, or null once it is destroyed.
   Ryx3DRep* GetRep() const { return rep_; }
   void Release();
   int GetReferenceCount() const { return references_; }
@@ -94,74 +95,74 @@ class RYX_HOST_API RyxRepWeakRef {
   int references_ = 0;
 };
 
-// Base of every rep.
+/// Base of every rep.
 class RYX_HOST_API RyxRep {
  public:
   RyxRep(const RyxRep&) = delete;
   RyxRep& operator=(const RyxRep&) = delete;
 
-  // Meta-class "RyxRep".
+  /// Meta-class "RyxRep".
   static const RyxMetaClass* MetaObject();
   virtual const RyxMetaClass* GetMetaObject() const;
-  // Non-zero when the rep's class is `className` or derives from it.
+  /// Non-zero when the rep's class is `className` or derives from it.
   int IsAKindOf(const char* className) const;
 
-  // Destroys the rep: weak references read null, bags and viewpoints holding it drop
-  // it, its children (bags) are detached, its material reference is given back.
+  /// Destroys the rep: weak references read null, bags and viewpoints holding it drop
+  /// it, its children (bags) are detached, its material reference is given back.
   void DestroyRep();
-  // Takes the rep out of every bag and viewpoint that holds it, every occurrence, as a
-  // host does before it deletes a rep from its document; the rep's own children stay.
-  // Costs time in the number of holders, not in the length of their lists.
+  /// Takes the rep out of every bag and viewpoint that holds it, every occurrence, as a
+  /// host does before it deletes a rep from its document; the rep's own children stay.
+  /// Costs time in the number of holders, not in the length of their lists.
   void DetachFromScene();
 
-  // A name for people and for tools; the host does nothing with it.
+  /// A name for people and for tools; the host does nothing with it.
   void SetName(const char* name);
   const char* GetName() const;
 
-  // The model identificator (owned by the rep; may be null). Setting one replaces and
-  // deletes the former.
+  /// The model identificator (owned by the rep; may be null). Setting one replaces and
+  /// deletes the former.
   RyxModelIdentificator* GetModelIdentificator() const { return modelId_; }
   void SetModelIdentificator(RyxModelIdentificator* id);
 
-  // The rep's weak reference, with one more reference taken (see RyxRepWeakRef).
+  /// The rep's weak reference, with one more reference taken (see RyxRepWeakRef).
   RyxRepWeakRef* GetWeakRef();
 
-  // Graphic attributes.
+  /// Graphic attributes.
   void GetGraphicAttributeSet(RyxGraphicAttributeSet& out) const { out = attributes_; }
   void SetGraphicAttributeSet(const RyxGraphicAttributeSet& set) { attributes_ = set; }
   void SetGraphicAttributeA(int a) { attributes_.a = a; }
   void SetGraphicAttributeB(int b) { attributes_.b = b; }
   void SetGraphicAttributeC(int red, int green, int blue, int alpha);
 
-  // The inheritance field: the low 23 bits are the inheritance mode, the high 9 bits
-  // are host flags. GetInheritanceMode returns the whole field.
+  /// The inheritance field: the low 23 bits are the inheritance mode, the high 9 bits
+  /// are host flags. GetInheritanceMode returns the whole field.
   unsigned int GetInheritanceMode() const { return inheritance_; }
-  // Sets the low 23 bits to `mode`; the host flags are kept.
+  /// Sets the low 23 bits to `mode`; the host flags are kept.
   void SetInheritanceMode(unsigned int mode);
-  // Sets the whole field, flags included (for scene builders).
+  /// Sets the whole field, flags included (for scene builders).
   void SetInheritanceField(unsigned int field) { inheritance_ = field; }
 
-  // Material (may be null); the rep holds one reference on it.
+  /// Material (may be null); the rep holds one reference on it.
   RyxGraphicMaterial* GetMaterial() const { return material_; }
   void SetMaterial(RyxGraphicMaterial* material);
-  // Material mode: 2 the material is forced on everything below, 1 it is not.
+  /// Material mode: 2 the material is forced on everything below, 1 it is not.
   int GetMaterialMode() const { return materialMode_; }
   void SetMaterialMode(int mode) { materialMode_ = mode; }
 
-  // Children (bag reps), or null for a rep that has none.
+  /// Children (bag reps), or null for a rep that has none.
   virtual const list<Ryx3DRep>* GetChildren() const { return nullptr; }
 
  protected:
   RyxRep();
   virtual ~RyxRep();
-  // Marks the cached spheres of the bags holding this rep, and of the bags above them,
-  // as out of date (iteratively; stops where a sphere is already out of date or set).
+  /// Marks the cached spheres of the bags holding this rep, and of the bags above them,
+  /// as out of date (iteratively; stops where a sphere is already out of date or set).
   void InvalidateParentSpheres();
 
  private:
   friend class Ryx3DBagRep;
   friend class RyxViewpoint;
-  friend class RyxRepWeakRef;  // forgets itself in the rep when freed first
+  friend class RyxRepWeakRef;  ///< forgets itself in the rep when freed first
   std::string name_;
   RyxModelIdentificator* modelId_ = nullptr;
   RyxRepWeakRef* weakRef_ = nullptr;
@@ -169,27 +170,27 @@ class RYX_HOST_API RyxRep {
   unsigned int inheritance_ = 0;
   RyxGraphicMaterial* material_ = nullptr;
   int materialMode_ = 1;
-  RyxRepLinks* links_;  // parents and viewpoints holding the rep (host bookkeeping)
+  RyxRepLinks* links_;  ///< parents and viewpoints holding the rep (host bookkeeping)
 };
 
-// A 3D rep: it has a bounding element.
+/// A 3D rep: it has a bounding element.
 class RYX_HOST_API Ryx3DRep : public RyxRep {
  public:
-  // A new rep with a default (unusable) bounding sphere; null never.
+  /// A new rep with a default (unusable) bounding sphere; null never.
   static Ryx3DRep* CreateRep();
   static const RyxMetaClass* MetaObject();
   const RyxMetaClass* GetMetaObject() const override;
 
-  // The bounding sphere in the coordinates of the rep's parent. A rep has its own; a
-  // bag's is that of its subtree (children's spheres mapped by the bag's matrix)
-  // unless one was set on it.
+  /// The bounding sphere in the coordinates of the rep's parent. A rep has its own; a
+  /// bag's is that of its subtree (children's spheres mapped by the bag's matrix)
+  /// unless one was set on it.
   virtual const Ryx3DBoundingSphere& GetBoundingElement() const;
   void SetBoundingElement(const Ryx3DBoundingSphere& sphere);
 
-  // The triangle mesh the rep draws (shared; may be null: a rep without a mesh is
-  // drawn as its bounding sphere). Setting a mesh also gives the rep the mesh's
-  // bounding sphere (RyxMesh::Bounds) as its own, as SetBoundingElement does; setting
-  // null keeps the sphere. For reps that are not bags: a bag's sphere is its subtree's.
+  /// The triangle mesh the rep draws (shared; may be null: a rep without a mesh is
+  /// drawn as its bounding sphere). Setting a mesh also gives the rep the mesh's
+  /// bounding sphere (RyxMesh::Bounds) as its own, as SetBoundingElement does; setting
+  /// null keeps the sphere. For reps that are not bags: a bag's sphere is its subtree's.
   void SetMesh(std::shared_ptr<const RyxMesh> mesh);
   const std::shared_ptr<const RyxMesh>& GetMesh() const { return mesh_; }
 
@@ -201,27 +202,27 @@ class RYX_HOST_API Ryx3DRep : public RyxRep {
   std::shared_ptr<const RyxMesh> mesh_;
 };
 
-// A bag rep: a rep with a matrix and children.
+/// A bag rep: a rep with a matrix and children.
 class RYX_HOST_API Ryx3DBagRep : public Ryx3DRep {
  public:
-  // A new bag, or null when the host cannot make one (RyxFailNextAllocation).
+  /// A new bag, or null when the host cannot make one (RyxFailNextAllocation).
   static Ryx3DBagRep* CreateRep();
   static const RyxMetaClass* MetaObject();
   const RyxMetaClass* GetMetaObject() const override;
 
-  // The bag's matrix, or null when none was set (identity placement).
+  /// The bag's matrix, or null when none was set (identity placement).
   const Ryx4x4Matrix* GetMatrix() const { return hasMatrix_ ? &matrix_ : nullptr; }
   void SetMatrix(const Ryx4x4Matrix& m);
-  // Appends `child` (not null; a child may be added twice and sit under several bags).
+  /// Appends `child` (not null; a child may be added twice and sit under several bags).
   void AddChild(Ryx3DRep* child);
-  // Removes one occurrence of `child`; returns non-zero when found.
+  /// Removes one occurrence of `child`; returns non-zero when found.
   int RemoveChild(Ryx3DRep* child);
-  // Detaches every child; the children survive.
+  /// Detaches every child; the children survive.
   void RemoveChildren();
   const list<Ryx3DRep>* GetChildren() const override;
 
-  // The subtree's sphere, computed without recursion and cached until the subtree
-  // changes (see Ryx3DRep::GetBoundingElement).
+  /// The subtree's sphere, computed without recursion and cached until the subtree
+  /// changes (see Ryx3DRep::GetBoundingElement).
   const Ryx3DBoundingSphere& GetBoundingElement() const override;
 
  protected:
@@ -230,35 +231,35 @@ class RYX_HOST_API Ryx3DBagRep : public Ryx3DRep {
 
  private:
   friend class RyxRep;
-  // The bag's own subtree or matrix changed: its cached sphere, and those above it,
-  // are out of date.
+  /// The bag's own subtree or matrix changed: its cached sphere, and those above it,
+  /// are out of date.
   void SubtreeChanged();
-  // Computes the cached sphere from the children, whose spheres are up to date.
+  /// Computes the cached sphere from the children, whose spheres are up to date.
   void ComputeSphere() const;
-  // Drops the children that left the bag (see RyxRepLinks::departed) from the list.
+  /// Drops the children that left the bag (see RyxRepLinks::departed) from the list.
   void SettleChildren() const;
   Ryx4x4Matrix matrix_;
   bool hasMatrix_ = false;
-  mutable list<Ryx3DRep> children_;  // settled before every reading and change
+  mutable list<Ryx3DRep> children_;  ///< settled before every reading and change
   mutable Ryx3DBoundingSphere computed_;
   mutable bool computedValid_ = false;
 };
 
-// A PLM bag rep: a bag with a rendering style per viewpoint style slot (0 when unset).
+/// A PLM bag rep: a bag with a rendering style per viewpoint style slot (0 when unset).
 class RYX_HOST_API Ryx3DPLMBagRep : public Ryx3DBagRep {
  public:
-  // A new PLM bag, or null when the host cannot make one.
+  /// A new PLM bag, or null when the host cannot make one.
   static Ryx3DPLMBagRep* CreateRep();
   static const RyxMetaClass* MetaObject();
   const RyxMetaClass* GetMetaObject() const override;
 
   int GetPLMRenderingStyle(int slot) const;
   void SetPLMRenderingStyle(int slot, int value);
-  // Non-zero when the bag has a value of its own in `slot` (a value set, 0 included).
+  /// Non-zero when the bag has a value of its own in `slot` (a value set, 0 included).
   int HasPLMRenderingStyle(int slot) const;
-  // Removes the bag's value in `slot`, which then reads 0 again; nothing when unset.
+  /// Removes the bag's value in `slot`, which then reads 0 again; nothing when unset.
   void RemovePLMRenderingStyle(int slot);
-  // The slots that have a value, ascending, with their values.
+  /// The slots that have a value, ascending, with their values.
   std::vector<std::pair<int, int>> GetPLMRenderingStyles() const;
 
  protected:
@@ -266,11 +267,11 @@ class RYX_HOST_API Ryx3DPLMBagRep : public Ryx3DBagRep {
   ~Ryx3DPLMBagRep() override = default;
 
  private:
-  std::vector<std::pair<int, int>> styles_;  // sorted by slot
+  std::vector<std::pair<int, int>> styles_;  ///< sorted by slot
 };
 
-// A path through the scene graph, root first. Does not own its reps. Made with new
-// and deleted through the virtual destructor by its owner.
+/// A path through the scene graph, root first. Does not own its reps. Made with new
+/// and deleted through the virtual destructor by its owner.
 class RYX_HOST_API RyxRepPath {
  public:
   RyxRepPath();
@@ -279,10 +280,10 @@ class RYX_HOST_API RyxRepPath {
   RyxRepPath(const RyxRepPath&) = delete;
   RyxRepPath& operator=(const RyxRepPath&) = delete;
 
-  // Appends `rep` (may be null: a null element).
+  /// Appends `rep` (may be null: a null element).
   void Push(Ryx3DRep* rep);
   int Size() const;
-  // Element `i`, 0 the root; null outside the path.
+  /// Element `i`, 0 the root; null outside the path.
   Ryx3DRep* operator[](int i) const;
 
  private:

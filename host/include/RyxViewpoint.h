@@ -1,4 +1,5 @@
-// Host viewpoints: the camera and the list of top-level reps it shows.
+/// @file
+/// Host viewpoints: the camera and the list of top-level reps it shows.
 #pragma once
 
 #include <cstddef>
@@ -11,52 +12,52 @@
 
 class Ryx3DRep;
 
-// Projection types: 0 parallel (the zoom applies), any other value perspective (the
-// view angle applies).
+/// Projection types: 0 parallel (the zoom applies), any other value perspective (the
+/// view angle applies).
 enum RyxProjectionType { RyxParallelProjection = 0, RyxPerspectiveProjection = 1 };
 
-// A viewpoint's list of top-level reps. Not owned: the viewpoint only lists them.
+/// A viewpoint's list of top-level reps. Not owned: the viewpoint only lists them.
 class RYX_HOST_API RyxViewpoint {
  public:
   RyxViewpoint() = default;
-  // Copies list nothing: see Ryx3DViewpoint.
+  /// Copies list nothing: see Ryx3DViewpoint.
   RyxViewpoint(const RyxViewpoint&) {}
   RyxViewpoint& operator=(const RyxViewpoint&) { return *this; }
   virtual ~RyxViewpoint();
 
-  // The top-level reps, in the order they were added (the same rep may be listed
-  // more than once). Valid until the next change of the scene.
+  /// The top-level reps, in the order they were added (the same rep may be listed
+  /// more than once). Valid until the next change of the scene.
   const list<Ryx3DRep>& GetRepList() const;
-  // Appends `rep` (null is ignored).
+  /// Appends `rep` (null is ignored).
   void AddRep(Ryx3DRep* rep);
-  // Removes every occurrence of `rep`.
+  /// Removes every occurrence of `rep`.
   void RemoveRep(Ryx3DRep* rep);
 
  private:
   friend class RyxRep;
-  void ForgetRep(Ryx3DRep* rep);  // a listed rep leaves: dropped at the next settling
-  void SettleReps() const;        // drops the reps that left from the list
-  mutable list<Ryx3DRep> reps_;   // settled before every reading and change
-  mutable std::vector<const Ryx3DRep*> departed_;  // compared, never followed
+  void ForgetRep(Ryx3DRep* rep);  ///< a listed rep leaves: dropped at the next settling
+  void SettleReps() const;        ///< drops the reps that left from the list
+  mutable list<Ryx3DRep> reps_;   ///< settled before every reading and change
+  mutable std::vector<const Ryx3DRep*> departed_;  ///< compared, never followed
 };
 
-// A 3D viewpoint: the camera.
-//
-// Camera: origin (eye), target (point looked at), sight and up directions,
-// projection type and, optionally, a projection direction of its own; the zoom
-// (parallel projection: the height of the visible field in scene units) and the view
-// angle (perspective: the full vertical field angle in radians); the rendering-style
-// slot (negative: the viewpoint has none). Origin, target and sight are stored
-// independently as written; the focus distance is the distance from origin to target.
-//
-// Copy construction and assignment copy the camera only, never the rep list. Heap
-// copies (`new Ryx3DViewpoint(vp)`) use the class's allocation operators — a failed
-// allocation yields null — are counted as live viewpoint copies, and end with
-// Release().
+/// A 3D viewpoint: the camera.
+///
+/// Camera: origin (eye), target (point looked at), sight and up directions,
+/// projection type and, optionally, a projection direction of its own; the zoom
+/// (parallel projection: the height of the visible field in scene units) and the view
+/// angle (perspective: the full vertical field angle in radians); the rendering-style
+/// slot (negative: the viewpoint has none). Origin, target and sight are stored
+/// independently as written; the focus distance is the distance from origin to target.
+///
+/// Copy construction and assignment copy the camera only, never the rep list. Heap
+/// copies (`new Ryx3DViewpoint(vp)`) use the class's allocation operators — a failed
+/// allocation yields null — are counted as live viewpoint copies, and end with
+/// Release().
 class RYX_HOST_API Ryx3DViewpoint : public RyxViewpoint {
  public:
-  // Origin (0, 0, 10) looking at (0, 0, 0) along -z with up +y, perspective, angle
-  // π/6, zoom 1, no projection direction, style slot 0.
+  /// Origin (0, 0, 10) looking at (0, 0, 0) along -z with up +y, perspective, angle
+  /// π/6, zoom 1, no projection direction, style slot 0.
   Ryx3DViewpoint();
   Ryx3DViewpoint(const Ryx3DViewpoint& other);
   Ryx3DViewpoint& operator=(const Ryx3DViewpoint& other);
@@ -64,8 +65,8 @@ class RYX_HOST_API Ryx3DViewpoint : public RyxViewpoint {
 
   static void* operator new(std::size_t size) noexcept;
   static void operator delete(void* p) noexcept;
-  // Ends a heap copy. On a viewpoint not made with new (a member, a local) it does
-  // nothing.
+  /// Ends a heap copy. On a viewpoint not made with new (a member, a local) it does
+  /// nothing.
   void Release();
 
   // ---- reading
@@ -73,20 +74,20 @@ class RYX_HOST_API Ryx3DViewpoint : public RyxViewpoint {
   RyxMathPointf GetTarget() const { return target_; }
   RyxMathDirectionf GetSightDirection() const { return sight_; }
   RyxMathDirectionf GetUpDirection() const { return up_; }
-  // The projection direction; the sight direction when the viewpoint has none.
+  /// The projection direction; the sight direction when the viewpoint has none.
   RyxMathDirectionf GetProjectionDirection() const;
-  // Non-zero when the viewpoint has a projection direction of its own.
+  /// Non-zero when the viewpoint has a projection direction of its own.
   int IsProjectionDirection() const { return hasProjectionDirection_; }
   int GetProjectionType() const { return projectionType_; }
   float GetZoom() const { return zoom_; }
   float GetAngle() const { return angle_; }
-  // Distance from origin to target, in float.
+  /// Distance from origin to target, in float.
   float GetFocusDistance() const;
-  // Rendering-style slot; negative when the viewpoint has none.
+  /// Rendering-style slot; negative when the viewpoint has none.
   int GetStyleSlot() const { return styleSlot_; }
 
   // ---- writing
-  // A modification groups writes; EndModification(1) completes it and counts it.
+  /// A modification groups writes; EndModification(1) completes it and counts it.
   void BeginModification();
   void EndModification(int notify);
   int GetModificationCount() const { return modifications_; }
@@ -94,38 +95,38 @@ class RYX_HOST_API Ryx3DViewpoint : public RyxViewpoint {
 
   void SetOrigin(const RyxMathPointf& origin) { origin_ = origin; }
   void SetTarget(const RyxMathPointf& target) { target_ = target; }
-  // Sets the sight as given (not made unit); nothing else changes.
+  /// Sets the sight as given (not made unit); nothing else changes.
   void SetSightDirectionAs(const RyxMathDirectionf& sight) { sight_ = sight; }
-  // Turns the camera about its origin: the sight becomes `sight` made unit, and the
-  // target moves to origin + sight × the focus distance (the distance is kept).
+  /// Turns the camera about its origin: the sight becomes `sight` made unit, and the
+  /// target moves to origin + sight × the focus distance (the distance is kept).
   void SetSightDirection(const RyxMathDirectionf& sight);
   void SetUpDirection(const RyxMathDirectionf& up) { up_ = up; }
-  // Gives the viewpoint a projection direction of its own.
+  /// Gives the viewpoint a projection direction of its own.
   void SetProjectionDirectionAs(const RyxMathDirectionf& direction);
-  // Drops the viewpoint's own projection direction.
+  /// Drops the viewpoint's own projection direction.
   void ClearProjectionDirection() { hasProjectionDirection_ = 0; }
   void SetProjectionType(int type) { projectionType_ = type; }
   void SetZoom(float& zoom) { zoom_ = zoom; }
   void SetAngle(float& angle) { angle_ = angle; }
   void SetStyleSlot(int slot) { styleSlot_ = slot; }
 
-  // Frames `sphere`: keeps the sight and up directions, looks at the sphere's centre
-  // and places the camera so that the whole sphere is in view with a margin, in both
-  // projections. `width` and `height` are the graphic size in pixels (non-positive
-  // values count as square). `pixelAspect` is the width of a pixel over its height
-  // (the viewer's support A; non-positive or not finite counts as 1). `framingScale`
-  // widens the margin (support B: 1 is the host's standard 10 % margin, 2 leaves
-  // twice the room; non-positive or not finite counts as 1).
-  // Perspective: the eye is placed at the distance where the sphere fits the
-  // narrower of the two field angles. Parallel: the zoom becomes the field height
-  // that fits the sphere, and the eye stays at its distance from the target (or the
-  // sphere's radius times 2, when farther). A sphere of radius 0, not finite or not
-  // usable (flags AND 5 is 0) only moves the target, keeping the focus distance (1 when
-  // it was 0); so does a sphere whose framed camera would leave the float range: an eye
-  // coordinate, the way from eye to target, its length or its square, or the zoom's
-  // square, not finite in float. A centre that is not finite, or one where even the
-  // kept distance leaves the range (or is lost to rounding, far out in it), leaves the
-  // camera unchanged. Never produces a camera that is not finite.
+  /// Frames `sphere`: keeps the sight and up directions, looks at the sphere's centre
+  /// and places the camera so that the whole sphere is in view with a margin, in both
+  /// projections. `width` and `height` are the graphic size in pixels (non-positive
+  /// values count as square). `pixelAspect` is the width of a pixel over its height
+  /// (the viewer's support A; non-positive or not finite counts as 1). `framingScale`
+  /// widens the margin (support B: 1 is the host's standard 10 % margin, 2 leaves
+  /// twice the room; non-positive or not finite counts as 1).
+  /// Perspective: the eye is placed at the distance where the sphere fits the
+  /// narrower of the two field angles. Parallel: the zoom becomes the field height
+  /// that fits the sphere, and the eye stays at its distance from the target (or the
+  /// sphere's radius times 2, when farther). A sphere of radius 0, not finite or not
+  /// usable (flags AND 5 is 0) only moves the target, keeping the focus distance (1 when
+  /// it was 0); so does a sphere whose framed camera would leave the float range: an eye
+  /// coordinate, the way from eye to target, its length or its square, or the zoom's
+  /// square, not finite in float. A centre that is not finite, or one where even the
+  /// kept distance leaves the range (or is lost to rounding, far out in it), leaves the
+  /// camera unchanged. Never produces a camera that is not finite.
   void Reframe(float width, float height, float pixelAspect, float framingScale,
                const Ryx3DBoundingSphere& sphere);
 

@@ -1,4 +1,5 @@
-// Host viewer: owns its main 3D viewpoint and its callback manager.
+/// @file
+/// Host viewer: owns its main 3D viewpoint and its callback manager.
 #pragma once
 
 #include <functional>
@@ -7,14 +8,14 @@
 #include "RyxHostExport.h"
 #include "RyxViewpoint.h"
 
-// The drawing support of a viewer: the two values its reframing reads.
+/// The drawing support of a viewer: the two values its reframing reads.
 class RYX_HOST_API RyxSupport {
  public:
   RyxSupport(float pixelAspect, float framingScale)
       : pixelAspect_(pixelAspect), framingScale_(framingScale) {}
-  // Width of a pixel over its height (1 for square pixels).
+  /// Width of a pixel over its height (1 for square pixels).
   float GetPixelAspect() const { return pixelAspect_; }
-  // Margin factor of the framing (1 the standard margin); see Ryx3DViewpoint::Reframe.
+  /// Margin factor of the framing (1 the standard margin); see Ryx3DViewpoint::Reframe.
   float GetFramingScale() const { return framingScale_; }
 
  private:
@@ -24,29 +25,29 @@ class RYX_HOST_API RyxSupport {
 
 class RYX_HOST_API RyxVizViewer : public RyxEventPublisher {
  public:
-  // A viewer of `width` × `height` pixels.
+  /// A viewer of `width` × `height` pixels.
   RyxVizViewer(float width, float height, float pixelAspect = 1.0f, float framingScale = 1.0f);
-  // Dispatches VIEWER_DESTROYED first (subscribers may still use the viewer then),
-  // then destroys the main viewpoint and the callback manager.
+  /// Dispatches VIEWER_DESTROYED first (subscribers may still use the viewer then),
+  /// then destroys the main viewpoint and the callback manager.
   ~RyxVizViewer() override;
 
-  // Event names, valid for the life of the process.
+  /// Event names, valid for the life of the process.
   static const char* VIEWER_DESTROYED();
   static const char* VIEWER_END_VIEWPOINT_ANIMATION();
 
-  // The live main viewpoint.
+  /// The live main viewpoint.
   Ryx3DViewpoint& GetMain3DViewpoint() { return main_; }
   const Ryx3DViewpoint& GetMain3DViewpoint() const { return main_; }
-  // Graphic size in pixels; either pointer may be null.
+  /// Graphic size in pixels; either pointer may be null.
   void GetGraphicSize(float* width, float* height) const;
   void SetGraphicSize(float width, float height);
-  // The drawing support (owned by the viewer).
+  /// The drawing support (owned by the viewer).
   RyxSupport* GetSupport() { return &support_; }
 
-  // Asks for a redraw: counted, and the redraw observer (when set) is called at once.
+  /// Asks for a redraw: counted, and the redraw observer (when set) is called at once.
   void RequestRedraw();
   int GetRedrawCount() const { return redraws_; }
-  // Called on every redraw request; for tools that trace or render frames.
+  /// Called on every redraw request; for tools that trace or render frames.
   void SetRedrawObserver(std::function<void(const RyxVizViewer&)> observer);
 
  private:
