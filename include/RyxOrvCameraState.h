@@ -4,6 +4,7 @@
 
 #include "RyxMath.h"
 
+/// One camera snapshot: where the eye is, what it looks at, and how it projects.
 struct CameraState {
   RyxMathPointf origin;            ///< eye position
   RyxMathPointf target;            ///< point looked at

@@ -19,8 +19,14 @@ struct RyxApplicationState;
 /// client data given with the request.
 typedef void (*RyxTimeOutFunction)(RyxCommand* command, int value, void* clientData);
 
+/// How an application's clock runs: Virtual moves only when the event loop advances it
+/// (deterministic, the default); Real follows the steady wall clock.
 enum class RyxClockMode { Virtual, Real };
 
+/// The host application: its clock, its event loop and the pending time-outs.
+///
+/// One application is the main one (MainApplication); the elapsed-time counters read
+/// its clock. Not copyable.
 class RYX_HOST_API RyxApplication {
  public:
   /// Creates an application whose clock starts at 0 ms. It becomes the main
@@ -36,6 +42,7 @@ class RYX_HOST_API RyxApplication {
   /// Installs `app` (null uninstalls). Tests use it for the "no main application" paths.
   static void SetMainApplication(RyxApplication* app);
 
+  /// The clock mode given at construction.
   RyxClockMode GetClockMode() const;
 
   // ---- time-outs
@@ -93,6 +100,7 @@ RYX_HOST_API void RyxReleaseTimes(int handle);
 
 // ---- exit functions
 
+/// An exit function: called with the code given to RyxCallOnExit; its result is ignored.
 typedef int (*RyxExitFunction)(int);
 /// Registers `function`, called with `code` once when the process exits (or when
 /// RyxRunExitFunctions runs). Registrations are kept in order and each is called once.

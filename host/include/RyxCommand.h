@@ -98,7 +98,10 @@ class RYX_HOST_API RyxCommand : public RyxEventPublisher {
   /// Removes every subscription this command still holds, on any publisher.
   ~RyxCommand() override;
 
+  /// Allocates a command; null, never an exception, when the memory cannot be had (or
+  /// RyxFailNextAllocation provoked the failure).
   static void* operator new(std::size_t size) noexcept;
+  /// Frees the memory of a command allocated by the operator new above.
   static void operator delete(void* p) noexcept;
 
   /// Subscribes this command's `method` to `event` of `publisher`, with `clientData`
@@ -111,6 +114,7 @@ class RYX_HOST_API RyxCommand : public RyxEventPublisher {
   /// another command, is not touched.
   void RemoveCallback(RyxEventPublisher* publisher, int id);
 
+  /// The parent given at construction (may be null); not owned.
   RyxCommand* GetParent() const { return parent_; }
 
  private:

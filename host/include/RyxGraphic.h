@@ -8,13 +8,20 @@
 /// A rep's graphic attributes. A: show mode (0 normal, 1 ghosted/see-through);
 /// B: pick-ability level 0–255; C: overlay colour red, green, blue and alpha 0–255.
 struct RYX_HOST_API RyxGraphicAttributeSet {
+  /// Show mode: 0 normal, 1 ghosted (see-through).
   int a = 0;
+  /// Pick-ability level, 0–255.
   int b = 0;
+  ///@{
+  /// Overlay colour components, 0–255 (255 each by default: opaque white).
   int red = 255, green = 255, blue = 255, alpha = 255;
+  ///@}
+  /// Equal when every field is equal.
   bool operator==(const RyxGraphicAttributeSet& o) const {
     return a == o.a && b == o.b && red == o.red && green == o.green && blue == o.blue &&
            alpha == o.alpha;
   }
+  /// Not equal when any field differs.
   bool operator!=(const RyxGraphicAttributeSet& o) const { return !(*this == o); }
 };
 
@@ -37,21 +44,27 @@ class RYX_HOST_API RyxGraphicMaterial {
   RyxGraphicMaterial(const RyxGraphicMaterial&) = delete;
   RyxGraphicMaterial& operator=(const RyxGraphicMaterial&) = delete;
 
+  /// Takes one reference (a holder other than a rep); give it back with SubReference.
   void AddReference();
   /// Gives one reference back (never frees; see the class comment).
   void SubReference();
+  /// Number of references held, the reps' included.
   int GetReferenceCount() const { return references_; }
   /// See the class comment.
   void Destroy();
 
   /// Colour of `type` (0 ambient, 1 diffuse, 2 specular), components 0–1.
   void SetColor(int type, double r, double g, double b);
+  /// Writes the colour of `type` to r, g, b; 0, 0, 0 for a type outside 0–2.
+  /// SetColor ignores such a type.
   void GetColor(int type, double& r, double& g, double& b) const;
   /// Coefficient of `type` (0 ambient, 1 diffuse, 2 specular, 3 transparency).
   void SetCoefficient(int type, double value);
+  /// The coefficient of `type`; 0 for a type outside 0–3 (SetCoefficient ignores one).
   double GetCoefficient(int type) const;
   /// Non-zero: the material's own properties override inherited ones.
   void SetMaterialPropertiesActivation(int on) { activation_ = on; }
+  /// The activation set by SetMaterialPropertiesActivation (0 by default).
   int GetMaterialPropertiesActivation() const { return activation_; }
 
  private:
@@ -75,8 +88,11 @@ class RYX_HOST_API Ryx4x4Matrix {
   Ryx4x4Matrix();
   /// From 16 values, row-major.
   explicit Ryx4x4Matrix(const double values[16]);
+  /// Element at `row`, `col` (0–3 each; not range-checked).
   double& operator()(int row, int col) { return m_[row * 4 + col]; }
+  /// Element at `row`, `col` (0–3 each; not range-checked).
   double operator()(int row, int col) const { return m_[row * 4 + col]; }
+  /// The 16 elements, row-major; valid as long as the matrix.
   const double* Data() const { return m_; }
   /// In place: *this = *this × other (this matrix first, then `other`), so a point
   /// goes through this matrix's mapping and then through other's.
@@ -85,7 +101,9 @@ class RYX_HOST_API Ryx4x4Matrix {
   RyxMathPoint Transform(const RyxMathPoint& p) const;
   /// The largest factor by which the matrix scales a length.
   double MaxScale() const;
+  /// True when every element equals the identity's exactly.
   bool IsIdentity() const;
+  /// True when the 16 elements are equal (compared exactly).
   bool operator==(const Ryx4x4Matrix& o) const;
 
  private:
@@ -100,13 +118,20 @@ class RYX_HOST_API Ryx4x4Matrix {
 class RYX_HOST_API Ryx3DBoundingSphere {
  public:
   Ryx3DBoundingSphere() = default;
+  /// A sphere of `center`, `radius` (scene units) and `flags`, as given.
   Ryx3DBoundingSphere(const RyxMathPointf& center, float radius, int flags)
       : center_(center), radius_(radius), flags_(flags) {}
+  /// Centre, in the coordinates of whoever computed the sphere.
   const RyxMathPointf& GetCenter() const { return center_; }
+  /// Radius, in scene units.
   float GetRadius() const { return radius_; }
+  /// Validity bits (see the class comment).
   int GetFlags() const { return flags_; }
+  /// Sets the centre; radius and flags are kept.
   void SetCenter(const RyxMathPointf& c) { center_ = c; }
+  /// Sets the radius; centre and flags are kept.
   void SetRadius(float r) { radius_ = r; }
+  /// Sets the flags; bits above the three validity bits are dropped.
   void SetFlags(int f) { flags_ = f & 7; }
   /// In place: the centre is mapped by the matrix (c × M), the radius scaled by the
   /// matrix's largest scale factor. Flags are kept.

@@ -19,8 +19,12 @@ struct RyxLiveCounts {
   long commands = 0;         ///< commands
 };
 
+/// The live objects of the host now, by kind.
 RYX_HOST_API RyxLiveCounts RyxGetLiveCounts();
+/// Equal when every count is equal (a test compares counts before and after a run
+/// to find a leak).
 RYX_HOST_API bool operator==(const RyxLiveCounts& a, const RyxLiveCounts& b);
+/// Not equal when any count differs.
 inline bool operator!=(const RyxLiveCounts& a, const RyxLiveCounts& b) {
   return !(a == b);
 }

@@ -19,6 +19,8 @@
 #include "RyxGraphic.h"
 #include "RyxHostExport.h"
 
+/// An immutable triangle mesh, shared between the reps that show it (see the file
+/// comment).
 class RYX_HOST_API RyxMesh {
  public:
   /// A mesh of `positions` (x, y, z per vertex), `normals` (x, y, z per vertex, or
@@ -32,10 +34,15 @@ class RYX_HOST_API RyxMesh {
                                              std::vector<std::uint32_t> indices,
                                              std::string* error = nullptr);
 
+  /// Vertex positions: x, y, z per vertex, scene units.
   const std::vector<float>& Positions() const { return positions_; }
+  /// Vertex normals: x, y, z per vertex, or empty (flat shading).
   const std::vector<float>& Normals() const { return normals_; }
+  /// Vertex indices, three per triangle, counter-clockwise seen from the front.
   const std::vector<std::uint32_t>& Indices() const { return indices_; }
+  /// Number of vertices (positions / 3).
   int VertexCount() const { return static_cast<int>(positions_.size() / 3); }
+  /// Number of triangles (indices / 3).
   int TriangleCount() const { return static_cast<int>(indices_.size() / 3); }
 
   /// The sphere holding every vertex, in the mesh's own coordinates: a first diameter

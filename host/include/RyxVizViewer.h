@@ -11,6 +11,7 @@
 /// The drawing support of a viewer: the two values its reframing reads.
 class RYX_HOST_API RyxSupport {
  public:
+  /// A support of the given pixel aspect and framing scale.
   RyxSupport(float pixelAspect, float framingScale)
       : pixelAspect_(pixelAspect), framingScale_(framingScale) {}
   /// Width of a pixel over its height (1 for square pixels).
@@ -23,6 +24,8 @@ class RYX_HOST_API RyxSupport {
   float framingScale_;
 };
 
+/// A viewer: a drawing area of a given size in pixels with its main 3D viewpoint.
+/// It publishes VIEWER_DESTROYED when destroyed; not copyable.
 class RYX_HOST_API RyxVizViewer : public RyxEventPublisher {
  public:
   /// A viewer of `width` × `height` pixels.
@@ -32,20 +35,28 @@ class RYX_HOST_API RyxVizViewer : public RyxEventPublisher {
   ~RyxVizViewer() override;
 
   /// Event names, valid for the life of the process.
+  ///@{
   static const char* VIEWER_DESTROYED();
+  /// VIEWER_DESTROYED is sent by the viewer's destructor. VIEWER_END_VIEWPOINT_ANIMATION
+  /// marks the end of a viewpoint animation: the viewer never sends it itself, the
+  /// client that animates the viewpoint (the tour) dispatches it on the viewer's manager.
   static const char* VIEWER_END_VIEWPOINT_ANIMATION();
+  ///@}
 
   /// The live main viewpoint.
   Ryx3DViewpoint& GetMain3DViewpoint() { return main_; }
+  /// The main viewpoint, read-only.
   const Ryx3DViewpoint& GetMain3DViewpoint() const { return main_; }
   /// Graphic size in pixels; either pointer may be null.
   void GetGraphicSize(float* width, float* height) const;
+  /// Sets the graphic size in pixels; nothing is redrawn or reframed.
   void SetGraphicSize(float width, float height);
   /// The drawing support (owned by the viewer).
   RyxSupport* GetSupport() { return &support_; }
 
   /// Asks for a redraw: counted, and the redraw observer (when set) is called at once.
   void RequestRedraw();
+  /// Number of redraws requested since the viewer was made.
   int GetRedrawCount() const { return redraws_; }
   /// Called on every redraw request; for tools that trace or render frames.
   void SetRedrawObserver(std::function<void(const RyxVizViewer&)> observer);
