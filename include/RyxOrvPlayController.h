@@ -6,6 +6,10 @@
 /// then plays in the host's event loop, one frame per 34 ms time-out, and can be
 /// paused, resumed, sought, stepped and ended with the transport operations.
 ///
+/// @class RyxOrvPlayController
+/// The tour controller: plays an automatic guided tour of rep paths in a viewer, one
+/// controller per process (see GetController()).
+///
 /// Notifications, dispatched synchronously on the controller's own callback manager
 /// (subscribe with AddCallback on the controller, passing the name returned by the
 /// accessor):
@@ -27,6 +31,7 @@
 /// it was, but for a tour start refused after it took the paths (Play below), which
 /// leaves the controller ended.
 ///
+/// @verbatim
 ///   call                       idle / ended                 playing / paused
 ///   Play(paths, viewer, ...)   -> playing, from step 0      the tour is taken down (the
 ///                                                           scene given back, no
@@ -46,6 +51,7 @@
 ///                              tour started; then the
 ///                              position last reported
 ///   GetFocus                   E_FAIL                       the running step's focus
+/// @endverbatim
 ///
 /// Notifications by state: idle and ended send none. Playing sends PosChanged as the
 /// position moves, FocusChanged when a step on a new element starts, and ReplayDone at
@@ -92,9 +98,11 @@ struct RyxOrvPlayControllerProbe;
 
 /// Result codes of the public operations.
 #ifndef S_OK
+/// The result of an operation that did what was asked.
 #define S_OK 0L
 #endif
 #ifndef E_FAIL
+/// The result of a refused operation: 0x80004005 read as a signed 32-bit value (negative).
 #define E_FAIL static_cast<long>(static_cast<int>(0x80004005u))
 #endif
 
@@ -107,11 +115,13 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   /// tries again). The host destroys it at process exit.
   static RyxOrvPlayController* GetController();
 
+  ///@{
   /// Names of the three notifications (see the file comment); valid for the life of
   /// the process.
   static const char* FocusChanged();
   static const char* PosChanged();
   static const char* ReplayDone();
+  ///@}
 
   /// Starts a tour of `paths` (root-first rep paths, in tour order) in `viewer`.
   /// The non-null paths pass to the controller, which deletes them when the tour is
@@ -147,10 +157,12 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   long SetFocus(int& focus);
   /// The running step's focus index. E_FAIL when no step runs.
   long GetFocus(int& focus);
+  ///@{
   /// Seeks to the next / previous focus index (wrapping from 6 to 0 and back with
   /// loop). E_FAIL when no step runs or the target is not found.
   long Next();
   long Prev();
+  ///@}
   /// Ends the tour: gives the scene back and sends ReplayDone. E_FAIL when no tour runs.
   long End();
 
