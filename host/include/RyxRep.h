@@ -38,6 +38,7 @@ class RYX_HOST_API RyxInterface {
  public:
   /// Frees the interface. Call once.
   void Release();
+  /// The name the interface was asked for; valid as long as the interface.
   const char* GetName() const { return name_.c_str(); }
 
  private:
@@ -50,6 +51,7 @@ class RYX_HOST_API RyxInterface {
 /// The model object behind a rep: it offers a set of named interfaces.
 class RYX_HOST_API RyxModelObject {
  public:
+  /// A model object offering the interfaces named in `interfaces`.
   explicit RyxModelObject(std::vector<std::string> interfaces);
   /// A new interface object when the model offers `name`, else null. Each returned
   /// interface must be given back with Release.
@@ -65,6 +67,7 @@ class RYX_HOST_API RyxModelObject {
 /// A rep's link to its model object. Owns the model object (may be null).
 class RYX_HOST_API RyxModelIdentificator {
  public:
+  /// Takes ownership of `model` (may be null): deleted with the identificator.
   explicit RyxModelIdentificator(RyxModelObject* model);
   ~RyxModelIdentificator();
   RyxModelIdentificator(const RyxModelIdentificator&) = delete;
@@ -84,7 +87,10 @@ class RYX_HOST_API RyxRepWeakRef {
  public:
   /// The rep, or null once it is destroyed.
   Ryx3DRep* GetRep() const { return rep_; }
+  /// Gives one reference back; the last one frees the object (a later GetWeakRef on a
+  /// live rep makes a new one).
   void Release();
+  /// Number of references not yet given back.
   int GetReferenceCount() const { return references_; }
 
  private:
@@ -103,6 +109,7 @@ class RYX_HOST_API RyxRep {
 
   /// Meta-class "RyxRep".
   static const RyxMetaClass* MetaObject();
+  /// The meta-class of the rep's own class (that of the most derived rep class).
   virtual const RyxMetaClass* GetMetaObject() const;
   /// Non-zero when the rep's class is `className` or derives from it.
   int IsAKindOf(const char* className) const;
@@ -116,23 +123,35 @@ class RYX_HOST_API RyxRep {
   void DetachFromScene();
 
   /// A name for people and for tools; the host does nothing with it.
+  ///@{
   void SetName(const char* name);
+  /// The name; empty when none was set.
   const char* GetName() const;
+  ///@}
 
   /// The model identificator (owned by the rep; may be null). Setting one replaces and
   /// deletes the former.
+  ///@{
   RyxModelIdentificator* GetModelIdentificator() const { return modelId_; }
   void SetModelIdentificator(RyxModelIdentificator* id);
+  ///@}
 
   /// The rep's weak reference, with one more reference taken (see RyxRepWeakRef).
   RyxRepWeakRef* GetWeakRef();
 
+  ///@{
   /// Graphic attributes.
+  /// Writes the whole attribute set to `out`.
   void GetGraphicAttributeSet(RyxGraphicAttributeSet& out) const { out = attributes_; }
+  /// Replaces the whole attribute set.
   void SetGraphicAttributeSet(const RyxGraphicAttributeSet& set) { attributes_ = set; }
+  /// Sets the show mode (A) only.
   void SetGraphicAttributeA(int a) { attributes_.a = a; }
+  /// Sets the pick-ability level (B) only.
   void SetGraphicAttributeB(int b) { attributes_.b = b; }
+  /// Sets the overlay colour (C) only, components stored as given.
   void SetGraphicAttributeC(int red, int green, int blue, int alpha);
+  ///@}
 
   /// The inheritance field: the low 23 bits are the inheritance mode, the high 9 bits
   /// are host flags. GetInheritanceMode returns the whole field.
@@ -143,11 +162,17 @@ class RYX_HOST_API RyxRep {
   void SetInheritanceField(unsigned int field) { inheritance_ = field; }
 
   /// Material (may be null); the rep holds one reference on it.
+  ///@{
   RyxGraphicMaterial* GetMaterial() const { return material_; }
+  /// Sets the material (null for none): a reference is taken on the new one before
+  /// the old one is let go, so setting the same material again is safe.
   void SetMaterial(RyxGraphicMaterial* material);
+  ///@}
+  ///@{
   /// Material mode: 2 the material is forced on everything below, 1 it is not.
   int GetMaterialMode() const { return materialMode_; }
   void SetMaterialMode(int mode) { materialMode_ = mode; }
+  ///@}
 
   /// Children (bag reps), or null for a rep that has none.
   virtual const list<Ryx3DRep>* GetChildren() const { return nullptr; }
@@ -178,13 +203,17 @@ class RYX_HOST_API Ryx3DRep : public RyxRep {
  public:
   /// A new rep with a default (unusable) bounding sphere; null never.
   static Ryx3DRep* CreateRep();
+  /// Meta-class "Ryx3DRep", derived from "RyxRep".
   static const RyxMetaClass* MetaObject();
+  /// The meta-class of the rep's own class.
   const RyxMetaClass* GetMetaObject() const override;
 
   /// The bounding sphere in the coordinates of the rep's parent. A rep has its own; a
   /// bag's is that of its subtree (children's spheres mapped by the bag's matrix)
   /// unless one was set on it.
   virtual const Ryx3DBoundingSphere& GetBoundingElement() const;
+  /// Gives the rep `sphere` as its own (a bag's set sphere overrides its subtree's);
+  /// the spheres of the bags above it go out of date.
   void SetBoundingElement(const Ryx3DBoundingSphere& sphere);
 
   /// The triangle mesh the rep draws (shared; may be null: a rep without a mesh is
@@ -192,13 +221,17 @@ class RYX_HOST_API Ryx3DRep : public RyxRep {
   /// bounding sphere (RyxMesh::Bounds) as its own, as SetBoundingElement does; setting
   /// null keeps the sphere. For reps that are not bags: a bag's sphere is its subtree's.
   void SetMesh(std::shared_ptr<const RyxMesh> mesh);
+  /// The mesh set by SetMesh; null when none was set.
   const std::shared_ptr<const RyxMesh>& GetMesh() const { return mesh_; }
 
  protected:
   Ryx3DRep();
   ~Ryx3DRep() override;
+  /// The sphere set or computed for this rep, in its parent's coordinates.
   Ryx3DBoundingSphere sphere_;
+  /// True once a sphere was set with SetBoundingElement (or SetMesh).
   bool sphereGiven_ = false;
+  /// The mesh the rep draws; may be null.
   std::shared_ptr<const RyxMesh> mesh_;
 };
 
@@ -207,11 +240,15 @@ class RYX_HOST_API Ryx3DBagRep : public Ryx3DRep {
  public:
   /// A new bag, or null when the host cannot make one (RyxFailNextAllocation).
   static Ryx3DBagRep* CreateRep();
+  /// Meta-class "Ryx3DBagRep", derived from "Ryx3DRep".
   static const RyxMetaClass* MetaObject();
+  /// The meta-class of the rep's own class.
   const RyxMetaClass* GetMetaObject() const override;
 
   /// The bag's matrix, or null when none was set (identity placement).
   const Ryx4x4Matrix* GetMatrix() const { return hasMatrix_ ? &matrix_ : nullptr; }
+  /// Sets the bag's matrix (GetMatrix no longer reads null); the cached spheres of
+  /// the bag and of the bags above it go out of date.
   void SetMatrix(const Ryx4x4Matrix& m);
   /// Appends `child` (not null; a child may be added twice and sit under several bags).
   void AddChild(Ryx3DRep* child);
@@ -250,10 +287,15 @@ class RYX_HOST_API Ryx3DPLMBagRep : public Ryx3DBagRep {
  public:
   /// A new PLM bag, or null when the host cannot make one.
   static Ryx3DPLMBagRep* CreateRep();
+  /// Meta-class "Ryx3DPLMBagRep", derived from "Ryx3DBagRep".
   static const RyxMetaClass* MetaObject();
+  /// The meta-class of the rep's own class.
   const RyxMetaClass* GetMetaObject() const override;
 
+  /// The bag's value in `slot`; 0 when it has none.
   int GetPLMRenderingStyle(int slot) const;
+  /// Sets the bag's value in `slot` (any slot, any value; 0 counts as a value of its
+  /// own).
   void SetPLMRenderingStyle(int slot, int value);
   /// Non-zero when the bag has a value of its own in `slot` (a value set, 0 included).
   int HasPLMRenderingStyle(int slot) const;
@@ -275,6 +317,7 @@ class RYX_HOST_API Ryx3DPLMBagRep : public Ryx3DBagRep {
 class RYX_HOST_API RyxRepPath {
  public:
   RyxRepPath();
+  /// A path of `reps`, root first, copied as given (null elements included).
   explicit RyxRepPath(const std::vector<Ryx3DRep*>& reps);
   virtual ~RyxRepPath();
   RyxRepPath(const RyxRepPath&) = delete;
@@ -282,6 +325,7 @@ class RYX_HOST_API RyxRepPath {
 
   /// Appends `rep` (may be null: a null element).
   void Push(Ryx3DRep* rep);
+  /// Number of elements, null ones included.
   int Size() const;
   /// Element `i`, 0 the root; null outside the path.
   Ryx3DRep* operator[](int i) const;
