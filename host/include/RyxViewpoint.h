@@ -22,6 +22,7 @@ class RYX_HOST_API RyxViewpoint {
   RyxViewpoint() = default;
   /// Copies list nothing: see Ryx3DViewpoint.
   RyxViewpoint(const RyxViewpoint&) {}
+  /// Assigns nothing: the rep list stays as it is.
   RyxViewpoint& operator=(const RyxViewpoint&) { return *this; }
   virtual ~RyxViewpoint();
 
@@ -59,27 +60,39 @@ class RYX_HOST_API Ryx3DViewpoint : public RyxViewpoint {
   /// Origin (0, 0, 10) looking at (0, 0, 0) along -z with up +y, perspective, angle
   /// π/6, zoom 1, no projection direction, style slot 0.
   Ryx3DViewpoint();
+  /// A copy of `other`'s camera, with an empty rep list.
   Ryx3DViewpoint(const Ryx3DViewpoint& other);
+  /// Copies `other`'s camera only; the rep list and the modification state stay.
   Ryx3DViewpoint& operator=(const Ryx3DViewpoint& other);
   ~Ryx3DViewpoint() override;
 
+  /// Allocates a heap copy; null, never an exception, when the memory cannot be had (or
+  /// RyxFailNextAllocation provoked the failure). Counted as a live viewpoint copy.
   static void* operator new(std::size_t size) noexcept;
+  /// Frees a heap copy (through Release).
   static void operator delete(void* p) noexcept;
   /// Ends a heap copy. On a viewpoint not made with new (a member, a local) it does
   /// nothing.
   void Release();
 
   // ---- reading
+  /// The eye position, scene units.
   RyxMathPointf GetOrigin() const { return origin_; }
+  /// The point looked at, scene units.
   RyxMathPointf GetTarget() const { return target_; }
+  /// The sight direction, as stored.
   RyxMathDirectionf GetSightDirection() const { return sight_; }
+  /// The up direction, as stored.
   RyxMathDirectionf GetUpDirection() const { return up_; }
   /// The projection direction; the sight direction when the viewpoint has none.
   RyxMathDirectionf GetProjectionDirection() const;
   /// Non-zero when the viewpoint has a projection direction of its own.
   int IsProjectionDirection() const { return hasProjectionDirection_; }
+  /// The projection type (see RyxProjectionType).
   int GetProjectionType() const { return projectionType_; }
+  /// The zoom: height of the visible field in scene units (parallel projection).
   float GetZoom() const { return zoom_; }
+  /// The view angle: the full vertical field angle in radians (perspective).
   float GetAngle() const { return angle_; }
   /// Distance from origin to target, in float.
   float GetFocusDistance() const;
@@ -89,25 +102,36 @@ class RYX_HOST_API Ryx3DViewpoint : public RyxViewpoint {
   // ---- writing
   /// A modification groups writes; EndModification(1) completes it and counts it.
   void BeginModification();
+  /// Closes the innermost open modification; closing the outermost one with a non-zero
+  /// `notify` counts a modification. Nothing happens when none is open.
   void EndModification(int notify);
+  /// Number of modifications completed with EndModification(1).
   int GetModificationCount() const { return modifications_; }
+  /// Non-zero while a modification is open.
   int IsInModification() const { return depth_ > 0; }
 
+  /// Sets the eye position; the target and the sight are not changed.
   void SetOrigin(const RyxMathPointf& origin) { origin_ = origin; }
+  /// Sets the point looked at; the origin and the sight are not changed.
   void SetTarget(const RyxMathPointf& target) { target_ = target; }
   /// Sets the sight as given (not made unit); nothing else changes.
   void SetSightDirectionAs(const RyxMathDirectionf& sight) { sight_ = sight; }
   /// Turns the camera about its origin: the sight becomes `sight` made unit, and the
   /// target moves to origin + sight × the focus distance (the distance is kept).
   void SetSightDirection(const RyxMathDirectionf& sight);
+  /// Sets the up direction as given (not made unit).
   void SetUpDirection(const RyxMathDirectionf& up) { up_ = up; }
   /// Gives the viewpoint a projection direction of its own.
   void SetProjectionDirectionAs(const RyxMathDirectionf& direction);
   /// Drops the viewpoint's own projection direction.
   void ClearProjectionDirection() { hasProjectionDirection_ = 0; }
+  /// Sets the projection type (0 parallel, any other value perspective).
   void SetProjectionType(int type) { projectionType_ = type; }
+  /// Sets the zoom (scene units; see GetZoom).
   void SetZoom(float& zoom) { zoom_ = zoom; }
+  /// Sets the view angle (radians; see GetAngle).
   void SetAngle(float& angle) { angle_ = angle; }
+  /// Sets the rendering-style slot (negative: none).
   void SetStyleSlot(int slot) { styleSlot_ = slot; }
 
   /// Frames `sphere`: keeps the sight and up directions, looks at the sphere's centre
