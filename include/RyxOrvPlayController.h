@@ -31,7 +31,7 @@
 /// it was, but for a tour start refused after it took the paths (Play below), which
 /// leaves the controller ended.
 ///
-/// @verbatim
+/// ```
 ///   call                       idle / ended                 playing / paused
 ///   Play(paths, viewer, ...)   -> playing, from step 0      the tour is taken down (the
 ///                                                           scene given back, no
@@ -51,7 +51,7 @@
 ///                              tour started; then the
 ///                              position last reported
 ///   GetFocus                   E_FAIL                       the running step's focus
-/// @endverbatim
+/// ```
 ///
 /// Notifications by state: idle and ended send none. Playing sends PosChanged as the
 /// position moves, FocusChanged when a step on a new element starts, and ReplayDone at
@@ -115,9 +115,9 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   /// tries again). The host destroys it at process exit.
   static RyxOrvPlayController* GetController();
 
-  ///@{
-  /// Names of the three notifications (see the file comment); valid for the life of
+  /// Names of the three notifications (see the class comment); valid for the life of
   /// the process.
+  ///@{
   static const char* FocusChanged();
   static const char* PosChanged();
   static const char* ReplayDone();
@@ -157,9 +157,9 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   long SetFocus(int& focus);
   /// The running step's focus index. E_FAIL when no step runs.
   long GetFocus(int& focus);
-  ///@{
   /// Seeks to the next / previous focus index (wrapping from 6 to 0 and back with
   /// loop). E_FAIL when no step runs or the target is not found.
+  ///@{
   long Next();
   long Prev();
   ///@}

@@ -12,8 +12,8 @@ struct RYX_HOST_API RyxGraphicAttributeSet {
   int a = 0;
   /// Pick-ability level, 0–255.
   int b = 0;
-  ///@{
   /// Overlay colour components, 0–255 (255 each by default: opaque white).
+  ///@{
   int red = 255, green = 255, blue = 255, alpha = 255;
   ///@}
   /// Equal when every field is equal.

@@ -28,15 +28,15 @@ struct RyxMathDirectionf;
 
 /// A point in space, double precision.
 struct RYX_HOST_API RyxMathPoint {
-  ///@{
   /// Cartesian coordinates, in scene units.
+  ///@{
   double x = 0, y = 0, z = 0;
   ///@}
   RyxMathPoint() = default;
   /// The point (px, py, pz).
   RyxMathPoint(double px, double py, double pz) : x(px), y(py), z(pz) {}
-  ///@{
   /// Component by index: 0 x, 1 y, any other value z (no range check, no throw).
+  ///@{
   double& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
   double operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
   ///@}
@@ -44,8 +44,8 @@ struct RYX_HOST_API RyxMathPoint {
 
 /// A displacement in space, double precision; of any length, null included.
 struct RYX_HOST_API RyxMathVector {
-  ///@{
   /// Cartesian components, in scene units.
+  ///@{
   double x = 0, y = 0, z = 0;
   ///@}
   RyxMathVector() = default;
@@ -53,8 +53,8 @@ struct RYX_HOST_API RyxMathVector {
   RyxMathVector(double vx, double vy, double vz) : x(vx), y(vy), z(vz) {}
   /// The direction's components as a vector.
   RyxMathVector(const RyxMathDirection& d);  // NOLINT: implicit on purpose
-  ///@{
   /// Component by index: 0 x, 1 y, any other value z (no range check, no throw).
+  ///@{
   double& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
   double operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
   ///@}
@@ -70,8 +70,8 @@ struct RYX_HOST_API RyxMathVector {
 
 /// A direction, double precision: meant to be of unit length (see the file comment).
 struct RYX_HOST_API RyxMathDirection {
-  ///@{
   /// Cartesian components; (1, 0, 0) by default.
+  ///@{
   double x = 1, y = 0, z = 0;
   ///@}
   /// (1, 0, 0).
@@ -80,8 +80,8 @@ struct RYX_HOST_API RyxMathDirection {
   RyxMathDirection(double dx, double dy, double dz) : x(dx), y(dy), z(dz) {}
   /// `v` made unit; a null vector gives (1, 0, 0).
   explicit RyxMathDirection(const RyxMathVector& v);
-  ///@{
   /// Component by index: 0 x, 1 y, any other value z (no range check, no throw).
+  ///@{
   double& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
   double operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
   ///@}
@@ -97,8 +97,8 @@ RYX_HOST_API RyxMathPoint operator-(const RyxMathPoint& p, const RyxMathVector& 
 RYX_HOST_API RyxMathVector operator+(const RyxMathVector& a, const RyxMathVector& b);
 /// Component-wise difference.
 RYX_HOST_API RyxMathVector operator-(const RyxMathVector& a, const RyxMathVector& b);
-///@{
 /// Each component times `s`.
+///@{
 RYX_HOST_API RyxMathVector operator*(const RyxMathVector& v, double s);
 RYX_HOST_API RyxMathVector operator*(double s, const RyxMathVector& v);
 ///@}
@@ -111,8 +111,8 @@ RYX_HOST_API double operator*(const RyxMathVector& a, const RyxMathVector& b);
 
 /// A point in space, single precision.
 struct RYX_HOST_API RyxMathPointf {
-  ///@{
   /// Cartesian coordinates, in scene units.
+  ///@{
   float x = 0, y = 0, z = 0;
   ///@}
   RyxMathPointf() = default;
@@ -120,8 +120,8 @@ struct RYX_HOST_API RyxMathPointf {
   RyxMathPointf(float px, float py, float pz) : x(px), y(py), z(pz) {}
   /// Widened to double.
   operator RyxMathPoint() const { return RyxMathPoint(x, y, z); }  // NOLINT
-  ///@{
   /// Component by index: 0 x, 1 y, any other value z (no range check, no throw).
+  ///@{
   float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
   float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
   ///@}
@@ -129,8 +129,8 @@ struct RYX_HOST_API RyxMathPointf {
 
 /// A displacement in space, single precision; of any length, null included.
 struct RYX_HOST_API RyxMathVectorf {
-  ///@{
   /// Cartesian components, in scene units.
+  ///@{
   float x = 0, y = 0, z = 0;
   ///@}
   RyxMathVectorf() = default;
@@ -140,8 +140,8 @@ struct RYX_HOST_API RyxMathVectorf {
   explicit RyxMathVectorf(const RyxMathDirectionf& d);
   /// Each component narrowed to float.
   explicit RyxMathVectorf(const RyxMathVector& v);
-  ///@{
   /// Component by index: 0 x, 1 y, any other value z (no range check, no throw).
+  ///@{
   float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
   float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
   ///@}
@@ -151,8 +151,8 @@ struct RYX_HOST_API RyxMathVectorf {
 
 /// A direction, single precision: meant to be of unit length (see the file comment).
 struct RYX_HOST_API RyxMathDirectionf {
-  ///@{
   /// Cartesian components; (1, 0, 0) by default.
+  ///@{
   float x = 1, y = 0, z = 0;
   ///@}
   /// (1, 0, 0).
@@ -165,16 +165,16 @@ struct RYX_HOST_API RyxMathDirectionf {
   explicit RyxMathDirectionf(const RyxMathDirection& d);
   /// Widens the components into `out`.
   void GetValue(RyxMathDirection& out) const;
-  ///@{
   /// Component by index: 0 x, 1 y, any other value z (no range check, no throw).
+  ///@{
   float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
   float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
   ///@}
 };
 
-///@{
 /// All single-precision operations compute in float.
 /// The vector from `b` to `a`.
+///@{
 RYX_HOST_API RyxMathVectorf operator-(const RyxMathPointf& a, const RyxMathPointf& b);
 /// `p` moved by `v`.
 RYX_HOST_API RyxMathPointf operator+(const RyxMathPointf& p, const RyxMathVectorf& v);
@@ -197,8 +197,8 @@ RYX_HOST_API RyxMathVectorf operator^(const RyxMathVectorf& a, const RyxMathDire
 /// Dot product: x·x' + y·y' + z·z', summed in that order, in float.
 RYX_HOST_API float operator*(const RyxMathVectorf& a, const RyxMathVectorf& b);
 
-///@{
 /// The point (0, 0, 0) and the direction (0, 0, 1).
+///@{
 RYX_HOST_API extern const RyxMathPoint RyxMathO;
 RYX_HOST_API extern const RyxMathDirection RyxMathK;
 ///@}
@@ -221,8 +221,8 @@ struct RYX_HOST_API RyxMathLine {
 /// the same rotation.
 class RYX_HOST_API RyxMathTransformation {
  public:
-  ///@{
   /// The rotation by `angle` radians about `axis` (right-hand rule).
+  ///@{
   RyxMathTransformation(double angle, const RyxMathLine& axis);
   RyxMathTransformation(const RyxMathLine& axis, double angle);
   ///@}

@@ -139,9 +139,9 @@ class RYX_HOST_API RyxRep {
   /// The rep's weak reference, with one more reference taken (see RyxRepWeakRef).
   RyxRepWeakRef* GetWeakRef();
 
-  ///@{
   /// Graphic attributes.
   /// Writes the whole attribute set to `out`.
+  ///@{
   void GetGraphicAttributeSet(RyxGraphicAttributeSet& out) const { out = attributes_; }
   /// Replaces the whole attribute set.
   void SetGraphicAttributeSet(const RyxGraphicAttributeSet& set) { attributes_ = set; }
@@ -168,8 +168,8 @@ class RYX_HOST_API RyxRep {
   /// the old one is let go, so setting the same material again is safe.
   void SetMaterial(RyxGraphicMaterial* material);
   ///@}
-  ///@{
   /// Material mode: 2 the material is forced on everything below, 1 it is not.
+  ///@{
   int GetMaterialMode() const { return materialMode_; }
   void SetMaterialMode(int mode) { materialMode_ = mode; }
   ///@}
