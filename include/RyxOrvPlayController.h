@@ -173,26 +173,26 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   static int CleanUp(int);
 
  private:
-  friend struct RyxOrvPlayControllerProbe;  ///< white-box access for the test suites
+  friend struct RyxOrvPlayControllerProbe;  // white-box access for the test suites
 
   RyxOrvPlayController(const RyxOrvPlayController&) = delete;
   RyxOrvPlayController& operator=(const RyxOrvPlayController&) = delete;
 
   // ---- controller object and lifecycle (control/ControllerLifecycle.cpp)
-  /// Ends a running tour without ReplayDone: drops its subscriptions, tick and clock,
-  /// takes the focus bag out of the viewpoint and gives the scene its appearance back.
+  // Ends a running tour without ReplayDone: drops its subscriptions, tick and clock,
+  // takes the focus bag out of the viewpoint and gives the scene its appearance back.
   void TakeDownRunningTour();
-  /// Releases one tour's resources (paths, table, snapshot, focus bag, ghosting records)
-  /// without writing anything back to the scene; safe to call twice.
+  // Releases one tour's resources (paths, table, snapshot, focus bag, ghosting records)
+  // without writing anything back to the scene; safe to call twice.
   void CleanUp();
   void DestroyFocusBag();
 
   // ---- step table (control/StepTable.cpp), laid out by the mode's description
   void SetStepCountAndTotal(int pathCount);
   void BuildStepTable();
-  int FindStepByPos(float pos) const;  ///< -1 when no step holds pos
+  int FindStepByPos(float pos) const;  // -1 when no step holds pos
   float GetStepStartPos(int step) const;
-  int FindStepByFocus(int focus) const;  ///< -1 when no step has that focus
+  int FindStepByFocus(int focus) const;  // -1 when no step has that focus
 
   // ---- tour start (control/TourStart.cpp)
   void KeepPathsHeldBy(list<RyxRepPath>* paths);
@@ -207,9 +207,9 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   void ViewerUpdateCB(const char*, void*, RyxNotification*, void*, int);
   void StepUpdateCB(const char*, void*, RyxNotification*, void*, int);
   void ReportPosition();
-  /// The tick, the step's clock and the end-of-animation subscription.
-  void ArmTick();     ///< the next tick in 34 ms, only while the subscription is held
-  void CancelTick();  ///< the pending tick, if any
+  // The tick, the step's clock and the end-of-animation subscription.
+  void ArmTick();     // the next tick in 34 ms, only while the subscription is held
+  void CancelTick();  // the pending tick, if any
   void RestartClock();
   void StopClock();
   void DropStepSubscription();
@@ -237,78 +237,78 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   void ReactivateForcedMaterials();
 
   // ---- class statics
-  static RyxOrvPlayController* _controller;  ///< the singleton; null at load
-  static double _Epsilon;                    ///< angle tolerance of the tween, fetched once
-  static int _IsEpsilonInitialized;          ///< -1 until _Epsilon is fetched, then 1
+  static RyxOrvPlayController* _controller;  // the singleton; null at load
+  static double _Epsilon;                    // angle tolerance of the tween, fetched once
+  static int _IsEpsilonInitialized;          // -1 until _Epsilon is fetched, then 1
 
   // ---- members, in declaration order
-  list<RyxRepPath> _paths;           ///< the tour's paths, owned: deleted by CleanUp()
-  RyxVizViewer* _viewer;             ///< viewer of the tour; not owned
-  unsigned char _loop;               ///< loop flag of the tour start
-  unsigned char _highlight;          ///< highlight flag of the tour start
-  NavigationMode _navigationMode;    ///< 1 orbit tour, else standard views
-  int _styleSlot;                    ///< rendering-style slot of the main viewpoint; < 0 none
-  int _currentStep;                  ///< running step, -1 for none
-  float _currentPos;                 ///< last reported normalised position
-  Ryx3DViewpoint* _pausedView;       ///< camera to resume from; owned, ended with Release
-  float _stepElapsed;                ///< seconds into the running step, never above _stepDuration
-  float _stepStartOffset;            ///< seconds into the step when its clock was started
-  float _stepDuration;               ///< seconds of the running animation
-  float _totalDuration;              ///< seconds of the whole tour
-  int _timerId;                      ///< host elapsed-time counter, -1 for none
-  int _viewerDestroyedCb;            ///< id of the viewer-destroyed subscription, 0 for none
-  int _animationEndCb;               ///< id of the end-of-animation subscription, 0 for none
-  PlayStep* _steps;                  ///< the step table; owned
-  int _stepCount;                    ///< records in _steps
-  Ryx3DBagRep* _focusBag;            ///< shows the focused leaf a second time; owned
-  Ryx3DRep* _focusRep;               ///< leaf in focus; not owned
-  list<RyxRepWeakRef> _ghostedBags;  ///< ghosted top-level bags; each reference owned
-  RyxGraphicAttributeSet* _savedAttributes;  ///< per ghosted bag; owned
-  unsigned int* _savedInheritance;           ///< per ghosted bag; owned
-  RyxGraphicMaterial** _savedMaterials;      ///< per ghosted bag, each holding a reference; owned
-  int* _savedMaterialModes;                  ///< per ghosted bag; owned
-  RyxGraphicMaterial* _ghostMaterial;        ///< shared ghost material, holding a reference
-  list<RyxRepWeakRef> _forcedBags;  ///< bags whose forced material was switched off; owned refs
-  list<RyxRepWeakRef> _styledBags;  ///< PLM bags whose rendering style was set to 0; owned refs
-  RyxRawCollint _savedStyles;       ///< saved style values, parallel to _styledBags
-  CameraState _from, _to;           ///< start and end camera of the running animation
-  double _upAngle;                  ///< radians the up direction turns over the tween
+  list<RyxRepPath> _paths;           // the tour's paths, owned: deleted by CleanUp()
+  RyxVizViewer* _viewer;             // viewer of the tour; not owned
+  unsigned char _loop;               // loop flag of the tour start
+  unsigned char _highlight;          // highlight flag of the tour start
+  NavigationMode _navigationMode;    // 1 orbit tour, else standard views
+  int _styleSlot;                    // rendering-style slot of the main viewpoint; < 0 none
+  int _currentStep;                  // running step, -1 for none
+  float _currentPos;                 // last reported normalised position
+  Ryx3DViewpoint* _pausedView;       // camera to resume from; owned, ended with Release
+  float _stepElapsed;                // seconds into the running step, never above _stepDuration
+  float _stepStartOffset;            // seconds into the step when its clock was started
+  float _stepDuration;               // seconds of the running animation
+  float _totalDuration;              // seconds of the whole tour
+  int _timerId;                      // host elapsed-time counter, -1 for none
+  int _viewerDestroyedCb;            // id of the viewer-destroyed subscription, 0 for none
+  int _animationEndCb;               // id of the end-of-animation subscription, 0 for none
+  PlayStep* _steps;                  // the step table; owned
+  int _stepCount;                    // records in _steps
+  Ryx3DBagRep* _focusBag;            // shows the focused leaf a second time; owned
+  Ryx3DRep* _focusRep;               // leaf in focus; not owned
+  list<RyxRepWeakRef> _ghostedBags;  // ghosted top-level bags; each reference owned
+  RyxGraphicAttributeSet* _savedAttributes;  // per ghosted bag; owned
+  unsigned int* _savedInheritance;           // per ghosted bag; owned
+  RyxGraphicMaterial** _savedMaterials;      // per ghosted bag, each holding a reference; owned
+  int* _savedMaterialModes;                  // per ghosted bag; owned
+  RyxGraphicMaterial* _ghostMaterial;        // shared ghost material, holding a reference
+  list<RyxRepWeakRef> _forcedBags;  // bags whose forced material was switched off; owned refs
+  list<RyxRepWeakRef> _styledBags;  // PLM bags whose rendering style was set to 0; owned refs
+  RyxRawCollint _savedStyles;       // saved style values, parallel to _styledBags
+  CameraState _from, _to;           // start and end camera of the running animation
+  double _upAngle;                  // radians the up direction turns over the tween
   RyxMathLine _upAxis;
-  double _projAngle;  ///< radians the projection direction turns
+  double _projAngle;  // radians the projection direction turns
   RyxMathLine _projAxis;
-  unsigned char _isOrbit;  ///< the running animation is an orbit
-  double _orbitAngle;      ///< signed total turn of the running orbit (rad)
+  unsigned char _isOrbit;  // the running animation is an orbit
+  double _orbitAngle;      // signed total turn of the running orbit (rad)
   RyxMathLine _orbitAxis;
-  RyxRepWeakRef* _focusStyledRef;  ///< last PLM bag leaf in focus; holds a reference
+  RyxRepWeakRef* _focusStyledRef;  // last PLM bag leaf in focus; holds a reference
 
   // ---- bookkeeping of our own
-  /// Membership of the four pointer lists, so that append-unique finds a pointer
-  /// without scanning its list.
+  // Membership of the four pointer lists, so that append-unique finds a pointer
+  // without scanning its list.
   std::unordered_set<const void*> _pathsIndex;
   std::unordered_set<const void*> _ghostedIndex;
   std::unordered_set<const void*> _forcedIndex;
   std::unordered_set<const void*> _styledIndex;
-  /// Bags the running ghosting pass has already walked: a bag reached twice (shared,
-  /// or both top-level and a child) is walked once. Empty outside the pass.
+  // Bags the running ghosting pass has already walked: a bag reached twice (shared,
+  // or both top-level and a child) is walked once. Empty outside the pass.
   std::unordered_set<const void*> _ghostVisited;
-  /// The viewer the viewer-destroyed subscription was made on (it may differ from
-  /// _viewer once CleanUp() has forgotten the tour's viewer); not owned.
+  // The viewer the viewer-destroyed subscription was made on (it may differ from
+  // _viewer once CleanUp() has forgotten the tour's viewer); not owned.
   RyxVizViewer* _subscribedViewer;
-  /// Changes whenever a tour's resources are released or rebuilt, so that an operation
-  /// running across a notification can tell that a listener ended or replaced the tour.
+  // Changes whenever a tour's resources are released or rebuilt, so that an operation
+  // running across a notification can tell that a listener ended or replaced the tour.
   unsigned int _tourSerial;
-  /// Changes whenever a step is started, so that a step start interrupted by a listener
-  /// that seeks (a nested step start) leaves the camera to the listener's step.
+  // Changes whenever a step is started, so that a step start interrupted by a listener
+  // that seeks (a nested step start) leaves the camera to the listener's step.
   unsigned int _stepSerial;
-  /// The _stepSerial of the step whose animation is set up; a tick that comes while the
-  /// running step's start is still at work (a listener running the event loop) finds
-  /// it differs and draws nothing.
+  // The _stepSerial of the step whose animation is set up; a tick that comes while the
+  // running step's start is still at work (a listener running the event loop) finds
+  // it differs and draws nothing.
   unsigned int _animatedStepSerial;
-  /// The viewer whose destruction is being handled, while ViewerDestroyedCB runs: no
-  /// tour may start on it. Not owned.
+  // The viewer whose destruction is being handled, while ViewerDestroyedCB runs: no
+  // tour may start on it. Not owned.
   RyxVizViewer* _viewerBeingDestroyed;
-  /// Parallel to _styledBags: non-zero where the bag had no value of its own in the
-  /// style slot, so that the value the ghosting wrote is removed, not left behind.
+  // Parallel to _styledBags: non-zero where the bag had no value of its own in the
+  // style slot, so that the value the ghosting wrote is removed, not left behind.
   std::vector<unsigned char> _styleEntryAdded;
 };
 
