@@ -1,0 +1,44 @@
+// The projection of a frame: the main viewpoint's camera as the viewer shows it, fitted
+// to an image of another size.
+#pragma once
+
+#include <array>
+
+class Ryx3DViewpoint;
+
+namespace ryxtour::render {
+
+struct ViewerShape {
+  float width = 640;  // the viewer's graphic size in pixels
+  float height = 480;
+  float pixelAspect = 1;  // support A: width of a pixel over its height
+};
+
+// View and projection matrices (column-major, column vectors, GL's clip conventions).
+struct CameraMatrices {
+  std::array<double, 16> view{};
+  std::array<double, 16> projection{};
+  std::array<double, 3> eye{};      // the camera's origin
+  std::array<double, 3> forward{};  // unit direction of sight
+  bool perspective = true;
+  double tanHalfHeight = 0;  // perspective: tan of half the vertical field of the image
+  double halfHeight = 0;     // parallel: half the field height of the image, scene units
+};
+
+// The camera looks from its origin toward its target (along its sight direction when
+// the two coincide), its up direction made perpendicular to that line. Perspective
+// uses the view angle as the full vertical field, parallel the zoom as the field
+// height. The viewer's field (aspect = width / height × pixel aspect) is kept whole in
+// an image of `imageWidth` × `imageHeight` square pixels: along the axis where the
+// image is relatively larger it shows more. Near and far planes hold the sphere
+// (`center`, `radius`) of everything drawn. Degenerate values (a null sight, a non-
+// finite angle or zoom) fall back to the host's defaults and never give NaN.
+CameraMatrices MakeCamera(const Ryx3DViewpoint& camera, const ViewerShape& viewer, int imageWidth,
+                          int imageHeight, const std::array<double, 3>& center, double radius);
+
+// p (x, y, z) through the camera to image pixels (x right, y down, top-left origin);
+// false when p is behind the eye.
+bool ProjectToPixel(const CameraMatrices& camera, int imageWidth, int imageHeight,
+                    const std::array<double, 3>& p, double* x, double* y);
+
+}  // namespace ryxtour::render

@@ -1,0 +1,575 @@
+#include "Renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+
+#include "MeshEdges.h"
+#include "RyxVizViewer.h"
+#include "Shaders.h"
+
+namespace ryxtour::render {
+namespace {
+
+constexpr int kSphereSlices = 64;
+constexpr int kSphereStacks = 32;
+constexpr int kCircleSegments = 96;
+constexpr float kEdgeDarkening = 0.25f;
+
+using Mat4 = std::array<double, 16>;
+
+Mat4 Multiply(const Mat4& a, const Mat4& b) {
+  Mat4 r{};
+  for (int c = 0; c < 4; ++c)
+    for (int row = 0; row < 4; ++row) {
+      double s = 0;
+      for (int k = 0; k < 4; ++k)
+        s += a[k * 4 + row] * b[c * 4 + k];
+      r[c * 4 + row] = s;
+    }
+  return r;
+}
+
+std::array<float, 16> ToFloat(const Mat4& m) {
+  std::array<float, 16> f{};
+  for (int i = 0; i < 16; ++i)
+    f[i] = static_cast<float>(m[i]);
+  return f;
+}
+
+// The inverse transpose of the upper 3x3 of `m` (column-major), and its determinant.
+std::array<float, 9> NormalMatrix(const Mat4& m, double* determinant) {
+  const double a = m[0], b = m[4], c = m[8];
+  const double d = m[1], e = m[5], f = m[9];
+  const double g = m[2], h = m[6], i = m[10];
+  const double A = e * i - f * h, B = -(d * i - f * g), C = d * h - e * g;
+  const double D = -(b * i - c * h), E = a * i - c * g, F = -(a * h - b * g);
+  const double G = b * f - c * e, H = -(a * f - c * d), I = a * e - b * d;
+  const double det = a * A + b * B + c * C;
+  *determinant = det;
+  const double s = (std::fabs(det) > 1e-300 && std::isfinite(det)) ? 1 / det : 0;
+  // Rows of the inverse are (A D G)/det...; its transpose, column-major, is:
+  return {static_cast<float>(A * s), static_cast<float>(B * s), static_cast<float>(C * s),
+          static_cast<float>(D * s), static_cast<float>(E * s), static_cast<float>(F * s),
+          static_cast<float>(G * s), static_cast<float>(H * s), static_cast<float>(I * s)};
+}
+
+GLuint Compile(GLenum type, const char* source, std::string* log) {
+  GLuint shader = glCreateShader(type);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok == 0) {
+    char text[1024] = {};
+    glGetShaderInfoLog(shader, sizeof text, nullptr, text);
+    *log = text;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint Link(const char* vertex, const char* fragment, std::string* error) {
+  std::string log;
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, &log);
+  GLuint fs = vs != 0 ? Compile(GL_FRAGMENT_SHADER, fragment, &log) : 0;
+  if (vs == 0 || fs == 0) {
+    if (vs != 0) glDeleteShader(vs);
+    *error = "a shader does not compile: " + log;
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok == 0) {
+    char text[1024] = {};
+    glGetProgramInfoLog(program, sizeof text, nullptr, text);
+    *error = std::string("a shader program does not link: ") + text;
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+// Geometry on the GPU: positions (and normals), triangles, edge lines.
+struct Geometry {
+  GLuint vao = 0;
+  GLuint positions = 0;
+  GLuint normals = 0;
+  GLuint triangles = 0;
+  GLuint lineVao = 0;
+  GLuint lines = 0;
+  GLsizei triangleIndices = 0;
+  GLsizei lineIndices = 0;
+  bool hasNormals = false;
+
+  void Upload(const std::vector<float>& p, const std::vector<float>& n,
+              const std::vector<std::uint32_t>& tri, const std::vector<std::uint32_t>& edge) {
+    hasNormals = !n.empty();
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &positions);
+    glBindBuffer(GL_ARRAY_BUFFER, positions);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.size() * sizeof(float)), p.data(),
+                 GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(0);
+    if (hasNormals) {
+      glGenBuffers(1, &normals);
+      glBindBuffer(GL_ARRAY_BUFFER, normals);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n.size() * sizeof(float)), n.data(),
+                   GL_STATIC_DRAW);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+      glEnableVertexAttribArray(1);
+    } else {
+      glVertexAttrib3f(1, 0, 0, 0);
+    }
+    if (!tri.empty()) {
+      glGenBuffers(1, &triangles);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, triangles);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(tri.size() * sizeof(std::uint32_t)), tri.data(),
+                   GL_STATIC_DRAW);
+    }
+    triangleIndices = static_cast<GLsizei>(tri.size());
+    glGenVertexArrays(1, &lineVao);
+    glBindVertexArray(lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, positions);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(0);
+    if (!edge.empty()) {
+      glGenBuffers(1, &lines);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lines);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(edge.size() * sizeof(std::uint32_t)), edge.data(),
+                   GL_STATIC_DRAW);
+    }
+    lineIndices = static_cast<GLsizei>(edge.size());
+    glBindVertexArray(0);
+  }
+  void Free() {
+    const GLuint buffers[] = {positions, normals, triangles, lines};
+    for (GLuint b : buffers)
+      if (b != 0) glDeleteBuffers(1, &b);
+    if (vao != 0) glDeleteVertexArrays(1, &vao);
+    if (lineVao != 0) glDeleteVertexArrays(1, &lineVao);
+    *this = Geometry();
+  }
+};
+
+struct CachedMesh {
+  std::weak_ptr<const RyxMesh> owner;
+  Geometry geometry;
+};
+
+struct Uniforms {
+  GLint modelView, projection, normalMatrix, ambient, diffuse, specular, opacity, seeThrough,
+      hasNormals, perspective;
+};
+
+}  // namespace
+
+struct Renderer::Gpu {
+  GLuint surface = 0, line = 0, background = 0;
+  Uniforms u{};
+  GLint lineModelView = -1, lineProjection = -1, lineColor = -1;
+  GLint backgroundTop = -1, backgroundBottom = -1;
+  GLuint emptyVao = 0;
+  Geometry sphere;
+  Geometry circle;
+  std::unordered_map<const RyxMesh*, CachedMesh> meshes;
+
+  // Multisampled target and its resolved copy.
+  GLuint msFbo = 0, msColor = 0, msDepth = 0;
+  GLuint fbo = 0, color = 0;
+  int width = 0, height = 0, samples = 0;
+
+  ~Gpu() {
+    for (auto& [key, mesh] : meshes)
+      mesh.geometry.Free();
+    sphere.Free();
+    circle.Free();
+    FreeTargets();
+    if (emptyVao != 0) glDeleteVertexArrays(1, &emptyVao);
+    for (GLuint p : {surface, line, background})
+      if (p != 0) glDeleteProgram(p);
+  }
+
+  void FreeTargets() {
+    for (GLuint* rb : {&msColor, &msDepth, &color})
+      if (*rb != 0) glDeleteRenderbuffers(1, rb), *rb = 0;
+    for (GLuint* f : {&msFbo, &fbo})
+      if (*f != 0) glDeleteFramebuffers(1, f), *f = 0;
+    width = height = 0;
+  }
+
+  bool MakeTargets(int w, int h, int wantedSamples, std::string* error) {
+    if (w == width && h == height && msFbo != 0) return true;
+    FreeTargets();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = std::max(0, std::min(wantedSamples, static_cast<int>(maxSamples)));
+    glGenRenderbuffers(1, &msColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, msColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glGenRenderbuffers(1, &msDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glGenFramebuffers(1, &msFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    ok = ok && glGetError() == GL_NO_ERROR;
+    if (!ok) {
+      FreeTargets();
+      *error = "no framebuffer of " + std::to_string(w) + "x" + std::to_string(h) +
+               " pixels could be made";
+      return false;
+    }
+    width = w;
+    height = h;
+    return true;
+  }
+
+  const Geometry& MeshGeometry(const std::shared_ptr<const RyxMesh>& mesh) {
+    CachedMesh& entry = meshes[mesh.get()];
+    if (entry.owner.expired() || entry.owner.lock() != mesh) {
+      entry.geometry.Free();
+      entry.owner = mesh;
+      entry.geometry.Upload(mesh->Positions(), mesh->Normals(), mesh->Indices(),
+                            FeatureEdges(*mesh));
+    }
+    return entry.geometry;
+  }
+
+  void ForgetExpiredMeshes() {
+    for (auto it = meshes.begin(); it != meshes.end();) {
+      if (it->second.owner.expired()) {
+        it->second.geometry.Free();
+        it = meshes.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+};
+
+namespace {
+
+void MakeSphere(Geometry& g) {
+  std::vector<float> p;
+  std::vector<std::uint32_t> tri;
+  for (int i = 0; i <= kSphereStacks; ++i) {
+    const double theta = 3.14159265358979 * i / kSphereStacks;
+    for (int j = 0; j <= kSphereSlices; ++j) {
+      const double phi = 2 * 3.14159265358979 * j / kSphereSlices;
+      p.push_back(static_cast<float>(std::sin(theta) * std::cos(phi)));
+      p.push_back(static_cast<float>(std::sin(theta) * std::sin(phi)));
+      p.push_back(static_cast<float>(std::cos(theta)));
+    }
+  }
+  const auto at = [](int i, int j) {
+    return static_cast<std::uint32_t>(i * (kSphereSlices + 1) + j);
+  };
+  for (int i = 0; i < kSphereStacks; ++i)
+    for (int j = 0; j < kSphereSlices; ++j) {
+      // Counter-clockwise seen from outside.
+      if (i != 0) tri.insert(tri.end(), {at(i, j), at(i + 1, j), at(i, j + 1)});
+      if (i != kSphereStacks - 1)
+        tri.insert(tri.end(), {at(i, j + 1), at(i + 1, j), at(i + 1, j + 1)});
+    }
+  g.Upload(p, p, tri, {});
+}
+
+void MakeCircle(Geometry& g) {
+  std::vector<float> p;
+  std::vector<std::uint32_t> lines;
+  for (int i = 0; i < kCircleSegments; ++i) {
+    const double a = 2 * 3.14159265358979 * i / kCircleSegments;
+    p.insert(p.end(), {static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a)), 0.0f});
+    lines.push_back(static_cast<std::uint32_t>(i));
+    lines.push_back(static_cast<std::uint32_t>((i + 1) % kCircleSegments));
+  }
+  g.Upload(p, {}, {}, lines);
+}
+
+// The model matrix of the unit circle in the xy plane drawn as `item`'s silhouette.
+Mat4 SilhouetteModel(const DrawItem& item, const CameraMatrices& camera) {
+  std::array<double, 3> c = item.center;
+  double r = item.radius;
+  std::array<double, 3> n;
+  if (camera.perspective) {
+    std::array<double, 3> toEye{camera.eye[0] - c[0], camera.eye[1] - c[1], camera.eye[2] - c[2]};
+    const double d2 = toEye[0] * toEye[0] + toEye[1] * toEye[1] + toEye[2] * toEye[2];
+    const double d = std::sqrt(d2);
+    if (d > r && d > 0) {
+      for (int k = 0; k < 3; ++k) {
+        c[k] += toEye[k] * (r * r / d2);
+        n[k] = toEye[k] / d;
+      }
+      r *= std::sqrt(1 - r * r / d2);
+    } else {
+      n = {-camera.forward[0], -camera.forward[1], -camera.forward[2]};
+    }
+  } else {
+    n = {-camera.forward[0], -camera.forward[1], -camera.forward[2]};
+  }
+  // Two unit axes perpendicular to n.
+  std::array<double, 3> helper =
+      std::fabs(n[2]) < 0.9 ? std::array<double, 3>{0, 0, 1} : std::array<double, 3>{1, 0, 0};
+  std::array<double, 3> a{n[1] * helper[2] - n[2] * helper[1], n[2] * helper[0] - n[0] * helper[2],
+                          n[0] * helper[1] - n[1] * helper[0]};
+  const double an = std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
+  for (double& k : a)
+    k /= an;
+  const std::array<double, 3> b{n[1] * a[2] - n[2] * a[1], n[2] * a[0] - n[0] * a[2],
+                                n[0] * a[1] - n[1] * a[0]};
+  return {a[0] * r, a[1] * r, a[2] * r, 0, b[0] * r, b[1] * r, b[2] * r, 0,
+          n[0],     n[1],     n[2],     0, c[0],     c[1],     c[2],     1};
+}
+
+double ViewDepth(const CameraMatrices& camera, const std::array<double, 3>& p) {
+  return (p[0] - camera.eye[0]) * camera.forward[0] + (p[1] - camera.eye[1]) * camera.forward[1] +
+         (p[2] - camera.eye[2]) * camera.forward[2];
+}
+
+}  // namespace
+
+FrameScene CaptureFrame(const RyxVizViewer& viewer, int width, int height,
+                        const RenderSettings& settings) {
+  FrameScene frame;
+  const Ryx3DViewpoint& viewpoint = viewer.GetMain3DViewpoint();
+  frame.list = CollectDrawList(viewpoint, settings.edgesEverywhere);
+  ViewerShape shape;
+  viewer.GetGraphicSize(&shape.width, &shape.height);
+  shape.pixelAspect = viewer.GetSupport()->GetPixelAspect();
+  frame.camera = MakeCamera(viewpoint, shape, width, height, frame.list.center, frame.list.radius);
+  return frame;
+}
+
+std::unique_ptr<Renderer> Renderer::Create(const RenderSettings& settings, std::string* error) {
+  std::unique_ptr<Renderer> r(new Renderer());
+  r->settings_ = settings;
+  r->gpu_ = std::make_unique<Gpu>();
+  Gpu& g = *r->gpu_;
+  if (epoxy_gl_version() < 33) {
+    *error = "the OpenGL context is older than 3.3";
+    return nullptr;
+  }
+  g.surface = Link(shaders::kSurfaceVertex, shaders::kSurfaceFragment, error);
+  if (g.surface == 0) return nullptr;
+  g.line = Link(shaders::kLineVertex, shaders::kLineFragment, error);
+  if (g.line == 0) return nullptr;
+  g.background = Link(shaders::kBackgroundVertex, shaders::kBackgroundFragment, error);
+  if (g.background == 0) return nullptr;
+  const auto loc = [&](const char* name) { return glGetUniformLocation(g.surface, name); };
+  g.u = {loc("uModelView"),  loc("uProjection"), loc("uNormalMatrix"), loc("uAmbient"),
+         loc("uDiffuse"),    loc("uSpecular"),   loc("uOpacity"),      loc("uSeeThrough"),
+         loc("uHasNormals"), loc("uPerspective")};
+  g.lineModelView = glGetUniformLocation(g.line, "uModelView");
+  g.lineProjection = glGetUniformLocation(g.line, "uProjection");
+  g.lineColor = glGetUniformLocation(g.line, "uColor");
+  g.backgroundTop = glGetUniformLocation(g.background, "uTop");
+  g.backgroundBottom = glGetUniformLocation(g.background, "uBottom");
+  glGenVertexArrays(1, &g.emptyVao);
+  MakeSphere(g.sphere);
+  MakeCircle(g.circle);
+  GLint renderbuffer = 0, viewport[2] = {0, 0};
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+  r->maxSize_ = std::min({static_cast<int>(renderbuffer), static_cast<int>(viewport[0]),
+                          static_cast<int>(viewport[1])});
+  if (glGetError() != GL_NO_ERROR) {
+    *error = "the OpenGL context failed to set up the renderer";
+    return nullptr;
+  }
+  return r;
+}
+
+Renderer::~Renderer() = default;
+
+std::size_t Renderer::CachedMeshCount() const {
+  return gpu_->meshes.size();
+}
+
+bool Renderer::Draw(const FrameScene& frame, int width, int height, std::string* error) {
+  Gpu& g = *gpu_;
+  if (width <= 0 || height <= 0 || width > maxSize_ || height > maxSize_) {
+    *error = "a frame of " + std::to_string(width) + "x" + std::to_string(height) +
+             " pixels cannot be drawn (1 to " + std::to_string(maxSize_) + " per side)";
+    return false;
+  }
+  if (!g.MakeTargets(width, height, settings_.samples, error)) return false;
+  g.ForgetExpiredMeshes();
+
+  glBindFramebuffer(GL_FRAMEBUFFER, g.msFbo);
+  glViewport(0, 0, width, height);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glClearDepth(1.0);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glUseProgram(g.background);
+  glUniform3fv(g.backgroundTop, 1, settings_.backgroundTop.data());
+  glUniform3fv(g.backgroundBottom, 1, settings_.backgroundBottom.data());
+  glBindVertexArray(g.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+
+  const CameraMatrices& cam = frame.camera;
+  const std::array<float, 16> projection = ToFloat(cam.projection);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+
+  const auto geometryOf = [&](const DrawItem& item) -> const Geometry& {
+    return item.mesh != nullptr ? g.MeshGeometry(item.mesh) : g.sphere;
+  };
+  const auto drawSurface = [&](const DrawItem& item, int cull) {
+    const Geometry& geo = geometryOf(item);
+    const Mat4 modelView = Multiply(cam.view, item.model);
+    double det = 0;
+    const std::array<float, 9> normal = NormalMatrix(modelView, &det);
+    const std::array<float, 16> mv = ToFloat(modelView);
+    glUseProgram(g.surface);
+    glUniformMatrix4fv(g.u.modelView, 1, GL_FALSE, mv.data());
+    glUniformMatrix4fv(g.u.projection, 1, GL_FALSE, projection.data());
+    glUniformMatrix3fv(g.u.normalMatrix, 1, GL_FALSE, normal.data());
+    glUniform3fv(g.u.ambient, 1, item.look.ambient.data());
+    glUniform3fv(g.u.diffuse, 1, item.look.diffuse.data());
+    glUniform3fv(g.u.specular, 1, item.look.specular.data());
+    glUniform1f(g.u.opacity, item.look.opacity);
+    glUniform1i(g.u.seeThrough, item.look.seeThrough ? 1 : 0);
+    glUniform1i(g.u.hasNormals, geo.hasNormals ? 1 : 0);
+    glUniform1i(g.u.perspective, cam.perspective ? 1 : 0);
+    if (cull != 0) {
+      glEnable(GL_CULL_FACE);
+      glCullFace(cull);
+      glFrontFace(det < 0 ? GL_CW : GL_CCW);
+    } else {
+      glDisable(GL_CULL_FACE);
+    }
+    glBindVertexArray(geo.vao);
+    glDrawElements(GL_TRIANGLES, geo.triangleIndices, GL_UNSIGNED_INT, nullptr);
+  };
+  const auto drawEdges = [&](const DrawItem& item) {
+    const bool edgesOnly = item.look.style == DrawStyle::EdgesOnly;
+    if (item.look.style == DrawStyle::Shaded) return;
+    const Geometry* geo = &g.circle;
+    Mat4 model;
+    if (item.mesh != nullptr) {
+      geo = &g.MeshGeometry(item.mesh);
+      model = item.model;
+    } else {
+      model = SilhouetteModel(item, cam);
+    }
+    if (geo->lineIndices == 0) return;
+    const float k = edgesOnly ? 1.0f : kEdgeDarkening;
+    const float color[4] = {item.look.diffuse[0] * k, item.look.diffuse[1] * k,
+                            item.look.diffuse[2] * k, item.look.opacity};
+    const std::array<float, 16> mv = ToFloat(Multiply(cam.view, model));
+    glDisable(GL_CULL_FACE);
+    glUseProgram(g.line);
+    glUniformMatrix4fv(g.lineModelView, 1, GL_FALSE, mv.data());
+    glUniformMatrix4fv(g.lineProjection, 1, GL_FALSE, projection.data());
+    glUniform4fv(g.lineColor, 1, color);
+    glBindVertexArray(geo->lineVao);
+    glDrawElements(GL_LINES, geo->lineIndices, GL_UNSIGNED_INT, nullptr);
+  };
+
+  // Opaque surfaces, pushed back a little so that edges drawn on them win the depth
+  // test; then their edges.
+  std::vector<std::size_t> translucent;
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.0f, 1.0f);
+  for (std::size_t i = 0; i < frame.list.items.size(); ++i) {
+    const DrawItem& item = frame.list.items[i];
+    if (item.look.opacity < 1.0f) {
+      translucent.push_back(i);
+      continue;
+    }
+    if (item.look.style != DrawStyle::EdgesOnly) drawSurface(item, 0);
+  }
+  for (const DrawItem& item : frame.list.items)
+    if (item.look.opacity >= 1.0f) drawEdges(item);
+
+  // Translucent reps, farthest first, without writing depth.
+  std::vector<double> depth(frame.list.items.size());
+  for (std::size_t i : translucent)
+    depth[i] = ViewDepth(cam, frame.list.items[i].center);
+  std::stable_sort(translucent.begin(), translucent.end(),
+                   [&](std::size_t a, std::size_t b) { return depth[a] > depth[b]; });
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (std::size_t i : translucent) {
+    const DrawItem& item = frame.list.items[i];
+    if (item.look.style != DrawStyle::EdgesOnly) {
+      drawSurface(item, GL_FRONT);  // back faces
+      drawSurface(item, GL_BACK);   // front faces
+    }
+    drawEdges(item);
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindVertexArray(0);
+
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.fbo);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (glGetError() == GL_OUT_OF_MEMORY) {
+    *error = "the GL implementation ran out of memory drawing the frame";
+    return false;
+  }
+  return true;
+}
+
+Image Renderer::Read() const {
+  const Gpu& g = *gpu_;
+  Image image(g.width, g.height);
+  if (g.fbo == 0) return image;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  std::vector<std::uint8_t> rows(image.rgba.size());
+  glReadPixels(0, 0, g.width, g.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  const std::size_t stride = static_cast<std::size_t>(g.width) * 4;
+  for (int y = 0; y < g.height; ++y)
+    std::copy_n(&rows[(static_cast<std::size_t>(g.height - 1 - y)) * stride], stride,
+                &image.rgba[static_cast<std::size_t>(y) * stride]);
+  return image;
+}
+
+void Renderer::Present(int width, int height) const {
+  const Gpu& g = *gpu_;
+  if (g.fbo == 0) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  const bool same = width == g.width && height == g.height;
+  glBlitFramebuffer(0, 0, g.width, g.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                    same ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+}  // namespace ryxtour::render
