@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "PictureOutput.h"
+
 namespace ryxtour {
 
 constexpr int kExitOk = 0;
@@ -13,12 +15,16 @@ constexpr int kExitBadInput = 2;
 
 // `ryx-tour run`: the trace goes to `tracePath`, or to stdout when it is empty or
 // "-". The file is written only once the run is complete, and not at all on failure.
+// `pictures`: the frames drawn to files as well; a request that cannot be carried out
+// (a size out of range, an output that cannot be written, no EGL display) is bad input,
+// refused before the tour starts.
 int RunCommand(const std::string& scenarioPath, const std::string& tracePath, bool frames,
-               bool realtime);
+               bool realtime, const PictureRequest& pictures = {});
 // `ryx-tour check`: reads and validates only; prints a one-line account on stdout.
 int CheckCommand(const std::string& scenarioPath);
-// `ryx-tour demo`: plays the bundled example and prints its human summary.
-int DemoCommand(bool realtime);
+// `ryx-tour demo`: plays the bundled example and prints its human summary (and the
+// pictures' paths).
+int DemoCommand(bool realtime, const PictureRequest& pictures = {});
 
 // "ryx-tour 0.1.0".
 std::string VersionText();

@@ -16,8 +16,10 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
 
   bool demoRealtime = false;
+  ryxtour::PictureRequest demoPictures, runPictures;
   CLI::App* demo = app.add_subcommand("demo", "play the bundled example scenario");
   demo->add_flag("--realtime", demoRealtime, "play at wall-clock speed, showing progress live");
+  ryxtour::AddPictureOptions(demo, demoPictures);
 
   std::string scenario, trace;
   bool frames = false, realtime = false;
@@ -27,6 +29,7 @@ int main(int argc, char** argv) {
       ->option_text("FILE");
   run->add_flag("--frames", frames, "add one frame line per frame drawn");
   run->add_flag("--realtime", realtime, "play at wall-clock speed instead of virtual time");
+  ryxtour::AddPictureOptions(run, runPictures);
 
   std::string checked;
   CLI::App* check = app.add_subcommand("check", "read and validate a scenario only");
@@ -83,7 +86,7 @@ int main(int argc, char** argv) {
     const int code = app.exit(e);
     return code == 0 ? ryxtour::kExitOk : ryxtour::kExitBadInput;
   }
-  if (*demo) return ryxtour::DemoCommand(demoRealtime);
+  if (*demo) return ryxtour::DemoCommand(demoRealtime, demoPictures);
   if (*list) {
     listed.import.zUp = listedUp == "z";
     return ryxtour::ListCommand(listed);
@@ -92,6 +95,6 @@ int main(int argc, char** argv) {
     played.model.import.zUp = playedUp == "z";
     return ryxtour::PlayCommand(played);
   }
-  if (*run) return ryxtour::RunCommand(scenario, trace, frames, realtime);
+  if (*run) return ryxtour::RunCommand(scenario, trace, frames, realtime, runPictures);
   return ryxtour::CheckCommand(checked);
 }

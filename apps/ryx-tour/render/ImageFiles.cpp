@@ -4,6 +4,10 @@
 #include <libimagequant.h>
 #include <png.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -97,6 +101,18 @@ bool ReadPng(const std::string& path, Image* image, std::string* error) {
 
 // ---------------------------------------------------------------- GIF
 
+namespace {
+// The palette index of "unchanged": a pixel that shows the same colour as in the frame
+// before is left transparent, which compresses to almost nothing where the picture
+// stands still (the background).
+constexpr int kTransparent = 255;
+// A palette serves at most this many frames, and while its error on a frame stays
+// within kPaletteSlack times its error on the frame it was made for (or kPaletteFloor).
+constexpr int kPaletteFrames = 150;
+constexpr double kPaletteSlack = 2.0;
+constexpr double kPaletteFloor = 4.0;
+}  // namespace
+
 struct GifWriter::State {
   GifFileType* gif = nullptr;
   std::string path;
@@ -105,16 +121,27 @@ struct GifWriter::State {
   long framesWritten = 0;  // frame times written so far
   liq_attr* attributes = nullptr;
   std::vector<std::uint8_t> indices;
+  std::vector<std::uint8_t> shown;  // RGB of the picture as shown after the last frame
+  bool first = true;
+  // The palette in use, kept from frame to frame while it serves (so that what stands
+  // still keeps its colours and is left transparent), with the quality it had.
+  liq_result* palette = nullptr;
+  double paletteError = 0;
+  int paletteAge = 0;
 };
 
 std::unique_ptr<GifWriter> GifWriter::Open(const std::string& path, int width, int height,
                                            double fps, std::string* error) {
   int code = 0;
-  errno = 0;
-  GifFileType* gif = EGifOpenFileName(path.c_str(), false, &code);
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) {
+    *error = "cannot write the animation " + path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  GifFileType* gif = EGifOpenFileHandle(fd, &code);
   if (gif == nullptr) {
-    *error = "cannot write the animation " + path + ": " +
-             (errno != 0 ? std::strerror(errno) : GifErrorString(code));
+    close(fd);
+    *error = "cannot write the animation " + path + ": " + GifErrorString(code);
     return nullptr;
   }
   std::unique_ptr<GifWriter> writer(new GifWriter());
@@ -127,7 +154,9 @@ std::unique_ptr<GifWriter> GifWriter::Open(const std::string& path, int width, i
   s.fps = fps;
   s.attributes = liq_attr_create();
   liq_set_speed(s.attributes, 8);
+  liq_set_max_colors(s.attributes, kTransparent);  // the last index marks unchanged pixels
   s.indices.resize(static_cast<std::size_t>(width) * height);
+  s.shown.resize(static_cast<std::size_t>(width) * height * 3);
   EGifSetGifVersion(gif, true);
   bool ok = EGifPutScreenDesc(gif, width, height, 8, 0, nullptr) == GIF_OK;
   // Loop for ever (the application extension browsers read).
@@ -149,6 +178,7 @@ GifWriter::~GifWriter() {
     int code = 0;
     EGifCloseFile(state_->gif, &code);
   }
+  if (state_->palette != nullptr) liq_result_destroy(state_->palette);
   if (state_->attributes != nullptr) liq_attr_destroy(state_->attributes);
 }
 
@@ -161,21 +191,51 @@ bool GifWriter::Add(const Image& image, int frames, std::string* error) {
   }
   liq_image* input =
       liq_image_create_rgba(s.attributes, image.rgba.data(), image.width, image.height, 0);
-  liq_result* result = nullptr;
-  if (input == nullptr || liq_image_quantize(input, s.attributes, &result) != LIQ_OK) {
-    if (input != nullptr) liq_image_destroy(input);
+  if (input == nullptr) {
     *error = "a frame could not be reduced to 256 colours";
     return false;
   }
-  liq_set_dithering_level(result, 0.0f);
-  liq_write_remapped_image(result, input, s.indices.data(), s.indices.size());
-  const liq_palette* palette = liq_get_palette(result);
+  // Remap with the palette in use; make a new one when it has grown old or no longer
+  // fits this frame.
+  bool remapped = false;
+  if (s.palette != nullptr && s.paletteAge < kPaletteFrames) {
+    remapped =
+        liq_write_remapped_image(s.palette, input, s.indices.data(), s.indices.size()) == LIQ_OK;
+    const double e = liq_get_remapping_error(s.palette);
+    if (remapped && e >= 0 && e > std::max(kPaletteSlack * s.paletteError, kPaletteFloor))
+      remapped = false;
+  }
+  if (!remapped) {
+    if (s.palette != nullptr) liq_result_destroy(s.palette);
+    s.palette = nullptr;
+    if (liq_image_quantize(input, s.attributes, &s.palette) != LIQ_OK) {
+      liq_image_destroy(input);
+      *error = "a frame could not be reduced to 256 colours";
+      return false;
+    }
+    liq_set_dithering_level(s.palette, 0.0f);
+    liq_write_remapped_image(s.palette, input, s.indices.data(), s.indices.size());
+    s.paletteError = std::max(0.0, liq_get_remapping_error(s.palette));
+    s.paletteAge = 0;
+  }
+  ++s.paletteAge;
+  const liq_palette* palette = liq_get_palette(s.palette);
   GifColorType colors[256] = {};
   for (unsigned i = 0; i < palette->count && i < 256; ++i)
     colors[i] = GifColorType{palette->entries[i].r, palette->entries[i].g, palette->entries[i].b};
   ColorMapObject* map = GifMakeMapObject(256, colors);
-  liq_result_destroy(result);
   liq_image_destroy(input);
+  for (std::size_t i = 0; i < s.indices.size(); ++i) {
+    const GifColorType& c = colors[s.indices[i]];
+    std::uint8_t* shown = &s.shown[i * 3];
+    if (!s.first && shown[0] == c.Red && shown[1] == c.Green && shown[2] == c.Blue) {
+      s.indices[i] = kTransparent;
+    } else {
+      shown[0] = c.Red, shown[1] = c.Green, shown[2] = c.Blue;
+    }
+  }
+  const bool first = s.first;
+  s.first = false;
 
   // Delays in hundredths of a second, rounded on the running total so that they add
   // up to the frame times.
@@ -183,9 +243,9 @@ bool GifWriter::Add(const Image& image, int frames, std::string* error) {
   const long delay = centis(s.framesWritten + frames) - centis(s.framesWritten);
   s.framesWritten += frames;
   GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSAL_UNSPECIFIED;
+  control.DisposalMode = DISPOSE_DO_NOT;
   control.DelayTime = static_cast<int>(std::max(2L, std::min(delay, 65535L)));
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  control.TransparentColor = first ? NO_TRANSPARENT_COLOR : kTransparent;
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
   bool ok = map != nullptr;

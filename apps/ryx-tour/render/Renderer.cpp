@@ -520,6 +520,9 @@ bool Renderer::Draw(const FrameScene& frame, int width, int height, std::string*
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
+  // A ghost that coincides with a solid part (the leaf in focus and its ghost in the
+  // scene) stays behind it rather than fighting it for the depth.
+  glPolygonOffset(2.0f, 16.0f);
   for (std::size_t i : translucent) {
     const DrawItem& item = frame.list.items[i];
     if (item.look.style != DrawStyle::EdgesOnly) {

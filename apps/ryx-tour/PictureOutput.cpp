@@ -1,0 +1,121 @@
+#include "PictureOutput.h"
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "RyxOrvPlayController.h"
+#include "Scene.h"
+
+namespace ryxtour {
+namespace {
+
+// "640x480" into its two numbers; false when it is not two whole numbers.
+bool ParseSize(const std::string& text, int* width, int* height) {
+  const std::size_t x = text.find_first_of("xX");
+  if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+  long values[2];
+  const std::string parts[2] = {text.substr(0, x), text.substr(x + 1)};
+  for (int i = 0; i < 2; ++i) {
+    if (parts[i].size() > 9 || parts[i].find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    values[i] = std::stol(parts[i]);
+  }
+  *width = static_cast<int>(values[0]);
+  *height = static_cast<int>(values[1]);
+  return true;
+}
+
+}  // namespace
+
+void AddPictureOptions(CLI::App* command, PictureRequest& request) {
+  render::PictureOptions& o = request.options;
+  command->add_option("--png", o.pngDir, "write the frames as numbered PNG files into DIR")
+      ->option_text("DIR");
+  command->add_option("--gif", o.gifPath, "write the tour as an animated GIF")->option_text("FILE");
+  command
+      ->add_option("--sheet", o.sheetPath,
+                   "write a contact sheet: each element's framed view, labelled (PNG)")
+      ->option_text("FILE");
+  command->add_option("--size", request.size, "picture size (default 640x480)")->option_text("WxH");
+  command->add_option("--fps", o.fps, "frames per second of --png and --gif (default 15)")
+      ->option_text("N");
+  command->add_flag("--edges", o.edges, "draw the edges of every shaded part");
+}
+
+std::vector<std::string> ElementLabels(const Scenario& scenario) {
+  std::vector<std::string> labels;
+  const TourDef& tour = scenario.tours[0];
+  for (std::size_t i = 0; i < tour.entries.size(); ++i) {
+    std::string label = "#" + std::to_string(i + 1) + " ";
+    const int entry = tour.entries[i];
+    if (entry < 0) {
+      label += "-";
+    } else {
+      std::string path;
+      for (int rep : tour.paths[entry])
+        path +=
+            (path.empty() ? "" : " / ") + (rep < 0 ? std::string("-") : scenario.reps[rep].name);
+      label += path;
+    }
+    labels.push_back(label);
+  }
+  return labels;
+}
+
+std::unique_ptr<render::TourRecorder> OpenRecorder(PictureRequest request, const Scenario& scenario,
+                                                   std::string* error) {
+  if (!request.size.empty() &&
+      !ParseSize(request.size, &request.options.width, &request.options.height)) {
+    *error = "the picture size \"" + request.size + "\" is not WIDTHxHEIGHT (as in 640x480)";
+    return nullptr;
+  }
+  std::FILE* progress = isatty(STDERR_FILENO) != 0 ? stderr : nullptr;
+  return render::TourRecorder::Open(request.options, ElementLabels(scenario),
+                                    scenario.tours[0].mode == 1, progress, error);
+}
+
+PictureObserver::PictureObserver(render::TourRecorder& recorder, const Scenario& scenario,
+                                 RunObserver* inner)
+    : recorder_(recorder),
+      inner_(inner),
+      labels_(ElementLabels(scenario)),
+      orbitTour_(scenario.tours[0].mode == 1) {}
+
+void PictureObserver::OnTourStarting(const Scene& scene) {
+  scene_ = &scene;
+  if (inner_ != nullptr) inner_->OnTourStarting(scene);
+}
+
+void PictureObserver::OnTourStarted(double ms, long result) {
+  if (inner_ != nullptr) inner_->OnTourStarted(ms, result);
+}
+
+void PictureObserver::OnNotify(double ms, Notification n, const float* pos, const int* focus) {
+  if (pos != nullptr) {
+    std::string label;
+    if (focus != nullptr && orbitTour_ && *focus >= 0 && *focus < static_cast<int>(labels_.size()))
+      label = labels_[*focus];
+    recorder_.OnProgress(*pos, label);
+  }
+  if (inner_ != nullptr) inner_->OnNotify(ms, n, pos, focus);
+}
+
+void PictureObserver::OnFrame(double ms) {
+  const RyxVizViewer* viewer = scene_ != nullptr ? scene_->Viewer() : nullptr;
+  if (viewer != nullptr && error_.empty()) {
+    int focus = -1;
+    RyxOrvPlayController* controller = RyxOrvPlayController::GetController();
+    if (controller == nullptr || controller->GetFocus(focus) != S_OK) focus = -1;
+    std::string error;
+    if (!recorder_.OnFrame(*viewer, ms, focus, &error)) error_ = error;
+  }
+  if (inner_ != nullptr) inner_->OnFrame(ms);
+}
+
+void PictureObserver::OnEnd(double ms, const Scene& scene, const RunTotals& totals) {
+  if (inner_ != nullptr) inner_->OnEnd(ms, scene, totals);
+}
+
+}  // namespace ryxtour

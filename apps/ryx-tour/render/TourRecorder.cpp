@@ -1,0 +1,229 @@
+#include "TourRecorder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "ContactSheet.h"
+#include "GlContext.h"
+#include "ImageFiles.h"
+#include "RyxVizViewer.h"
+
+namespace ryxtour::render {
+namespace {
+
+constexpr int kBarWidth = 30;
+constexpr double kBarRedrawSeconds = 0.1;
+
+bool IsDirectory(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Why `path` cannot be written as a file, or empty. A file that did not exist is
+// removed again after the probe.
+std::string FileProblem(const std::string& what, const std::string& path) {
+  if (IsDirectory(path)) return "cannot write " + what + " " + path + ": it is a directory";
+  struct stat st {};
+  const bool existed = stat(path.c_str(), &st) == 0;
+  std::FILE* f = std::fopen(path.c_str(), "ab");
+  if (f == nullptr) return "cannot write " + what + " " + path + ": " + std::strerror(errno);
+  std::fclose(f);
+  if (!existed) std::remove(path.c_str());
+  return "";
+}
+
+std::string DirectoryProblem(const std::string& path) {
+  if (!IsDirectory(path)) {
+    if (mkdir(path.c_str(), 0777) != 0)
+      return "cannot make the frame directory " + path + ": " + std::strerror(errno);
+    return "";
+  }
+  if (access(path.c_str(), W_OK | X_OK) != 0)
+    return "cannot write frames into " + path + ": " + std::strerror(errno);
+  return "";
+}
+
+std::string FramePath(const std::string& dir, long index) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%05ld.png", index);
+  return dir + (dir.empty() || dir.back() == '/' ? "" : "/") + name;
+}
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+std::string CheckPictureOptions(const PictureOptions& o) {
+  if (o.width < 1 || o.height < 1 || o.width > kMaxPictureSide || o.height > kMaxPictureSide)
+    return "the picture size " + std::to_string(o.width) + "x" + std::to_string(o.height) +
+           " is out of range (each side 1 to " + std::to_string(kMaxPictureSide) + ")";
+  if (!(o.fps > 0) || o.fps > kMaxFps)
+    return "the frame rate must be above 0 and at most " + std::to_string(int(kMaxFps));
+  if (!o.gifPath.empty()) {
+    const std::string p = FileProblem("the animation", o.gifPath);
+    if (!p.empty()) return p;
+  }
+  if (!o.sheetPath.empty()) {
+    const std::string p = FileProblem("the contact sheet", o.sheetPath);
+    if (!p.empty()) return p;
+  }
+  if (!o.pngDir.empty()) return DirectoryProblem(o.pngDir);
+  return "";
+}
+
+struct TourRecorder::Gl {
+  std::unique_ptr<GlContext> context;
+  std::unique_ptr<Renderer> renderer;
+  std::unique_ptr<GifWriter> gif;
+  std::unique_ptr<ContactSheet> sheet;
+  RenderSettings settings;
+};
+
+std::unique_ptr<TourRecorder> TourRecorder::Open(const PictureOptions& options,
+                                                 std::vector<std::string> labels, bool orbitTour,
+                                                 std::FILE* progress, std::string* error) {
+  const std::string problem = CheckPictureOptions(options);
+  if (!problem.empty()) {
+    *error = problem;
+    return nullptr;
+  }
+  std::unique_ptr<TourRecorder> r(new TourRecorder());
+  r->options_ = options;
+  r->orbitTour_ = orbitTour;
+  r->progress_ = progress;
+  r->gl_ = std::make_unique<Gl>();
+  Gl& g = *r->gl_;
+  g.settings.edgesEverywhere = options.edges;
+  g.context = GlContext::Create(error);
+  if (g.context == nullptr) return nullptr;
+  g.renderer = Renderer::Create(g.settings, error);
+  if (g.renderer == nullptr) return nullptr;
+  if (options.width > g.renderer->MaxSize() || options.height > g.renderer->MaxSize()) {
+    *error = "the picture size " + std::to_string(options.width) + "x" +
+             std::to_string(options.height) + " is beyond what " + g.context->RendererName() +
+             " can draw (" + std::to_string(g.renderer->MaxSize()) + " per side)";
+    return nullptr;
+  }
+  if (!options.sheetPath.empty()) g.sheet = std::make_unique<ContactSheet>(std::move(labels));
+  if (!options.gifPath.empty()) {
+    g.gif = GifWriter::Open(options.gifPath, options.width, options.height, options.fps, error);
+    if (g.gif == nullptr) return nullptr;
+  }
+  return r;
+}
+
+TourRecorder::~TourRecorder() {
+  ClearBar();
+  if (gl_ != nullptr && gl_->context != nullptr) gl_->context->MakeCurrent();
+  if (gl_ != nullptr) gl_->renderer.reset();
+}
+
+bool TourRecorder::OnFrame(const RyxVizViewer& viewer, double ms, int focus, std::string* error) {
+  if (failed_ || finished_) return !failed_;
+  Gl& g = *gl_;
+  // How many output frames this tour frame stands for.
+  long copies = 0;
+  while (nextOutput_ * 1000.0 / options_.fps <= ms + 1e-9) {
+    ++nextOutput_;
+    ++copies;
+  }
+  // Is this the framed view of an element the sheet has no frame of yet?
+  int sheetCell = -1;
+  if (g.sheet != nullptr) {
+    if (!orbitTour_ && focus == 0 && lastFocus_ != 0) ++element_;
+    const int element = orbitTour_ ? focus : element_;
+    const RyxMathPointf t = viewer.GetMain3DViewpoint().GetTarget();
+    const bool atRest = focus == lastFocus_ && t.x == lastTarget_[0] && t.y == lastTarget_[1] &&
+                        t.z == lastTarget_[2];
+    if (atRest && element >= 0 && element < g.sheet->CellCount() && !g.sheet->Has(element))
+      sheetCell = element;
+    lastTarget_[0] = t.x, lastTarget_[1] = t.y, lastTarget_[2] = t.z;
+  }
+  lastFocus_ = focus;
+  if (copies == 0 && sheetCell < 0) return true;
+
+  g.context->MakeCurrent();
+  const FrameScene frame = CaptureFrame(viewer, options_.width, options_.height, g.settings);
+  if (!g.renderer->Draw(frame, options_.width, options_.height, error)) {
+    failed_ = true;
+    return false;
+  }
+  const Image image = g.renderer->Read();
+  if (sheetCell >= 0) g.sheet->Set(sheetCell, image);
+  if (copies > 0 && !Emit(image, copies, error)) {
+    failed_ = true;
+    return false;
+  }
+  DrawBar(false);
+  return true;
+}
+
+bool TourRecorder::Emit(const Image& image, long copies, std::string* error) {
+  Gl& g = *gl_;
+  if (!options_.pngDir.empty())
+    for (long k = 0; k < copies; ++k) {
+      const std::string path = FramePath(options_.pngDir, written_ + k);
+      if (!WritePng(path, image, error)) return false;
+    }
+  if (g.gif != nullptr && !g.gif->Add(image, static_cast<int>(copies), error)) return false;
+  written_ += copies;
+  return true;
+}
+
+void TourRecorder::OnProgress(float pos, const std::string& focusLabel) {
+  pos_ = pos;
+  focusLabel_ = focusLabel;
+  DrawBar(false);
+}
+
+bool TourRecorder::Finish(std::string* error) {
+  if (finished_) return !failed_;
+  finished_ = true;
+  ClearBar();
+  if (failed_) return false;
+  Gl& g = *gl_;
+  if (g.gif != nullptr) {
+    if (!g.gif->Close(error)) return false;
+    files_.push_back(options_.gifPath);
+  }
+  if (g.sheet != nullptr) {
+    if (!WritePng(options_.sheetPath, g.sheet->Compose(), error)) return false;
+    files_.push_back(options_.sheetPath);
+  }
+  if (!options_.pngDir.empty() && written_ > 0)
+    files_.push_back(FramePath(options_.pngDir, 0) + " .. " +
+                     FramePath(options_.pngDir, written_ - 1));
+  return true;
+}
+
+void TourRecorder::DrawBar(bool force) {
+  if (progress_ == nullptr) return;
+  const double now = WallSeconds();
+  if (!force && now - lastBarClock_ < kBarRedrawSeconds) return;
+  lastBarClock_ = now;
+  const float clamped = std::min(1.0f, std::max(0.0f, pos_));
+  const int filled = static_cast<int>(std::lround(clamped * kBarWidth));
+  std::string bar(static_cast<std::size_t>(filled), '#');
+  bar.append(static_cast<std::size_t>(kBarWidth - filled), '.');
+  std::fprintf(progress_, "\r\x1b[K  rendering [%s] %3d%%  %ld frames  %s", bar.c_str(),
+               static_cast<int>(std::lround(clamped * 100)), written_, focusLabel_.c_str());
+  std::fflush(progress_);
+  barShown_ = true;
+}
+
+void TourRecorder::ClearBar() {
+  if (progress_ == nullptr || !barShown_) return;
+  std::fprintf(progress_, "\r\x1b[K");
+  std::fflush(progress_);
+  barShown_ = false;
+}
+
+}  // namespace ryxtour::render
