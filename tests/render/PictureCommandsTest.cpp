@@ -1,0 +1,181 @@
+// `ryx-tour run` with pictures: numbered PNG frames, the GIF and the contact sheet of
+// a short tour, resampled to the chosen rate; and requests refused before the tour
+// starts (exit 2, one line on stderr, no trace): sizes out of range, outputs that
+// cannot be written, no EGL display.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "Commands.h"
+#include "ImageFiles.h"
+
+namespace {
+
+using ryxtour::PictureRequest;
+using ryxtour::RunCommand;
+
+// One part, orbit tour: 12.1 s of tour.
+std::string Scenario() {
+  const std::string path = ::testing::TempDir() + "pictures-scenario.json";
+  std::ofstream(path) << R"({"viewer": {"size": [320, 240]},
+    "scene": [{"name": "bag", "kind": "bag",
+               "children": [{"name": "part", "kind": "rep", "model": ["RyxIImmUITreeNode"],
+                             "material": {"color": [0.9, 0.3, 0.1]},
+                             "sphere": {"center": [0, 0, 0], "radius": 1}}]}],
+    "tour": {"paths": [["bag", "part"]], "highlight": true}})";
+  return path;
+}
+
+std::string Fresh(const std::string& name) {
+  const std::string path = ::testing::TempDir() + name;
+  std::remove(path.c_str());
+  return path;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+TEST(PictureCommands, FramesGifAndSheetOfAShortTour) {
+  const std::string dir = ::testing::TempDir() + "pictures-frames";
+  std::system(("rm -rf '" + dir + "'").c_str());
+  PictureRequest request;
+  request.options.pngDir = dir;
+  request.options.gifPath = Fresh("pictures.gif");
+  request.options.sheetPath = Fresh("pictures-sheet.png");
+  request.options.fps = 10;
+  request.size = "64x48";
+  const std::string trace = Fresh("pictures-trace.jsonl");
+  ASSERT_EQ(RunCommand(Scenario(), trace, true, false, request), ryxtour::kExitOk);
+
+  // Output frame j shows the first tour frame at or after j/10 s: as many as there
+  // are tenths of a second up to the last frame the tour drew.
+  double lastFrameMs = -1;
+  std::ifstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    const auto j = nlohmann::json::parse(line);
+    if (j["type"] == "frame") lastFrameMs = j["ms"].get<double>();
+  }
+  ASSERT_GT(lastFrameMs, 12000);
+  const long expected = static_cast<long>(std::floor(lastFrameMs / 100)) + 1;
+  char name[32];
+  std::snprintf(name, sizeof name, "/frame-%05ld.png", expected - 1);
+  EXPECT_TRUE(Exists(dir + name));
+  std::snprintf(name, sizeof name, "/frame-%05ld.png", expected);
+  EXPECT_FALSE(Exists(dir + name));
+
+  int code = 0;
+  GifFileType* gif = DGifOpenFileName(request.options.gifPath.c_str(), &code);
+  ASSERT_NE(gif, nullptr);
+  ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+  EXPECT_EQ(gif->SWidth, 64);
+  EXPECT_EQ(gif->SHeight, 48);
+  EXPECT_EQ(gif->ImageCount, expected);
+  // The GIF's first frame is the first PNG frame in 255 colours.
+  ryxtour::render::Image first;
+  std::string error;
+  ASSERT_TRUE(ryxtour::render::ReadPng(dir + "/frame-00000.png", &first, &error)) << error;
+  const SavedImage& frame = gif->SavedImages[0];
+  const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
+  ASSERT_NE(map, nullptr);
+  double total = 0;
+  for (int i = 0; i < 64 * 48; ++i) {
+    const GifColorType& c = map->Colors[frame.RasterBits[i]];
+    const auto p = first.Rgb(i % 64, i / 64);
+    total += std::abs(c.Red - p[0]) + std::abs(c.Green - p[1]) + std::abs(c.Blue - p[2]);
+  }
+  EXPECT_LT(total / (64 * 48 * 3), 2.0);
+  DGifCloseFile(gif, &code);
+
+  // One element: one cell of 64x48 with its label strip below.
+  ryxtour::render::Image sheet;
+  ASSERT_TRUE(ryxtour::render::ReadPng(request.options.sheetPath, &sheet, &error)) << error;
+  EXPECT_EQ(sheet.width, 8 + 64 + 8);
+  EXPECT_EQ(sheet.height, 8 + 48 + 14 + 8);
+  const auto centre = sheet.Rgb(8 + 32, 8 + 24);  // the part in focus, not an empty cell
+  EXPECT_GT(centre[0], centre[2] + 40);
+}
+
+struct BadRequest {
+  const char* name;
+  const char* size;
+  double fps;
+  const char* gif;  // relative to the temporary directory unless absolute
+  const char* sheet;
+  const char* png;
+  const char* says;  // in the message
+};
+
+const BadRequest kBadRequests[] = {
+    {"SizeZero", "0x0", 15, "bad.gif", "", "", "out of range"},
+    {"SizeHuge", "100000x100", 15, "bad.gif", "", "", "out of range"},
+    {"SizeNotAPair", "640", 15, "bad.gif", "", "", "not WIDTHxHEIGHT"},
+    {"RateZero", "", 0, "bad.gif", "", "", "frame rate"},
+    {"GifInAMissingDirectory", "", 15, "/nonexistent/dir/tour.gif", "", "", "cannot write"},
+    {"SheetIsADirectory", "", 15, "", ".", "", "is a directory"},
+    {"FramesUnderAMissingDirectory", "", 15, "", "", "/nonexistent/dir/frames",
+     "cannot make the frame directory"},
+};
+
+class RefusedRequest : public ::testing::TestWithParam<BadRequest> {};
+
+std::string InTemp(const char* name) {
+  if (name[0] == '\0' || name[0] == '/') return name;
+  return ::testing::TempDir() + name;
+}
+
+TEST_P(RefusedRequest, ExitsTwoBeforeTheTourStarts) {
+  const BadRequest& c = GetParam();
+  PictureRequest request;
+  request.size = c.size;
+  request.options.fps = c.fps;
+  request.options.gifPath = InTemp(c.gif);
+  request.options.sheetPath = InTemp(c.sheet);
+  request.options.pngDir = InTemp(c.png);
+  if (!request.options.gifPath.empty() && request.options.gifPath[0] != '/')
+    std::remove(request.options.gifPath.c_str());
+  const std::string trace = Fresh("refused-trace.jsonl");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunCommand(Scenario(), trace, false, false, request), ryxtour::kExitBadInput);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find(c.says), std::string::npos) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+  EXPECT_FALSE(Exists(trace));
+  if (std::string(c.gif) == "bad.gif") {
+    EXPECT_FALSE(Exists(request.options.gifPath));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, RefusedRequest, ::testing::ValuesIn(kBadRequests),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Without an EGL driver (the vendor list points nowhere) nothing can be drawn. Run in
+// a process of its own, so that no earlier test has opened the display already.
+TEST(RefusedRequestDeathTest, NoEglDisplay) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string scenario = Scenario();
+  const std::string gif = Fresh("no-egl.gif");
+  EXPECT_EXIT(
+      {
+        setenv("__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl-vendor.json", 1);
+        PictureRequest request;
+        request.options.gifPath = gif;
+        ::testing::internal::CaptureStdout();
+        const int status = RunCommand(scenario, "-", false, false, request);
+        const std::string trace = ::testing::internal::GetCapturedStdout();
+        std::fprintf(stderr, "%s\n", trace.empty() ? "no trace" : "a trace");
+        std::exit(status);
+      },
+      ::testing::ExitedWithCode(ryxtour::kExitBadInput), "no EGL display.*\nno trace");
+  EXPECT_FALSE(Exists(gif));
+}
+
+}  // namespace

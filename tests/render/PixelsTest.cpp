@@ -1,0 +1,175 @@
+// Offscreen frames of tiny scenes checked by their pixels: the background at the
+// corners, a lone part inside its projected sphere and nothing outside it (both
+// projections, and a viewer wider than the image), the part in focus in its own
+// colour and a ghosted part blended as the ghost's opacity says, during a highlighted
+// tour and after it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "RenderScene.h"
+#include "RyxApplication.h"
+#include "RyxOrvPlayController.h"
+
+namespace {
+
+using ryxtour::render::Image;
+
+constexpr int kBackground = 51;  // RenderScene's flat background, 0.2
+
+bool IsBackground(const Image& image, int x, int y) {
+  const auto c = image.Rgb(x, y);
+  return std::abs(c[0] - kBackground) <= 1 && std::abs(c[1] - kBackground) <= 1 &&
+         std::abs(c[2] - kBackground) <= 1;
+}
+
+void ExpectColor(const Image& image, double x, double y, std::array<int, 3> expected,
+                 int tolerance) {
+  const auto c = image.Rgb(static_cast<int>(x), static_cast<int>(y));
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(c[k], expected[k], tolerance) << "channel " << k << " at " << x << ", " << y;
+}
+
+void ExpectCornersAreBackground(const Image& image) {
+  const int xs[2] = {0, image.width - 1}, ys[2] = {0, image.height - 1};
+  for (int x : xs)
+    for (int y : ys)
+      EXPECT_TRUE(IsBackground(image, x, y)) << "corner " << x << ", " << y;
+}
+
+struct LoneCase {
+  const char* name;
+  float viewerWidth, viewerHeight;  // the viewer's graphic size (the image is 160x120)
+  int projection;                   // 1 perspective (angle pi/6), 0 parallel (zoom 4)
+  double expectedRadius;            // of the sphere's disc in image pixels
+};
+
+// A sphere of radius 1 at distance 10: perspective, its silhouette's half angle is
+// asin(0.1), so the disc's radius is 60 × tan(asin 0.1) / tan(pi/12); parallel, the
+// 4-unit field holds 2 units of sphere in 120 pixels. A viewer twice as wide (in
+// aspect) as the image keeps its whole field: the image shows twice as much.
+const double kPerspectiveRadius = 60 * std::tan(std::asin(0.1)) / std::tan(3.14159265358979 / 12);
+const LoneCase kLoneCases[] = {
+    {"Perspective", 160, 120, 1, kPerspectiveRadius},
+    {"Parallel", 160, 120, 0, 30},
+    {"WiderViewerPerspective", 320, 120, 1, kPerspectiveRadius / 2},
+    {"WiderViewerParallel", 320, 120, 0, 15},
+};
+
+class LonePart : public RenderScene, public ::testing::WithParamInterface<LoneCase> {};
+
+TEST_P(LonePart, DrawnInsideItsProjectedSphereOnly) {
+  const LoneCase& c = GetParam();
+  View(c.viewerWidth, c.viewerHeight, 10, c.projection, 4);
+  Ryx3DRep* part = Ball(0, 0, 0, 1);
+  Paint(part, 1, 0, 0);
+  viewer->GetMain3DViewpoint().AddRep(Bag({part}));
+  const Image image = Draw(160, 120);
+  ASSERT_EQ(image.width, 160);
+  ExpectCornersAreBackground(image);
+  ExpectColor(image, 80, 60, {255, 0, 0}, 2);
+  int inside = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const double d = std::hypot(x + 0.5 - 80, y + 0.5 - 60);
+      if (d > c.expectedRadius + 1.5) {
+        ASSERT_TRUE(IsBackground(image, x, y)) << "drawn outside the sphere at " << x << ", " << y;
+      }
+      if (d < c.expectedRadius - 1.5) inside += !IsBackground(image, x, y);
+    }
+  EXPECT_GT(inside, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Projections, LonePart, ::testing::ValuesIn(kLoneCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A highlighted orbit tour of two parts under two top-level bags, paused during the
+// first element, seen from a fixed camera above.
+class HighlightedTour : public RenderScene {
+ protected:
+  void SetUp() override {
+    RyxApplication::SetMainApplication(&app);
+    View(160, 120, 12);
+    a = Ball(0, 0, 0, 1);
+    Paint(a, 1, 0, 0);
+    b = Ball(0, 0, 0, 1);
+    Paint(b, 0, 0, 1);
+    for (Ryx3DRep* part : {a, b})  // what makes a rep a displayed leaf of a path
+      part->SetModelIdentificator(
+          new RyxModelIdentificator(new RyxModelObject({"RyxIImmUITreeNode"})));
+    bagA = Bag({a});
+    Translate(bagA, -2, 0, 0);
+    bagB = Bag({b});
+    Translate(bagB, 2.5, 0, 0);
+    viewer->GetMain3DViewpoint().AddRep(bagA);
+    viewer->GetMain3DViewpoint().AddRep(bagB);
+    controller = RyxOrvPlayController::GetController();
+    ASSERT_NE(controller, nullptr);
+  }
+  void TearDown() override {
+    RyxRunExitFunctions();  // the controller goes, as at process exit
+    RenderScene::TearDown();
+    RyxApplication::SetMainApplication(nullptr);
+  }
+  void Start() {
+    paths.Append(new RyxRepPath({bagA, a}));
+    paths.Append(new RyxRepPath({bagB, b}));
+    ASSERT_EQ(controller->Play(&paths, viewer.get(), 0, 1, RyxOrvPlayController::NavigationMode(1)),
+              S_OK);
+    app.RunUntil(4000);  // the first element's orbit
+    ASSERT_EQ(controller->Pause(), S_OK);
+    // A camera of the test's own, above both parts.
+    Ryx3DViewpoint& c = viewer->GetMain3DViewpoint();
+    c.SetOrigin(RyxMathPointf(0, 0, 12));
+    c.SetTarget(RyxMathPointf(0, 0, 0));
+    c.SetUpDirection(RyxMathDirectionf(0, 1, 0));
+    float angle = 0.5235988f;
+    c.SetAngle(angle);
+    c.SetProjectionType(1);
+  }
+  void Pixel(double x, double* px, double* py) {
+    const auto frame = ryxtour::render::CaptureFrame(*viewer, 160, 120, settings);
+    ASSERT_TRUE(ryxtour::render::ProjectToPixel(frame.camera, 160, 120, {x, 0, 0}, px, py));
+  }
+
+  RyxApplication app{RyxClockMode::Virtual};
+  RyxOrvPlayController* controller = nullptr;
+  list<RyxRepPath> paths;
+  Ryx3DRep *a = nullptr, *b = nullptr;
+  Ryx3DBagRep *bagA = nullptr, *bagB = nullptr;
+};
+
+TEST_F(HighlightedTour, FocusInItsOwnColourAndTheRestGhosted) {
+  Start();
+  const Image image = Draw(160, 120);
+  ExpectCornersAreBackground(image);
+  double ax, ay, bx, by;
+  Pixel(-2, &ax, &ay);
+  Pixel(2.5, &bx, &by);
+  // The leaf in focus is drawn solid, in its own red, over its own ghost.
+  ExpectColor(image, ax, ay, {255, 0, 0}, 2);
+  // The other part is a white ghost of opacity 12/255 facing the eye: its back and its
+  // front face each blend white over what is behind.
+  const double keep = (1 - 12.0 / 255) * (1 - 12.0 / 255);
+  const int ghost = static_cast<int>(std::lround(kBackground * keep + 255 * (1 - keep)));
+  ExpectColor(image, bx, by, {ghost, ghost, ghost}, 2);
+  EXPECT_GT(image.Rgb(static_cast<int>(bx), static_cast<int>(by))[0], kBackground + 10);
+}
+
+TEST_F(HighlightedTour, AfterTheEndEveryPartHasItsOwnColoursAgain) {
+  Start();
+  ASSERT_EQ(controller->End(), S_OK);
+  Ryx3DViewpoint& c = viewer->GetMain3DViewpoint();  // End put the tour's start camera back
+  c.SetOrigin(RyxMathPointf(0, 0, 12));
+  c.SetTarget(RyxMathPointf(0, 0, 0));
+  c.SetUpDirection(RyxMathDirectionf(0, 1, 0));
+  const Image image = Draw(160, 120);
+  double ax, ay, bx, by;
+  Pixel(-2, &ax, &ay);
+  Pixel(2.5, &bx, &by);
+  ExpectColor(image, ax, ay, {255, 0, 0}, 2);
+  ExpectColor(image, bx, by, {0, 0, 255}, 2);
+}
+
+}  // namespace
