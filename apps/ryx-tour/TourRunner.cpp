@@ -91,6 +91,7 @@ class Runner {
 
   double Deadline() const {
     if (scenario_.untilMs >= 0) return static_cast<double>(scenario_.untilMs);
+    if (options_.pump) return kLongestRunMs;
     if (firstReplayDoneMs_ >= 0)
       return std::min(firstReplayDoneMs_ + kAfterReplayDoneMs, kLongestRunMs);
     return kLongestRunMs;
@@ -111,11 +112,15 @@ class Runner {
       if (next < timed_.size()) target = std::min(target, static_cast<double>(timed_[next]->atMs));
       const double due = app_->NextDueMs();
       if (due >= 0) target = std::min(target, std::max(due - t0_, now));
-      // On the wall clock, a run that can only wait for the one-hour bound (nothing
-      // pending, no tour end to count from) ends now rather than in an hour.
-      if (options_.realtime && due < 0 && next == timed_.size() && scenario_.untilMs < 0 &&
-          firstReplayDoneMs_ < 0)
+      if (options_.pump) {
+        if (!options_.pump()) return;
+        target = std::min(target, Now() + kPumpSliceMs);
+      } else if (options_.realtime && due < 0 && next == timed_.size() && scenario_.untilMs < 0 &&
+                 firstReplayDoneMs_ < 0) {
+        // On the wall clock, a run that can only wait for the one-hour bound (nothing
+        // pending, no tour end to count from) ends now rather than in an hour.
         return;
+      }
       app_->RunUntil(t0_ + target);
     }
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "RyxHostDiagnostics.h"
@@ -13,9 +14,17 @@ namespace ryxtour {
 
 class Scene;
 
+// Longest slice of the event loop between two calls of RunOptions::pump, in ms.
+constexpr double kPumpSliceMs = 16;
+
 struct RunOptions {
   bool realtime = false;  // play on the wall clock instead of virtual time
   bool frames = false;    // one `frame` line per redraw request
+  // A host loop of its own (the live window): called between slices of the event
+  // loop, outside every dispatch, so it may call the controller; false ends the run.
+  // With a pump the run lasts until the pump ends it (or `until` passes), through
+  // pauses and past the end of the tour.
+  std::function<bool()> pump;
 };
 
 // Where trace lines go, one call per line (without the line end).

@@ -1,12 +1,14 @@
 // ryx-tour: plays guided camera tours on the host layer. This file only parses the
 // command line; the work is done by ryxtour_core (Commands.h).
 #include <CLI/CLI.hpp>
+#include <cstdio>
 
 #include <climits>
 #include <tuple>
 
 #include "Commands.h"
 #include "ModelCommands.h"
+#include "ViewCommand.h"
 
 int main(int argc, char** argv) {
   CLI::App app{
@@ -30,6 +32,16 @@ int main(int argc, char** argv) {
   run->add_flag("--frames", frames, "add one frame line per frame drawn");
   run->add_flag("--realtime", realtime, "play at wall-clock speed instead of virtual time");
   ryxtour::AddPictureOptions(run, runPictures);
+
+  std::string viewed, viewSize;
+  ryxtour::ViewOptions viewOptions;
+  CLI::App* view = app.add_subcommand("view", "play a scenario's tour live in a window");
+  view->add_option("SCENARIO", viewed, "the scenario file (JSON)")->required();
+  view->add_option("--size", viewSize, "window size (default: the viewer's)")->option_text("WxH");
+  view->add_flag("--edges", viewOptions.edges, "draw the edges of every shaded part");
+  view->footer(
+      "Keys: space pause/play, right/left next/previous element, Home back to the start, "
+      "1 to 7 that focus, Esc end the tour. Closing the window ends the tour.");
 
   std::string checked;
   CLI::App* check = app.add_subcommand("check", "read and validate a scenario only");
@@ -96,5 +108,14 @@ int main(int argc, char** argv) {
     return ryxtour::PlayCommand(played);
   }
   if (*run) return ryxtour::RunCommand(scenario, trace, frames, realtime, runPictures);
+  if (*view) {
+    if (!viewSize.empty() &&
+        std::sscanf(viewSize.c_str(), "%dx%d", &viewOptions.width, &viewOptions.height) != 2) {
+      std::fprintf(stderr, "ryx-tour: the window size \"%s\" is not WIDTHxHEIGHT\n",
+                   viewSize.c_str());
+      return ryxtour::kExitBadInput;
+    }
+    return ryxtour::ViewCommand(viewed, viewOptions);
+  }
   return ryxtour::CheckCommand(checked);
 }
