@@ -28,6 +28,43 @@ void PngError(png_structp png, png_const_charp message) {
 }
 void PngWarning(png_structp, png_const_charp) {}
 
+// The parts of writing and reading that libpng may leave by longjmp: nothing of these
+// frames is changed after setjmp but through pointers.
+bool WriteBody(png_structp png, png_infop info, std::FILE* file, const Image& image,
+               std::uint8_t* row) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+               static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < image.height; ++y) {
+    const std::uint8_t* src = image.At(0, y);
+    for (int x = 0; x < image.width; ++x)
+      std::memcpy(&row[static_cast<std::size_t>(x) * 3], src + x * 4, 3);
+    png_write_row(png, row);
+  }
+  png_write_end(png, info);
+  return true;
+}
+
+bool ReadBody(png_structp png, png_infop info, std::FILE* file, Image* image) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  png_init_io(png, file);
+  png_read_info(png, info);
+  png_set_strip_16(png);
+  png_set_palette_to_rgb(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+  png_read_update_info(png, info);
+  *image = Image(static_cast<int>(png_get_image_width(png, info)),
+                 static_cast<int>(png_get_image_height(png, info)));
+  for (int y = 0; y < image->height; ++y)
+    png_read_row(png, image->At(0, y), nullptr);
+  png_read_end(png, nullptr);
+  return true;
+}
+
 }  // namespace
 
 bool WritePng(const std::string& path, const Image& image, std::string* error) {
@@ -40,23 +77,8 @@ bool WritePng(const std::string& path, const Image& image, std::string* error) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngError, PngError, PngWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   std::vector<std::uint8_t> row(static_cast<std::size_t>(image.width) * 3);
-  bool ok = png != nullptr && info != nullptr;
-  if (ok && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-                 static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y) {
-      const std::uint8_t* src = image.At(0, y);
-      for (int x = 0; x < image.width; ++x)
-        std::memcpy(&row[static_cast<std::size_t>(x) * 3], src + x * 4, 3);
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, info);
-  } else {
-    ok = false;
-  }
+  const bool ok =
+      png != nullptr && info != nullptr && WriteBody(png, info, file, image, row.data());
   png_destroy_write_struct(&png, &info);
   const bool closed = std::fclose(file) == 0;
   if (!ok || !closed) {
@@ -76,23 +98,7 @@ bool ReadPng(const std::string& path, Image* image, std::string* error) {
   std::string pngError;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &pngError, PngError, PngWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  bool ok = png != nullptr && info != nullptr;
-  if (ok && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
-    png_read_info(png, info);
-    png_set_strip_16(png);
-    png_set_palette_to_rgb(png);
-    png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
-    png_read_update_info(png, info);
-    *image = Image(static_cast<int>(png_get_image_width(png, info)),
-                   static_cast<int>(png_get_image_height(png, info)));
-    for (int y = 0; y < image->height; ++y)
-      png_read_row(png, image->At(0, y), nullptr);
-    png_read_end(png, nullptr);
-  } else {
-    ok = false;
-  }
+  const bool ok = png != nullptr && info != nullptr && ReadBody(png, info, file, image);
   png_destroy_read_struct(&png, &info, nullptr);
   std::fclose(file);
   if (!ok) *error = "cannot read " + path + ": " + pngError;

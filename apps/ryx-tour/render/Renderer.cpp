@@ -14,8 +14,13 @@
 namespace ryxtour::render {
 namespace {
 
+// Spheres: a fine mesh for large ones on screen, a coarse one below kCoarseSpherePixels
+// of radius (most parts of a big scene), where the facets cannot be told apart.
 constexpr int kSphereSlices = 64;
 constexpr int kSphereStacks = 32;
+constexpr int kCoarseSlices = 24;
+constexpr int kCoarseStacks = 12;
+constexpr double kCoarseSpherePixels = 40;
 constexpr int kCircleSegments = 96;
 constexpr float kEdgeDarkening = 0.25f;
 
@@ -185,6 +190,7 @@ struct Renderer::Gpu {
   GLint backgroundTop = -1, backgroundBottom = -1;
   GLuint emptyVao = 0;
   Geometry sphere;
+  Geometry coarseSphere;
   Geometry circle;
   std::unordered_map<const RyxMesh*, CachedMesh> meshes;
 
@@ -197,6 +203,7 @@ struct Renderer::Gpu {
     for (auto& [key, mesh] : meshes)
       mesh.geometry.Free();
     sphere.Free();
+    coarseSphere.Free();
     circle.Free();
     FreeTargets();
     if (emptyVao != 0) glDeleteVertexArrays(1, &emptyVao);
@@ -275,27 +282,26 @@ struct Renderer::Gpu {
 
 namespace {
 
-void MakeSphere(Geometry& g) {
+void MakeSphere(Geometry& g, int slices, int stacks) {
   std::vector<float> p;
   std::vector<std::uint32_t> tri;
-  for (int i = 0; i <= kSphereStacks; ++i) {
-    const double theta = 3.14159265358979 * i / kSphereStacks;
-    for (int j = 0; j <= kSphereSlices; ++j) {
-      const double phi = 2 * 3.14159265358979 * j / kSphereSlices;
+  for (int i = 0; i <= stacks; ++i) {
+    const double theta = 3.14159265358979 * i / stacks;
+    for (int j = 0; j <= slices; ++j) {
+      const double phi = 2 * 3.14159265358979 * j / slices;
       p.push_back(static_cast<float>(std::sin(theta) * std::cos(phi)));
       p.push_back(static_cast<float>(std::sin(theta) * std::sin(phi)));
       p.push_back(static_cast<float>(std::cos(theta)));
     }
   }
-  const auto at = [](int i, int j) {
-    return static_cast<std::uint32_t>(i * (kSphereSlices + 1) + j);
+  const auto at = [slices](int i, int j) {
+    return static_cast<std::uint32_t>(i * (slices + 1) + j);
   };
-  for (int i = 0; i < kSphereStacks; ++i)
-    for (int j = 0; j < kSphereSlices; ++j) {
+  for (int i = 0; i < stacks; ++i)
+    for (int j = 0; j < slices; ++j) {
       // Counter-clockwise seen from outside.
       if (i != 0) tri.insert(tri.end(), {at(i, j), at(i + 1, j), at(i, j + 1)});
-      if (i != kSphereStacks - 1)
-        tri.insert(tri.end(), {at(i, j + 1), at(i + 1, j), at(i + 1, j + 1)});
+      if (i != stacks - 1) tri.insert(tri.end(), {at(i, j + 1), at(i + 1, j), at(i + 1, j + 1)});
     }
   g.Upload(p, p, tri, {});
 }
@@ -391,7 +397,8 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderSettings& settings, std::
   g.backgroundTop = glGetUniformLocation(g.background, "uTop");
   g.backgroundBottom = glGetUniformLocation(g.background, "uBottom");
   glGenVertexArrays(1, &g.emptyVao);
-  MakeSphere(g.sphere);
+  MakeSphere(g.sphere, kSphereSlices, kSphereStacks);
+  MakeSphere(g.coarseSphere, kCoarseSlices, kCoarseStacks);
   MakeCircle(g.circle);
   GLint renderbuffer = 0, viewport[2] = {0, 0};
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
@@ -406,6 +413,10 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderSettings& settings, std::
 }
 
 Renderer::~Renderer() = default;
+
+void Renderer::Finish() const {
+  glFinish();
+}
 
 std::size_t Renderer::CachedMeshCount() const {
   return gpu_->meshes.size();
@@ -440,8 +451,16 @@ bool Renderer::Draw(const FrameScene& frame, int width, int height, std::string*
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
 
+  // The radius of a sphere on screen, in pixels.
+  const auto pixels = [&](const DrawItem& item) {
+    if (!cam.perspective) return item.radius / cam.halfHeight * height / 2;
+    const double depth = ViewDepth(cam, item.center);
+    if (depth <= item.radius) return 1e9;  // the eye is inside or next to it
+    return item.radius / (depth * cam.tanHalfHeight) * height / 2;
+  };
   const auto geometryOf = [&](const DrawItem& item) -> const Geometry& {
-    return item.mesh != nullptr ? g.MeshGeometry(item.mesh) : g.sphere;
+    if (item.mesh != nullptr) return g.MeshGeometry(item.mesh);
+    return pixels(item) < kCoarseSpherePixels ? g.coarseSphere : g.sphere;
   };
   const auto drawSurface = [&](const DrawItem& item, int cull) {
     const Geometry& geo = geometryOf(item);

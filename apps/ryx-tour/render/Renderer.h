@@ -119,6 +119,9 @@ class Renderer {
   // `width` × `height`).
   void Present(int width, int height) const;
 
+  // Waits until the GL has carried out everything asked of it (for timing).
+  void Finish() const;
+
   // Meshes held on the GPU (freed when their RyxMesh is gone and a frame is drawn).
   std::size_t CachedMeshCount() const;
 
