@@ -2,15 +2,23 @@
 # Installs what is missing (Debian packages, through sudo for a normal user), builds
 # the optimised preset and plays the demo tour: the engine assembly of the package of
 # test models (assimp-testmodels), highlighted, in the orbit tour; the bundled drone
-# scenario when that package is not there.
+# scenario when that package is not there. The tour is drawn offscreen (Mesa's
+# llvmpipe when there is no GPU) to an animated GIF and a contact sheet under out/,
+# whose paths are printed last.
 # Usage: ./scripts/demo.sh [--realtime]   (--realtime: watch it at wall-clock speed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake --preset release
 cmake --build --preset release --target ryx-tour
+mkdir -p out
+tool=./build/release/apps/ryx-tour/ryx-tour
 engine=/usr/share/assimp/models/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb
+tour=(demo)
 if [ -f "$engine" ]; then
-  exec ./build/release/apps/ryx-tour/ryx-tour play "$engine" --highlight "$@"
+  tour=(play "$engine" --highlight)
 fi
-exec ./build/release/apps/ryx-tour/ryx-tour demo "$@"
+# The GIF small and at 10 frames a second (a tour lasts minutes); the sheet (each
+# element's framed view) from a second run, in virtual time, at the default 640x480.
+"$tool" "${tour[@]}" "$@" --gif "$PWD/out/demo.gif" --size 320x240 --fps 10
+"$tool" "${tour[@]}" --sheet "$PWD/out/demo-sheet.png" | grep '^Picture:'

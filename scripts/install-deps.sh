@@ -10,6 +10,10 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev libcli11-dev python3 binutils clang-14 libclang-rt-14-dev
           libassimp-dev assimp-testmodels doxygen)
+# Pictures: OpenGL through EGL (Mesa's llvmpipe without a GPU), a GLFW window (tested
+# under Xvfb), PNG, GIF and its palettes.
+packages+=(libegl-dev libegl-mesa0 libgl1-mesa-dri libepoxy-dev libglfw3-dev libpng-dev
+           libgif-dev libimagequant-dev xvfb xauth)
 
 missing=()
 for p in "${packages[@]}"; do
