@@ -1,6 +1,6 @@
-// The pictures of a run (`--png`, `--gif`, `--sheet`, `--size`, `--fps`, `--edges`):
-// the command-line options, shared by the commands that play a tour, and the run
-// observer that hands each frame of the tour to the recorder (render/TourRecorder.h).
+// The pictures of a run (`--png`, `--gif`, `--sheet`, `--size`, `--fps`, `--edges`;
+// PictureOptionsCli.h adds them to a command): the request, and the run observer that
+// hands each frame of the tour to the recorder (render/TourRecorder.h).
 #pragma once
 
 #include <memory>
@@ -11,10 +11,6 @@
 #include "TourRecorder.h"
 #include "TourRunner.h"
 
-namespace CLI {
-class App;
-}
-
 namespace ryxtour {
 
 struct PictureRequest {
@@ -22,9 +18,6 @@ struct PictureRequest {
   std::string size;  // "WxH" as given; empty: the default
   bool Any() const { return options.Any(); }
 };
-
-// Adds the picture options to `command`, writing into `request`.
-void AddPictureOptions(CLI::App* command, PictureRequest& request);
 
 // The labels of the tour's elements, "#1 assembly / bolt", one per path of the file's
 // tour (a null path or element is "-").

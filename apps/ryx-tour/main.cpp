@@ -8,6 +8,7 @@
 
 #include "Commands.h"
 #include "ModelCommands.h"
+#include "PictureOptionsCli.h"
 #include "ViewCommand.h"
 
 int main(int argc, char** argv) {
