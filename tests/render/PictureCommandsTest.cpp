@@ -104,6 +104,43 @@ TEST(PictureCommands, FramesGifAndSheetOfAShortTour) {
   EXPECT_GT(centre[0], centre[2] + 40);
 }
 
+// Two parts of their own colours, red and green, toured highlighted in `mode`.
+std::string TwoParts(int mode) {
+  const std::string path = ::testing::TempDir() + "pictures-two-" + std::to_string(mode) + ".json";
+  std::ofstream(path) << R"({"viewer": {"size": [320, 240]},
+    "scene": [{"name": "bag", "kind": "bag", "children": [
+      {"name": "red", "kind": "rep", "model": ["RyxIImmUITreeNode"],
+       "material": {"color": [0.9, 0.1, 0.1]}, "sphere": {"center": [-4, 0, 0], "radius": 1}},
+      {"name": "green", "kind": "rep", "model": ["RyxIImmUITreeNode"],
+       "material": {"color": [0.1, 0.9, 0.1]}, "sphere": {"center": [4, 0, 0], "radius": 1}}]}],
+    "tour": {"paths": [["bag", "red"], ["bag", "green"]], "highlight": true, "mode": )" +
+                             std::to_string(mode) + "}}";
+  return path;
+}
+
+class SheetOfTour : public ::testing::TestWithParam<int> {};
+
+// Each cell holds its element framed: the element's own colour at the cell's centre.
+TEST_P(SheetOfTour, EveryElementFramedInItsCell) {
+  PictureRequest request;
+  request.options.sheetPath = Fresh("pictures-two-sheet.png");
+  request.size = "64x48";
+  ASSERT_EQ(RunCommand(TwoParts(GetParam()), Fresh("pictures-two.jsonl"), false, false, request),
+            ryxtour::kExitOk);
+  ryxtour::render::Image sheet;
+  std::string error;
+  ASSERT_TRUE(ryxtour::render::ReadPng(request.options.sheetPath, &sheet, &error)) << error;
+  ASSERT_EQ(sheet.width, 8 + 2 * (64 + 8));
+  const auto red = sheet.Rgb(8 + 32, 8 + 24);
+  const auto green = sheet.Rgb(8 + 72 + 32, 8 + 24);
+  EXPECT_GT(red[0], red[1] + 80);
+  EXPECT_GT(green[1], green[0] + 80);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SheetOfTour, ::testing::Values(1, 0), [](const auto& info) {
+  return info.param == 1 ? "Orbit" : "StandardViews";
+});
+
 struct BadRequest {
   const char* name;
   const char* size;

@@ -43,6 +43,7 @@ struct LoneCase {
   float viewerWidth, viewerHeight;  // the viewer's graphic size (the image is 160x120)
   int projection;                   // 1 perspective (angle pi/6), 0 parallel (zoom 4)
   double expectedRadius;            // of the sphere's disc in image pixels
+  bool turned;                      // seen from (0, -8, 6), up z, rather than down -z
 };
 
 // A sphere of radius 1 at distance 10: perspective, its silhouette's half angle is
@@ -51,10 +52,12 @@ struct LoneCase {
 // aspect) as the image keeps its whole field: the image shows twice as much.
 const double kPerspectiveRadius = 60 * std::tan(std::asin(0.1)) / std::tan(3.14159265358979 / 12);
 const LoneCase kLoneCases[] = {
-    {"Perspective", 160, 120, 1, kPerspectiveRadius},
-    {"Parallel", 160, 120, 0, 30},
-    {"WiderViewerPerspective", 320, 120, 1, kPerspectiveRadius / 2},
-    {"WiderViewerParallel", 320, 120, 0, 15},
+    {"Perspective", 160, 120, 1, kPerspectiveRadius, false},
+    {"Parallel", 160, 120, 0, 30, false},
+    {"WiderViewerPerspective", 320, 120, 1, kPerspectiveRadius / 2, false},
+    {"WiderViewerParallel", 320, 120, 0, 15, false},
+    {"TurnedCameraPerspective", 160, 120, 1, kPerspectiveRadius, true},
+    {"TurnedCameraParallel", 160, 120, 0, 30, true},
 };
 
 class LonePart : public RenderScene, public ::testing::WithParamInterface<LoneCase> {};
@@ -62,12 +65,17 @@ class LonePart : public RenderScene, public ::testing::WithParamInterface<LoneCa
 TEST_P(LonePart, DrawnInsideItsProjectedSphereOnly) {
   const LoneCase& c = GetParam();
   View(c.viewerWidth, c.viewerHeight, 10, c.projection, 4);
+  if (c.turned) {
+    viewer->GetMain3DViewpoint().SetOrigin(RyxMathPointf(0, -8, 6));
+    viewer->GetMain3DViewpoint().SetUpDirection(RyxMathDirectionf(0, 0, 1));
+  }
   Ryx3DRep* part = Ball(0, 0, 0, 1);
   Paint(part, 1, 0, 0);
   viewer->GetMain3DViewpoint().AddRep(Bag({part}));
   const Image image = Draw(160, 120);
   ASSERT_EQ(image.width, 160);
   ExpectCornersAreBackground(image);
+  // Lit by the headlight: full colour where the surface faces the eye.
   ExpectColor(image, 80, 60, {255, 0, 0}, 2);
   int inside = 0;
   for (int y = 0; y < image.height; ++y)

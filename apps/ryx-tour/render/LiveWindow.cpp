@@ -13,13 +13,22 @@ void OnGlfwError(int, const char* description) {
   g_glfwError = description != nullptr ? description : "unknown error";
 }
 
+// GLFW is initialised once and kept for the life of the process, as the EGL display
+// is (GlContext.h): terminating it closes the display connection and unloads Mesa's
+// driver, which loses memory of its own on the way out.
+bool InitialiseOnce() {
+  static bool ready = false;
+  if (!ready) ready = glfwInit() == GLFW_TRUE;
+  return ready;
+}
+
 }  // namespace
 
 std::unique_ptr<LiveWindow> LiveWindow::Open(int width, int height, const std::string& title,
                                              const RenderSettings& settings, std::string* error) {
   glfwSetErrorCallback(OnGlfwError);
   g_glfwError.clear();
-  if (glfwInit() != GLFW_TRUE) {
+  if (!InitialiseOnce()) {
     *error = "cannot open a window: " + (g_glfwError.empty() ? "no display" : g_glfwError);
     return nullptr;
   }
@@ -32,7 +41,6 @@ std::unique_ptr<LiveWindow> LiveWindow::Open(int width, int height, const std::s
   w->window_ = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
   if (w->window_ == nullptr) {
     *error = "cannot open a window with OpenGL 3.3 core: " + g_glfwError;
-    glfwTerminate();
     return nullptr;
   }
   w->title_ = title;
@@ -50,7 +58,7 @@ LiveWindow::~LiveWindow() {
   glfwMakeContextCurrent(window_);
   renderer_.reset();
   glfwDestroyWindow(window_);
-  glfwTerminate();
+  glfwPollEvents();  // lets the window system take the window down now
 }
 
 void LiveWindow::OnKey(GLFWwindow* window, int key, int, int action, int) {

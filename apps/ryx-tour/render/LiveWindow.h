@@ -25,7 +25,8 @@ struct KeyPress {
 class LiveWindow {
  public:
   // Opens a window of `width` × `height` (screen units). Null with `error` when there
-  // is no display or no OpenGL 3.3 core context. One window per process at a time.
+  // is no display or no OpenGL 3.3 core context. The window system's connection, made
+  // on the first call, is kept for the life of the process.
   static std::unique_ptr<LiveWindow> Open(int width, int height, const std::string& title,
                                           const RenderSettings& settings, std::string* error);
   ~LiveWindow();

@@ -56,10 +56,11 @@ std::array<float, 9> NormalMatrix(const Mat4& m, double* determinant) {
   const double det = a * A + b * B + c * C;
   *determinant = det;
   const double s = (std::fabs(det) > 1e-300 && std::isfinite(det)) ? 1 / det : 0;
-  // Rows of the inverse are (A D G)/det...; its transpose, column-major, is:
-  return {static_cast<float>(A * s), static_cast<float>(B * s), static_cast<float>(C * s),
-          static_cast<float>(D * s), static_cast<float>(E * s), static_cast<float>(F * s),
-          static_cast<float>(G * s), static_cast<float>(H * s), static_cast<float>(I * s)};
+  // The inverse is the transposed cofactor matrix over det, so its transpose is the
+  // cofactor matrix (rows A B C, D E F, G H I) over det; stored here column by column.
+  return {static_cast<float>(A * s), static_cast<float>(D * s), static_cast<float>(G * s),
+          static_cast<float>(B * s), static_cast<float>(E * s), static_cast<float>(H * s),
+          static_cast<float>(C * s), static_cast<float>(F * s), static_cast<float>(I * s)};
 }
 
 GLuint Compile(GLenum type, const char* source, std::string* log) {
