@@ -65,27 +65,6 @@ int Failed(const std::string& what) {
   return kExitFailure;
 }
 
-// The recorder of `pictures`, or null when none is asked for; false (bad input, said
-// on stderr) when it cannot be opened.
-bool OpenPictures(const PictureRequest& pictures, const Scenario& scenario,
-                  std::unique_ptr<render::TourRecorder>* recorder) {
-  if (!pictures.Any()) return true;
-  std::string error;
-  *recorder = OpenRecorder(pictures, scenario, &error);
-  if (*recorder == nullptr) std::fprintf(stderr, "ryx-tour: %s\n", error.c_str());
-  return *recorder != nullptr;
-}
-
-// Completes the pictures after a run; false (said on stderr) when one could not be
-// written.
-bool FinishPictures(render::TourRecorder* recorder, const PictureObserver* observer) {
-  if (recorder == nullptr) return true;
-  std::string error = observer->Error();
-  if (error.empty() && recorder->Finish(&error)) return true;
-  std::fprintf(stderr, "ryx-tour: %s\n", error.c_str());
-  return false;
-}
-
 }  // namespace
 
 std::string VersionText() {
@@ -96,25 +75,23 @@ int RunCommand(const std::string& scenarioPath, const std::string& tracePath, bo
                bool realtime, const PictureRequest& pictures) {
   Scenario scenario;
   if (!Load(scenarioPath, nullptr, scenario)) return kExitBadInput;
-  std::unique_ptr<render::TourRecorder> recorder;
-  if (!OpenPictures(pictures, scenario, &recorder)) return kExitBadInput;
-  std::unique_ptr<PictureObserver> observer;
-  if (recorder != nullptr)
-    observer = std::make_unique<PictureObserver>(*recorder, scenario, nullptr);
+  RunPictures drawn;
+  if (!drawn.Open(pictures, scenario)) return kExitBadInput;
+  RunObserver* observer = drawn.Observer(nullptr);
   RunOptions options;
   options.frames = frames;
   options.realtime = realtime;
   std::string error;
   if (tracePath.empty() || tracePath == "-") {
     StreamSink sink(stdout, realtime);
-    const int status = RunScenario(scenario, options, sink, observer.get(), &error);
+    const int status = RunScenario(scenario, options, sink, observer, &error);
     std::fflush(stdout);
     if (status != kExitOk) return Failed(error);
-    return FinishPictures(recorder.get(), observer.get()) ? kExitOk : kExitFailure;
+    return drawn.Finish() ? kExitOk : kExitFailure;
   }
   MemorySink sink;
-  if (RunScenario(scenario, options, sink, observer.get(), &error) != kExitOk) return Failed(error);
-  if (!FinishPictures(recorder.get(), observer.get())) return kExitFailure;
+  if (RunScenario(scenario, options, sink, observer, &error) != kExitOk) return Failed(error);
+  if (!drawn.Finish()) return kExitFailure;
   std::ofstream out(tracePath, std::ios::binary | std::ios::trunc);
   out << sink.Text();
   out.close();
@@ -138,23 +115,18 @@ int DemoCommand(bool realtime, const PictureRequest& pictures) {
   Scenario scenario;
   const std::string text = DemoScenarioText();
   if (!Load("demo.json (bundled)", &text, scenario)) return kExitBadInput;
-  std::unique_ptr<render::TourRecorder> recorder;
-  if (!OpenPictures(pictures, scenario, &recorder)) return kExitBadInput;
+  RunPictures drawn;
+  if (!drawn.Open(pictures, scenario)) return kExitBadInput;
   RunOptions options;
   options.realtime = realtime;
   DemoPrinter printer(scenario, stdout, isatty(STDOUT_FILENO) != 0);
-  std::unique_ptr<PictureObserver> observer;
-  if (recorder != nullptr)
-    observer = std::make_unique<PictureObserver>(*recorder, scenario, &printer);
   NullSink sink;
   std::string error;
-  RunObserver* watching =
-      observer != nullptr ? static_cast<RunObserver*>(observer.get()) : &printer;
-  if (RunScenario(scenario, options, sink, watching, &error) != kExitOk) return Failed(error);
-  if (!FinishPictures(recorder.get(), observer.get())) return kExitFailure;
-  if (recorder != nullptr)
-    for (const std::string& file : recorder->Written())
-      std::printf("Picture: %s\n", file.c_str());
+  if (RunScenario(scenario, options, sink, drawn.Observer(&printer), &error) != kExitOk)
+    return Failed(error);
+  if (!drawn.Finish()) return kExitFailure;
+  for (const std::string& file : drawn.Written())
+    std::printf("Picture: %s\n", file.c_str());
   return printer.Succeeded() ? kExitOk : kExitFailure;
 }
 

@@ -102,4 +102,31 @@ void PictureObserver::OnEnd(double ms, const Scene& scene, const RunTotals& tota
   if (inner_ != nullptr) inner_->OnEnd(ms, scene, totals);
 }
 
+bool RunPictures::Open(const PictureRequest& request, const Scenario& scenario) {
+  scenario_ = &scenario;
+  if (!request.Any()) return true;
+  std::string error;
+  recorder_ = OpenRecorder(request, scenario, &error);
+  if (recorder_ == nullptr) std::fprintf(stderr, "ryx-tour: %s\n", error.c_str());
+  return recorder_ != nullptr;
+}
+
+RunObserver* RunPictures::Observer(RunObserver* inner) {
+  if (recorder_ == nullptr) return inner;
+  observer_ = std::make_unique<PictureObserver>(*recorder_, *scenario_, inner);
+  return observer_.get();
+}
+
+bool RunPictures::Finish() {
+  if (recorder_ == nullptr) return true;
+  std::string error = observer_ != nullptr ? observer_->Error() : std::string();
+  if (error.empty() && recorder_->Finish(&error)) return true;
+  std::fprintf(stderr, "ryx-tour: %s\n", error.c_str());
+  return false;
+}
+
+std::vector<std::string> RunPictures::Written() const {
+  return recorder_ != nullptr ? recorder_->Written() : std::vector<std::string>();
+}
+
 }  // namespace ryxtour

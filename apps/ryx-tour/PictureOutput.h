@@ -52,4 +52,28 @@ class PictureObserver : public RunObserver {
   std::string error_;
 };
 
+// The pictures of one run, for any command that plays a tour:
+//   RunPictures pictures;
+//   if (!pictures.Open(request, scenario)) return kExitBadInput;  // said on stderr
+//   RunScenario(scenario, options, sink, pictures.Observer(inner), &error);
+//   if (!pictures.Finish()) return kExitFailure;                   // said on stderr
+class RunPictures {
+ public:
+  // Opens the recorder when `request` asks for pictures; false (the reason said on
+  // stderr) when it cannot be carried out, before anything of the tour happens.
+  bool Open(const PictureRequest& request, const Scenario& scenario);
+  // The observer to give the run: the picture observer passing on to `inner`, or
+  // `inner` itself when no pictures were asked for.
+  RunObserver* Observer(RunObserver* inner);
+  // Writes what is left; false (said on stderr) when a picture could not be written.
+  bool Finish();
+  // The files written ("DIR/frame-00000.png .. DIR/frame-00041.png" for frames).
+  std::vector<std::string> Written() const;
+
+ private:
+  const Scenario* scenario_ = nullptr;
+  std::unique_ptr<render::TourRecorder> recorder_;
+  std::unique_ptr<PictureObserver> observer_;
+};
+
 }  // namespace ryxtour
