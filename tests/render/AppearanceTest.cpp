@@ -3,6 +3,8 @@
 // rendering styles, and reps that draw nothing. No GL needed.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <functional>
 
@@ -52,6 +54,10 @@ struct LookCase {
   bool seeThrough;
   DrawStyle style;
 };
+// Test names and failures name the case.
+void PrintTo(const LookCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AppearanceRules : public Appearance, public ::testing::WithParamInterface<LookCase> {
  public:

@@ -4,7 +4,9 @@
 // cannot be written, no EGL display.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
+#include <ostream>
 
 #include <cmath>
 #include <cstdlib>
@@ -150,6 +152,10 @@ struct BadRequest {
   const char* png;
   const char* says;  // in the message
 };
+// Test names and failures name the case.
+void PrintTo(const BadRequest& c, std::ostream* os) {
+  *os << c.name;
+}
 
 const BadRequest kBadRequests[] = {
     {"SizeZero", "0x0", 15, "bad.gif", "", "", "out of range"},

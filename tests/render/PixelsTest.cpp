@@ -5,6 +5,8 @@
 // tour and after it.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <memory>
 
@@ -45,6 +47,10 @@ struct LoneCase {
   double expectedRadius;            // of the sphere's disc in image pixels
   bool turned;                      // seen from (0, -8, 6), up z, rather than down -z
 };
+// Test names and failures name the case.
+void PrintTo(const LoneCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // A sphere of radius 1 at distance 10: perspective, its silhouette's half angle is
 // asin(0.1), so the disc's radius is 60 × tan(asin 0.1) / tan(pi/12); parallel, the
@@ -91,6 +97,24 @@ TEST_P(LonePart, DrawnInsideItsProjectedSphereOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Projections, LonePart, ::testing::ValuesIn(kLoneCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The same scene, camera and size give the same pixels, from the same renderer and
+// from a new one on a new context.
+TEST_F(RenderScene, FramesAreDeterministic) {
+  View(160, 120);
+  Ryx3DRep* glass = Ball(0.3f, 0, 0, 1);
+  RyxGraphicMaterial* clear = Paint(glass, 0.3, 0.5, 1.0);
+  clear->SetCoefficient(3, 0.5);
+  clear->SetMaterialPropertiesActivation(1);
+  viewer->GetMain3DViewpoint().AddRep(Bag({Ball(-0.5f, 0.2f, -1, 1), glass}));
+  const Image first = Draw(160, 120);
+  const Image again = Draw(160, 120);
+  renderer.reset();
+  context.reset();
+  const Image fresh = Draw(160, 120);
+  EXPECT_TRUE(first.rgba == again.rgba);
+  EXPECT_TRUE(first.rgba == fresh.rgba);
+}
 
 // A highlighted orbit tour of two parts under two top-level bags, paused during the
 // first element, seen from a fixed camera above.

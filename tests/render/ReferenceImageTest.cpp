@@ -7,6 +7,8 @@
 // and look at them before committing them.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -36,6 +38,10 @@ struct ReferenceCase {
   const char* name;
   int projection;
 };
+// Test names and failures name the case.
+void PrintTo(const ReferenceCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Reference : public RenderScene, public ::testing::WithParamInterface<ReferenceCase> {};
 
