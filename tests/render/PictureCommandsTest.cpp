@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Commands.h"
 #include "ImageFiles.h"
@@ -81,23 +82,40 @@ TEST(PictureCommands, FramesGifAndSheetOfAShortTour) {
   EXPECT_EQ(gif->SWidth, 64);
   EXPECT_EQ(gif->SHeight, 48);
   EXPECT_EQ(gif->ImageCount, expected);
-  // The GIF's first frame is the first PNG frame in 255 colours.
-  ryxtour::render::Image first;
-  std::string error;
-  ASSERT_TRUE(ryxtour::render::ReadPng(dir + "/frame-00000.png", &first, &error)) << error;
-  const SavedImage& frame = gif->SavedImages[0];
-  const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
-  ASSERT_NE(map, nullptr);
-  double total = 0;
-  for (int i = 0; i < 64 * 48; ++i) {
-    const GifColorType& c = map->Colors[frame.RasterBits[i]];
-    const auto p = first.Rgb(i % 64, i / 64);
-    total += std::abs(c.Red - p[0]) + std::abs(c.Green - p[1]) + std::abs(c.Blue - p[2]);
+  // Shown frame by frame (pixels left transparent keep what was shown before), the
+  // GIF's first and last frames are the first and last PNG frames in 255 colours.
+  std::vector<std::uint8_t> shown(64 * 48 * 3, 0);
+  for (int f = 0; f < gif->ImageCount; ++f) {
+    const SavedImage& frame = gif->SavedImages[f];
+    GraphicsControlBlock control{};
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    DGifSavedExtensionToGCB(gif, f, &control);
+    const ColorMapObject* map =
+        frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
+    ASSERT_NE(map, nullptr);
+    ASSERT_EQ(frame.ImageDesc.Width * frame.ImageDesc.Height, 64 * 48);
+    for (int i = 0; i < 64 * 48; ++i) {
+      if (frame.RasterBits[i] == control.TransparentColor) continue;
+      const GifColorType& c = map->Colors[frame.RasterBits[i]];
+      shown[i * 3] = c.Red, shown[i * 3 + 1] = c.Green, shown[i * 3 + 2] = c.Blue;
+    }
+    if (f != 0 && f != gif->ImageCount - 1) continue;
+    ryxtour::render::Image png;
+    std::string error;
+    std::snprintf(name, sizeof name, "/frame-%05d.png", f);
+    ASSERT_TRUE(ryxtour::render::ReadPng(dir + name, &png, &error)) << error;
+    double total = 0;
+    for (int i = 0; i < 64 * 48; ++i) {
+      const auto p = png.Rgb(i % 64, i / 64);
+      for (int k = 0; k < 3; ++k)
+        total += std::abs(shown[i * 3 + k] - p[k]);
+    }
+    EXPECT_LT(total / (64 * 48 * 3), 2.0) << "frame " << f;
   }
-  EXPECT_LT(total / (64 * 48 * 3), 2.0);
   DGifCloseFile(gif, &code);
 
   // One element: one cell of 64x48 with its label strip below.
+  std::string error;
   ryxtour::render::Image sheet;
   ASSERT_TRUE(ryxtour::render::ReadPng(request.options.sheetPath, &sheet, &error)) << error;
   EXPECT_EQ(sheet.width, 8 + 64 + 8);

@@ -117,6 +117,19 @@ constexpr int kTransparent = 255;
 constexpr int kPaletteFrames = 150;
 constexpr double kPaletteSlack = 2.0;
 constexpr double kPaletteFloor = 4.0;
+
+// Mean square error per channel of `indices` through `palette` against `image`.
+double RemapError(const Image& image, const std::vector<std::uint8_t>& indices,
+                  const liq_palette& palette) {
+  double sum = 0;
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    const liq_color& c = palette.entries[indices[i] < palette.count ? indices[i] : 0];
+    const std::uint8_t* p = &image.rgba[i * 4];
+    const double d[3] = {double(c.r) - p[0], double(c.g) - p[1], double(c.b) - p[2]};
+    sum += d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+  }
+  return indices.empty() ? 0 : sum / (3.0 * indices.size());
+}
 }  // namespace
 
 struct GifWriter::State {
@@ -202,14 +215,14 @@ bool GifWriter::Add(const Image& image, int frames, std::string* error) {
     return false;
   }
   // Remap with the palette in use; make a new one when it has grown old or no longer
-  // fits this frame.
+  // fits this frame (its error measured here: libimagequant computes it only on
+  // request).
   bool remapped = false;
   if (s.palette != nullptr && s.paletteAge < kPaletteFrames) {
     remapped =
-        liq_write_remapped_image(s.palette, input, s.indices.data(), s.indices.size()) == LIQ_OK;
-    const double e = liq_get_remapping_error(s.palette);
-    if (remapped && e >= 0 && e > std::max(kPaletteSlack * s.paletteError, kPaletteFloor))
-      remapped = false;
+        liq_write_remapped_image(s.palette, input, s.indices.data(), s.indices.size()) == LIQ_OK &&
+        RemapError(image, s.indices, *liq_get_palette(s.palette)) <=
+            std::max(kPaletteSlack * s.paletteError, kPaletteFloor);
   }
   if (!remapped) {
     if (s.palette != nullptr) liq_result_destroy(s.palette);
@@ -221,7 +234,7 @@ bool GifWriter::Add(const Image& image, int frames, std::string* error) {
     }
     liq_set_dithering_level(s.palette, 0.0f);
     liq_write_remapped_image(s.palette, input, s.indices.data(), s.indices.size());
-    s.paletteError = std::max(0.0, liq_get_remapping_error(s.palette));
+    s.paletteError = RemapError(image, s.indices, *liq_get_palette(s.palette));
     s.paletteAge = 0;
   }
   ++s.paletteAge;
