@@ -1,6 +1,7 @@
 // Frame time of the viewer's renderer on the machine's GL (Mesa's llvmpipe without a
 // GPU), at 640x480 with 4x multisampling: a scene of a few hundred reps (cylinder
-// meshes of 512 triangles shared between instances, and parts drawn as their
+// meshes of 512 triangles shared between instances, about 100,000 triangles in all,
+// and parts drawn as their
 // spheres) under bags, shaded and with edges, and ghosted as a highlighted tour does
 // (everything translucent, sorted back to front). Measured: the scene walk alone, a
 // whole frame up to the pixels read back (also without multisampling, to show its
@@ -39,8 +40,8 @@ std::shared_ptr<const RyxMesh> Cylinder(int sides) {
 }
 
 struct Scene {
-  explicit Scene(int parts, bool ghosted) : viewer(640, 480) {
-    const auto mesh = Cylinder(256);
+  Scene(int parts, bool ghosted, int sides = 256) : viewer(640, 480) {
+    const auto mesh = Cylinder(sides);
     const int side = static_cast<int>(std::ceil(std::sqrt(parts / 10.0)));
     for (int g = 0; g * 10 < parts; ++g) {
       Ryx3DBagRep* bag = Ryx3DBagRep::CreateRep();
@@ -121,7 +122,8 @@ void Frame(benchmark::State& state, bool read) {
     state.SkipWithError("no offscreen GL context");
     return;
   }
-  Scene scene(static_cast<int>(state.range(0)), state.range(1) != 0);
+  Scene scene(static_cast<int>(state.range(0)), state.range(1) != 0,
+              static_cast<int>(state.range(3)));
   std::string error;
   for (auto _ : state) {
     const FrameScene frame = CaptureFrame(scene.viewer, 640, 480, gl.renderer->Settings());
@@ -144,16 +146,19 @@ void BM_FrameDrawn(benchmark::State& state) {
 
 // (reps, ghosted)
 BENCHMARK(BM_SceneWalk)->Args({300, 0})->Args({300, 1})->Unit(benchmark::kMicrosecond);
-// (reps, ghosted, MSAA samples): the renderer's 4 samples, and none for comparison.
+// (reps, ghosted, MSAA samples, cylinder sides): the renderer's 4 samples, and none
+// for comparison; cylinders of 512 triangles, and of 32 to show what the triangles
+// cost on llvmpipe.
 BENCHMARK(BM_FrameRead)
-    ->Args({300, 0, 4})
-    ->Args({300, 1, 4})
-    ->Args({300, 0, 0})
+    ->Args({300, 0, 4, 256})
+    ->Args({300, 1, 4, 256})
+    ->Args({300, 0, 0, 256})
+    ->Args({300, 0, 4, 16})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_FrameDrawn)
-    ->Args({300, 0, 4})
-    ->Args({300, 1, 4})
+    ->Args({300, 0, 4, 256})
+    ->Args({300, 1, 4, 256})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

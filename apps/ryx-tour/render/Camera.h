@@ -32,7 +32,10 @@ struct CameraMatrices {
 // an image of `imageWidth` × `imageHeight` square pixels: along the axis where the
 // image is relatively larger it shows more. Near and far planes hold the sphere
 // (`center`, `radius`) of everything drawn. Degenerate values (a null sight, a non-
-// finite angle or zoom) fall back to the host's defaults and never give NaN.
+// finite angle or zoom) fall back to the host's defaults and never give NaN. The
+// support's framing scale (B) only widens the host's reframing margin: it is in the
+// camera already and does not change the projection. The projection direction a
+// viewpoint may have is kept for the host's tools: the picture looks along the sight.
 CameraMatrices MakeCamera(const Ryx3DViewpoint& camera, const ViewerShape& viewer, int imageWidth,
                           int imageHeight, const std::array<double, 3>& center, double radius);
 

@@ -15,29 +15,44 @@ std::string EglError(const char* what) {
   return text;
 }
 
-// The process's surfaceless display, initialised on first use; EGL_NO_DISPLAY when
+// The process's offscreen display, initialised on first use; EGL_NO_DISPLAY when
 // there is none.
-EGLDisplay SurfacelessDisplay(std::string* error) {
+EGLDisplay OffscreenDisplay(std::string* error) {
   static EGLDisplay display = EGL_NO_DISPLAY;
   static std::string failure;
   static bool tried = false;
   if (!tried) {
     tried = true;
-    if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_base") ||
-        !epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
+    EGLDisplay d = EGL_NO_DISPLAY;
+    if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_base")) {
       failure =
-          "no EGL display: the EGL library offers no surfaceless platform "
-          "(install Mesa's EGL driver, libegl-mesa0)";
-    } else {
-      EGLDisplay d =
-          eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-      EGLint major = 0, minor = 0;
+          "no EGL display: the EGL library offers no platforms (install Mesa's EGL "
+          "driver, libegl-mesa0)";
+    } else if (epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) {
+      // Mesa: the GPU's driver through its render node, or llvmpipe without one.
+      d = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
       if (d == EGL_NO_DISPLAY)
         failure = EglError("no EGL display: the surfaceless platform gave none");
-      else if (eglInitialize(d, &major, &minor) != EGL_TRUE)
-        failure = EglError("no EGL display: it could not be initialised");
-      else
+    } else if (epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_device") &&
+               (epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_device_enumeration") ||
+                epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_device_base"))) {
+      // Drivers without the surfaceless platform: the first device.
+      EGLDeviceEXT device = nullptr;
+      EGLint count = 0;
+      if (eglQueryDevicesEXT(1, &device, &count) == EGL_TRUE && count > 0)
+        d = eglGetPlatformDisplayEXT(EGL_PLATFORM_DEVICE_EXT, device, nullptr);
+      if (d == EGL_NO_DISPLAY) failure = EglError("no EGL display: no EGL device gave one");
+    } else {
+      failure =
+          "no EGL display: the EGL library offers neither the surfaceless nor the "
+          "device platform (install Mesa's EGL driver, libegl-mesa0)";
+    }
+    EGLint major = 0, minor = 0;
+    if (d != EGL_NO_DISPLAY) {
+      if (eglInitialize(d, &major, &minor) == EGL_TRUE)
         display = d;
+      else
+        failure = EglError("no EGL display: it could not be initialised");
     }
   }
   if (display == EGL_NO_DISPLAY && error != nullptr) *error = failure;
@@ -47,7 +62,7 @@ EGLDisplay SurfacelessDisplay(std::string* error) {
 }  // namespace
 
 std::unique_ptr<GlContext> GlContext::Create(std::string* error) {
-  EGLDisplay display = SurfacelessDisplay(error);
+  EGLDisplay display = OffscreenDisplay(error);
   if (display == EGL_NO_DISPLAY) return nullptr;
   if (!epoxy_has_egl_extension(display, "EGL_KHR_no_config_context") &&
       !epoxy_has_egl_extension(display, "EGL_MESA_configless_context")) {

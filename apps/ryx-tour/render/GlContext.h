@@ -1,6 +1,7 @@
 // An offscreen OpenGL 3.3 core context through EGL: Mesa's surfaceless platform
-// (llvmpipe when there is no GPU, the GPU's driver when there is one), without any
-// window system. Drawing goes to framebuffer objects (Renderer.h).
+// (llvmpipe when there is no GPU, the GPU's driver when there is one), or the first
+// EGL device where a driver offers no surfaceless platform; no window system either
+// way. Drawing goes to framebuffer objects (Renderer.h).
 #pragma once
 
 #include <memory>
