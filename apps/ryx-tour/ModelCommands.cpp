@@ -126,14 +126,19 @@ int ListCommand(const ModelRequest& request) {
   return kExitOk;
 }
 
+bool LoadModelScenario(const PlayRequest& request, Scenario* scenario) {
+  ImportedModel model;
+  std::vector<int> elements;
+  if (!Load(request.model, model, elements)) return false;
+  *scenario = ModelPlayScenario(model, elements, request.play);
+  return true;  // the scenario's reps share the meshes; the rest of the import goes now
+}
+
 int PlayCommand(const PlayRequest& request) {
   Scenario scenario;
-  {
-    ImportedModel model;
-    std::vector<int> elements;
-    if (!Load(request.model, model, elements)) return kExitBadInput;
-    scenario = ModelPlayScenario(model, elements, request.play);
-  }  // the scenario's reps share the meshes; the rest of the import goes now
+  if (!LoadModelScenario(request, &scenario)) return kExitBadInput;
+  RunPictures drawn;
+  if (!drawn.Open(request.pictures, scenario)) return kExitBadInput;
   RunOptions options;
   options.realtime = request.realtime;
   options.frames = request.frames;
@@ -147,10 +152,13 @@ int PlayCommand(const PlayRequest& request) {
                     : traceOnStdout       ? static_cast<TraceSink&>(toStdout)
                                           : static_cast<TraceSink&>(kept);
   std::string error;
-  if (RunScenario(scenario, options, sink, &printer, &error) != kExitOk) {
+  if (RunScenario(scenario, options, sink, drawn.Observer(&printer), &error) != kExitOk) {
     std::fprintf(stderr, "ryx-tour: %s\n", error.c_str());
     return kExitFailure;
   }
+  if (!drawn.Finish()) return kExitFailure;
+  for (const std::string& file : drawn.Written())
+    std::fprintf(summary, "Picture: %s\n", file.c_str());
   std::fflush(stdout);
   if (!request.trace.empty() && !traceOnStdout) {
     std::ofstream out(request.trace, std::ios::binary | std::ios::trunc);

@@ -11,6 +11,8 @@
 #include "ModelImport.h"
 #include "ModelScenario.h"
 #include "ModelSelection.h"
+#include "PictureOutput.h"
+#include "Scenario.h"
 
 namespace ryxtour {
 
@@ -35,8 +37,13 @@ struct PlayRequest {
   PlayOptions play;
   bool realtime = false;
   bool frames = false;
-  std::string trace;  // empty: no trace; "-": the trace on stdout, the summary on stderr
+  std::string trace;        // empty: no trace; "-": the trace on stdout, the summary on stderr
+  PictureRequest pictures;  // the tour drawn to files as well (PictureOutput.h)
 };
+
+// The scenario `play` tours: the model imported, its elements chosen. False when the
+// model cannot be imported or the selection chooses nothing, said on stderr.
+bool LoadModelScenario(const PlayRequest& request, Scenario* scenario);
 
 // Tours the model's elements and prints the human summary of `ryx-tour demo`. Exit 0
 // when the tour toured every element, ended, and gave back the scene and every host

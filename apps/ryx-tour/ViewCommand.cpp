@@ -116,6 +116,10 @@ int ViewCommand(const std::string& scenarioPath, const ViewOptions& options) {
     std::fprintf(stderr, "%s\n", FormatScenarioError(scenarioPath, e).c_str());
     return kExitBadInput;
   }
+  return ViewScenario(scenario, options);
+}
+
+int ViewScenario(const Scenario& scenario, const ViewOptions& options) {
   int width = options.width, height = options.height;
   if (width != 0 || height != 0) {
     if (width < 1 || height < 1 || width > render::kMaxPictureSide ||

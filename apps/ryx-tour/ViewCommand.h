@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "Scenario.h"
+
 namespace ryxtour {
 
 namespace render {
@@ -28,5 +30,7 @@ struct ViewOptions {
 // Returns 0 when the scene was restored and the host objects given back at the end, 1
 // otherwise, 2 for bad input (the scenario, no display).
 int ViewCommand(const std::string& scenarioPath, const ViewOptions& options);
+// The same for a scenario already made (a model's, ModelCommands.h).
+int ViewScenario(const Scenario& scenario, const ViewOptions& options);
 
 }  // namespace ryxtour

@@ -36,8 +36,11 @@ int main(int argc, char** argv) {
 
   std::string viewed, viewSize;
   ryxtour::ViewOptions viewOptions;
-  CLI::App* view = app.add_subcommand("view", "play a scenario's tour live in a window");
-  view->add_option("SCENARIO", viewed, "the scenario file (JSON)")->required();
+  bool viewStandard = false;
+  CLI::App* view = app.add_subcommand(
+      "view", "play a scenario's tour, or a model's (highlighted), live in a window");
+  view->add_option("FILE", viewed, "the scenario file (.json) or a model file")->required();
+  view->add_flag("--views", viewStandard, "a model: the standard-views tour");
   view->add_option("--size", viewSize, "window size (default: the viewer's)")->option_text("WxH");
   view->add_flag("--edges", viewOptions.edges, "draw the edges of every shaded part");
   view->footer(
@@ -88,6 +91,7 @@ int main(int argc, char** argv) {
   play->add_flag("--loop", played.play.loop, "loop the tour; it ends after its second round");
   play->add_flag("--realtime", played.realtime, "play at wall-clock speed, showing progress live");
   play->add_flag("--frames", played.frames, "add one frame line per frame drawn to the trace");
+  ryxtour::AddPictureOptions(play, played.pictures);
   play->add_option("--trace", played.trace,
                    "also write the trace to FILE (\"-\": standard output, the summary then "
                    "going to standard error)")
@@ -116,7 +120,16 @@ int main(int argc, char** argv) {
                    viewSize.c_str());
       return ryxtour::kExitBadInput;
     }
-    return ryxtour::ViewCommand(viewed, viewOptions);
+    const bool isScenario =
+        viewed.size() >= 5 && viewed.compare(viewed.size() - 5, 5, ".json") == 0;
+    if (isScenario) return ryxtour::ViewCommand(viewed, viewOptions);
+    ryxtour::PlayRequest model;
+    model.model.file = viewed;
+    model.play.highlight = true;
+    model.play.views = viewStandard;
+    ryxtour::Scenario scenario;
+    if (!ryxtour::LoadModelScenario(model, &scenario)) return ryxtour::kExitBadInput;
+    return ryxtour::ViewScenario(scenario, viewOptions);
   }
   return ryxtour::CheckCommand(checked);
 }

@@ -18,6 +18,7 @@
 
 #include "Commands.h"
 #include "ImageFiles.h"
+#include "ModelCommands.h"
 
 namespace {
 
@@ -160,6 +161,38 @@ TEST_P(SheetOfTour, EveryElementFramedInItsCell) {
 INSTANTIATE_TEST_SUITE_P(Modes, SheetOfTour, ::testing::Values(1, 0), [](const auto& info) {
   return info.param == 1 ? "Orbit" : "StandardViews";
 });
+
+// `play` takes the same pictures: a model file of two boxes, one cell each.
+TEST(PictureCommands, PlayDrawsAModelsSheet) {
+  const std::string obj = ::testing::TempDir() + "two-boxes.obj";
+  {
+    std::ofstream out(obj);
+    for (int box = 0; box < 2; ++box) {
+      out << "o box" << box << "\n";
+      for (int i = 0; i < 8; ++i)
+        out << "v " << (i & 1) + box * 3 << " " << (i >> 1 & 1) << " " << (i >> 2 & 1) << "\n";
+      const int f[12][3] = {{1, 3, 2}, {2, 3, 4}, {5, 6, 7}, {6, 8, 7}, {1, 2, 5}, {2, 6, 5},
+                            {3, 7, 4}, {4, 7, 8}, {1, 5, 3}, {3, 5, 7}, {2, 4, 6}, {4, 8, 6}};
+      for (const auto& t : f)
+        out << "f " << t[0] + box * 8 << " " << t[1] + box * 8 << " " << t[2] + box * 8 << "\n";
+    }
+  }
+  ryxtour::PlayRequest request;
+  request.model.file = obj;
+  request.play.highlight = true;
+  request.pictures.options.sheetPath = Fresh("two-boxes-sheet.png");
+  request.pictures.size = "64x48";
+  ::testing::internal::CaptureStdout();
+  const int status = ryxtour::PlayCommand(request);
+  const std::string said = ::testing::internal::GetCapturedStdout();
+  ASSERT_EQ(status, ryxtour::kExitOk) << said;
+  EXPECT_NE(said.find("Picture: " + request.pictures.options.sheetPath), std::string::npos) << said;
+  ryxtour::render::Image sheet;
+  std::string error;
+  ASSERT_TRUE(ryxtour::render::ReadPng(request.pictures.options.sheetPath, &sheet, &error))
+      << error;
+  EXPECT_EQ(sheet.width, 8 + 2 * (64 + 8));
+}
 
 struct BadRequest {
   const char* name;

@@ -73,4 +73,13 @@ std::string FitText(const std::string& text, int maxChars) {
   return text.substr(0, static_cast<std::size_t>(maxChars - 2)) + "..";
 }
 
+std::string FitTextKeepingEnd(const std::string& text, int maxChars) {
+  if (static_cast<int>(text.size()) <= maxChars) return text;
+  const std::size_t space = text.find(' ');
+  const std::string head = space == std::string::npos ? "" : text.substr(0, space + 1);
+  const int tail = maxChars - static_cast<int>(head.size()) - 2;
+  if (tail <= 0) return FitText(text, maxChars);
+  return head + ".." + text.substr(text.size() - static_cast<std::size_t>(tail));
+}
+
 }  // namespace ryxtour::render

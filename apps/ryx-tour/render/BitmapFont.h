@@ -19,5 +19,9 @@ void DrawText(Image& image, int x, int y, const std::string& text,
 
 // `text` cut to at most `maxChars` characters, ending in ".." when cut.
 std::string FitText(const std::string& text, int maxChars);
+// `text` cut to at most `maxChars` characters in its middle: its first word (a label's
+// "#3") and as much of its end as fits, with ".." between, so that the end of a long
+// path (the part's own name) stays.
+std::string FitTextKeepingEnd(const std::string& text, int maxChars);
 
 }  // namespace ryxtour::render

@@ -89,7 +89,7 @@ Image ContactSheet::Compose() const {
       DrawText(sheet, x0 + 6, y0 + cellH / 2 - 4, FitText("not framed in this run", maxChars - 2),
                kMissingColor);
     }
-    DrawText(sheet, x0, y0 + cellH + 4, FitText(labels_[i], maxChars), kLabelColor);
+    DrawText(sheet, x0, y0 + cellH + 4, FitTextKeepingEnd(labels_[i], maxChars), kLabelColor);
   }
   return sheet;
 }

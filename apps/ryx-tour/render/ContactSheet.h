@@ -1,5 +1,5 @@
 // A contact sheet: one picture holding a grid of small frames, one cell per element
-// of a tour, each labelled with its index and path.
+// of a tour, each labelled with its index and path (a long path loses its middle).
 #pragma once
 
 #include <string>
