@@ -1,11 +1,11 @@
 // Frame time of the viewer's renderer on the machine's GL (Mesa's llvmpipe without a
 // GPU), at 640x480 with 4x multisampling: a scene of a few hundred reps (cylinder
 // meshes of 512 triangles shared between instances, about 100,000 triangles in all,
-// and parts drawn as their
-// spheres) under bags, shaded and with edges, and ghosted as a highlighted tour does
-// (everything translucent, sorted back to front). Measured: the scene walk alone, a
-// whole frame up to the pixels read back (also without multisampling, to show its
-// cost), and a frame drawn without reading back.
+// and parts drawn as their spheres) under bags, shaded and with edges, and ghosted as
+// a highlighted tour does (everything translucent, sorted back to front); and the
+// engine of Debian's test models when they are installed. Measured: the scene walk
+// alone, a whole frame up to the pixels read back (also without multisampling, to
+// show its cost), and a frame drawn without reading back.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,9 +13,13 @@
 #include <vector>
 
 #include "GlContext.h"
+#include "ModelImport.h"
+#include "ModelScenario.h"
+#include "ModelSelection.h"
 #include "Renderer.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
+#include "Scene.h"
 
 namespace {
 
@@ -137,6 +141,46 @@ void Frame(benchmark::State& state, bool read) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The engine of Debian's test models (121,496 triangles in 115 mesh instances) as
+// `ryx-tour play` shows it: the whole model, then ghosted as a highlighted tour does.
+constexpr const char* kEngine =
+    "/usr/share/assimp/models/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb";
+
+void BM_EngineFrame(benchmark::State& state) {
+  Gl gl(4);
+  if (gl.renderer == nullptr) {
+    state.SkipWithError("no offscreen GL context");
+    return;
+  }
+  ryxtour::Scenario scenario;
+  try {
+    const ryxtour::ImportedModel model = ryxtour::ImportModelFile(kEngine);
+    scenario = ryxtour::ModelPlayScenario(
+        model, ryxtour::SelectElements(model, ryxtour::ModelSelection()), ryxtour::PlayOptions());
+  } catch (const std::exception& e) {
+    state.SkipWithError(("the engine model cannot be read: " + std::string(e.what())).c_str());
+    return;
+  }
+  ryxtour::Scene scene(scenario);
+  RyxVizViewer& viewer = *scene.Viewer();
+  if (state.range(0) != 0) {
+    const list<Ryx3DRep>& top = viewer.GetMain3DViewpoint().GetRepList();
+    for (int i = 0; i < top.Size(); ++i) {
+      top[i]->SetGraphicAttributeA(1);
+      top[i]->SetGraphicAttributeC(255, 255, 255, 12);
+      top[i]->SetInheritanceMode(4096);
+    }
+  }
+  std::string error;
+  for (auto _ : state) {
+    const FrameScene frame = CaptureFrame(viewer, 640, 480, gl.renderer->Settings());
+    gl.renderer->Draw(frame, 640, 480, &error);
+    benchmark::DoNotOptimize(gl.renderer->Read());
+  }
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_FrameRead(benchmark::State& state) {
   Frame(state, true);
 }
@@ -161,6 +205,9 @@ BENCHMARK(BM_FrameDrawn)
     ->Args({300, 1, 4, 256})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// (ghosted)
+BENCHMARK(BM_EngineFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
