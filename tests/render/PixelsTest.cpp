@@ -181,12 +181,12 @@ TEST_F(HighlightedTour, FocusInItsOwnColourAndTheRestGhosted) {
   Pixel(2.5, &bx, &by);
   // The leaf in focus is drawn solid, in its own red, over its own ghost.
   ExpectColor(image, ax, ay, {255, 0, 0}, 2);
-  // The other part is a white ghost of opacity 12/255 facing the eye: its back and its
-  // front face each blend white over what is behind.
-  const double keep = (1 - 12.0 / 255) * (1 - 12.0 / 255);
+  // The other part is a white ghost of opacity 12/255 facing the eye: its front face
+  // blends white over what is behind (a ghost shows no back faces).
+  const double keep = 1 - 12.0 / 255;
   const int ghost = static_cast<int>(std::lround(kBackground * keep + 255 * (1 - keep)));
   ExpectColor(image, bx, by, {ghost, ghost, ghost}, 2);
-  EXPECT_GT(image.Rgb(static_cast<int>(bx), static_cast<int>(by))[0], kBackground + 10);
+  EXPECT_GT(image.Rgb(static_cast<int>(bx), static_cast<int>(by))[0], kBackground + 5);
 }
 
 TEST_F(HighlightedTour, AfterTheEndEveryPartHasItsOwnColoursAgain) {

@@ -546,8 +546,10 @@ bool Renderer::Draw(const FrameScene& frame, int width, int height, std::string*
   for (std::size_t i : translucent) {
     const DrawItem& item = frame.list.items[i];
     if (item.look.style != DrawStyle::EdgesOnly) {
-      drawSurface(item, GL_FRONT);  // back faces
-      drawSurface(item, GL_BACK);   // front faces
+      // A ghost shows the faces turned to the eye only: the parts behind it stay
+      // readable through the few layers in front of them.
+      if (!item.look.seeThrough) drawSurface(item, GL_FRONT);  // back faces
+      drawSurface(item, GL_BACK);                              // front faces
     }
     drawEdges(item);
   }

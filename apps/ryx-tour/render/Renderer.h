@@ -37,7 +37,8 @@
 // ghost), any other value normally; B (pick-ability) is not drawn. C is the ghost's
 // overlay colour: in show mode 1 the colours are tinted by C's red, green and blue
 // (/255) and the opacity is C's alpha / 255, in place of the material's; at the
-// silhouette a ghost grows more opaque (a rim term), so that ghosted shapes read.
+// silhouette a ghost grows more opaque (a rim term, up to 30 % more), so that ghosted
+// shapes read.
 // Other inheritance bits and the 9 host flags above the mode change nothing on screen.
 //
 // So the ghosting of a highlighted tour — top-level bags with attributes A = 1,
@@ -60,7 +61,9 @@
 // meshes read; meshes without normals (or with unusable ones) are shaded flat.
 // Translucent reps (opacity below 1) are drawn after the opaque ones, without writing
 // depth, sorted back to front by the depth of their bounding sphere's centre, each rep
-// its back faces first, then its front faces. The background is a vertical gradient.
+// its back faces first, then its front faces; a ghost (show mode 1) only its front
+// faces, so that the focused part behind a few ghosted ones still reads. A ghost
+// coinciding with a solid part stays behind it. The background is a vertical gradient.
 //
 // Frames are deterministic: the same scene, camera and size give the same pixels on
 // the same GL implementation (Mesa's llvmpipe without a GPU).

@@ -46,7 +46,7 @@ void main() {
   float facing = clamp(dot(n, toEye), 0.0, 1.0);
   vec3 color = 0.3 * uAmbient + 0.7 * facing * uDiffuse + pow(facing, 32.0) * uSpecular;
   float alpha = uOpacity;
-  if (uSeeThrough) alpha += (1.0 - alpha) * 0.45 * pow(1.0 - facing, 3.0);
+  if (uSeeThrough) alpha += (1.0 - alpha) * 0.3 * pow(1.0 - facing, 3.0);
   fragColor = vec4(min(color, vec3(1.0)), alpha);
 }
 )";
