@@ -53,6 +53,7 @@ class RYX_HOST_API RyxVizViewer : public RyxEventPublisher {
   void SetGraphicSize(float width, float height);
   /// The drawing support (owned by the viewer).
   RyxSupport* GetSupport() { return &support_; }
+  /// The drawing support, for readers of a const viewer (renderers).
   const RyxSupport* GetSupport() const { return &support_; }
 
   /// Asks for a redraw: counted, and the redraw observer (when set) is called at once.
