@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTemp.h"
 #include "ImageFiles.h"
 
 namespace {
@@ -30,7 +31,7 @@ Image Filled(int w, int h, int r, int g, int b, bool gradient) {
 }
 
 TEST(GifWriter, EveryFrameShowsItsPicture) {
-  const std::string path = ::testing::TempDir() + "writer.gif";
+  const std::string path = ProcessTempPath("writer.gif");
   const std::vector<Image> frames = {Filled(40, 30, 255, 40, 20, true),
                                      Filled(40, 30, 20, 60, 250, true),
                                      Filled(40, 30, 20, 60, 250, true)};

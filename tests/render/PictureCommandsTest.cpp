@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ProcessTemp.h"
 #include "Commands.h"
 #include "ImageFiles.h"
 #include "ModelCommands.h"
@@ -27,7 +28,7 @@ using ryxtour::RunCommand;
 
 // One part, orbit tour: 12.1 s of tour.
 std::string Scenario() {
-  const std::string path = ::testing::TempDir() + "pictures-scenario.json";
+  const std::string path = ProcessTempPath("pictures-scenario.json");
   std::ofstream(path) << R"({"viewer": {"size": [320, 240]},
     "scene": [{"name": "bag", "kind": "bag",
                "children": [{"name": "part", "kind": "rep", "model": ["RyxIImmUITreeNode"],
@@ -38,7 +39,7 @@ std::string Scenario() {
 }
 
 std::string Fresh(const std::string& name) {
-  const std::string path = ::testing::TempDir() + name;
+  const std::string path = ProcessTempPath(name);
   std::remove(path.c_str());
   return path;
 }
@@ -49,7 +50,7 @@ bool Exists(const std::string& path) {
 }
 
 TEST(PictureCommands, FramesGifAndSheetOfAShortTour) {
-  const std::string dir = ::testing::TempDir() + "pictures-frames";
+  const std::string dir = ProcessTempPath("pictures-frames");
   std::system(("rm -rf '" + dir + "'").c_str());
   PictureRequest request;
   request.options.pngDir = dir;
@@ -127,7 +128,7 @@ TEST(PictureCommands, FramesGifAndSheetOfAShortTour) {
 
 // Two parts of their own colours, red and green, toured highlighted in `mode`.
 std::string TwoParts(int mode) {
-  const std::string path = ::testing::TempDir() + "pictures-two-" + std::to_string(mode) + ".json";
+  const std::string path = ProcessTempPath("pictures-two-") + std::to_string(mode) + ".json";
   std::ofstream(path) << R"({"viewer": {"size": [320, 240]},
     "scene": [{"name": "bag", "kind": "bag", "children": [
       {"name": "red", "kind": "rep", "model": ["RyxIImmUITreeNode"],
@@ -164,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, SheetOfTour, ::testing::Values(1, 0), [](const a
 
 // `play` takes the same pictures: a model file of two boxes, one cell each.
 TEST(PictureCommands, PlayDrawsAModelsSheet) {
-  const std::string obj = ::testing::TempDir() + "two-boxes.obj";
+  const std::string obj = ProcessTempPath("two-boxes.obj");
   {
     std::ofstream out(obj);
     for (int box = 0; box < 2; ++box) {
@@ -223,7 +224,8 @@ class RefusedRequest : public ::testing::TestWithParam<BadRequest> {};
 
 std::string InTemp(const char* name) {
   if (name[0] == '\0' || name[0] == '/') return name;
-  return ::testing::TempDir() + name;
+  if (name[0] == '.' && name[1] == '\0') return ::testing::TempDir() + name;  // a directory
+  return ProcessTempPath(name);
 }
 
 TEST_P(RefusedRequest, ExitsTwoBeforeTheTourStarts) {

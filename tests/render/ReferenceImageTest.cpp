@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "ProcessTemp.h"
 #include "ImageFiles.h"
 #include "RenderScene.h"
 
@@ -94,7 +95,7 @@ TEST_P(Reference, MatchesItsPicture) {
       worst = std::max(worst, d);
       outliers += d > kTolerance;
     }
-  const std::string actual = ::testing::TempDir() + "reference-" + GetParam().name + "-actual.png";
+  const std::string actual = ProcessTempPath("reference-") + GetParam().name + "-actual.png";
   if (outliers > kOutlierShare * image.width * image.height)
     ryxtour::render::WritePng(actual, image, &error);
   EXPECT_LE(outliers, kOutlierShare * image.width * image.height)

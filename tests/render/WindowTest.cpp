@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "ProcessTemp.h"
 #include "Commands.h"
 #include "LiveWindow.h"
 #include "ViewCommand.h"
@@ -18,7 +19,7 @@ using ryxtour::render::KeyPress;
 using ryxtour::render::TourKey;
 
 std::string Scenario() {
-  const std::string path = ::testing::TempDir() + "window-scenario.json";
+  const std::string path = ProcessTempPath("window-scenario.json");
   std::ofstream(path) << R"({"viewer": {"size": [320, 240]},
     "scene": [{"name": "bag", "kind": "bag", "children": ["a", "b", "c"]}],
     "reps": [
