@@ -6,8 +6,8 @@
 // is the bookkeeping (weak references, membership sets, saved values) and the writes.
 //
 // Two scenes: a tree (top-level bags of 100 bags each) and a single chain of nested
-// bags, the deepest case for the walk. A quarter of the bags are PLM bags with a
-// style, a fifth force a shared material.
+// bags, the deepest case for the walk. In the mix, every 4th bag is a PLM bag with a
+// style and every 5th forces a shared material; the plain tree has bags only.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,7 +19,7 @@
 
 namespace {
 
-enum class Shape { Tree, Chain };
+enum class Shape { Tree, Chain, PlainTree };
 
 constexpr int kBagsPerTopLevelBag = 100;
 
@@ -29,7 +29,8 @@ struct Scene {
     Probe::highlight(*c) = 1;
     Probe::styleSlot(*c) = 0;
     shared = new RyxGraphicMaterial();
-    if (shape == Shape::Tree) {
+    plain = shape == Shape::PlainTree;
+    if (shape != Shape::Chain) {
       Ryx3DBagRep* top = nullptr;
       for (int i = 0; i < bags; ++i) {
         Ryx3DBagRep* bag = Make(i);
@@ -63,14 +64,16 @@ struct Scene {
 
   Ryx3DBagRep* Make(int i) {
     Ryx3DBagRep* bag;
-    if (i % 4 == 0) {
+    if (plain) {
+      bag = Ryx3DBagRep::CreateRep();
+    } else if (i % 4 == 0) {
       Ryx3DPLMBagRep* plm = Ryx3DPLMBagRep::CreateRep();
       plm->SetPLMRenderingStyle(0, i % 7 + 1);
       bag = plm;
     } else {
       bag = Ryx3DBagRep::CreateRep();
     }
-    if (i % 5 == 0) {
+    if (!plain && i % 5 == 0) {
       bag->SetMaterial(shared);
       bag->SetMaterialMode(2);
     }
@@ -81,6 +84,7 @@ struct Scene {
   RyxVizViewer viewer;
   RyxOrvPlayController* c;
   RyxGraphicMaterial* shared;
+  bool plain = false;
   std::vector<Ryx3DRep*> made;
 };
 
@@ -137,6 +141,8 @@ void PerBagSizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK_CAPTURE(BM_GhostAndRestore, Tree, Shape::Tree)->Apply(PerBagSizes);
 BENCHMARK_CAPTURE(BM_BareTraversal, Tree, Shape::Tree)->Apply(PerBagSizes);
+BENCHMARK_CAPTURE(BM_GhostAndRestore, PlainTree, Shape::PlainTree)->Apply(PerBagSizes);
+BENCHMARK_CAPTURE(BM_BareTraversal, PlainTree, Shape::PlainTree)->Apply(PerBagSizes);
 BENCHMARK_CAPTURE(BM_GhostAndRestore, Chain, Shape::Chain)->Apply(PerBagSizes);
 BENCHMARK_CAPTURE(BM_BareTraversal, Chain, Shape::Chain)->Apply(PerBagSizes);
 

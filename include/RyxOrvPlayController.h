@@ -73,7 +73,6 @@
 /// Everything runs on the host's user-interface thread.
 #pragma once
 
-#include <unordered_set>
 #include <vector>
 
 #include "RyxCommand.h"
@@ -81,6 +80,7 @@
 #include "RyxMath.h"
 #include "RyxOrvCameraState.h"
 #include "RyxOrvPlayCommandsExport.h"
+#include "RyxOrvPointerSet.h"
 
 class RyxRepPath;
 class RyxVizViewer;
@@ -282,15 +282,15 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   RyxRepWeakRef* _focusStyledRef;  // last PLM bag leaf in focus; holds a reference
 
   // ---- bookkeeping of our own
-  // Membership of the four pointer lists, so that append-unique finds a pointer
-  // without scanning its list.
-  std::unordered_set<const void*> _pathsIndex;
-  std::unordered_set<const void*> _ghostedIndex;
-  std::unordered_set<const void*> _forcedIndex;
-  std::unordered_set<const void*> _styledIndex;
+  // Membership of the paths, ghosted and styled lists, so that append-unique finds a
+  // pointer without scanning its list (the forced list needs none: the ghosting pass
+  // walks each bag once).
+  RyxPointerSet _pathsIndex;
+  RyxPointerSet _ghostedIndex;
+  RyxPointerSet _styledIndex;
   // Bags the running ghosting pass has already walked: a bag reached twice (shared,
   // or both top-level and a child) is walked once. Empty outside the pass.
-  std::unordered_set<const void*> _ghostVisited;
+  RyxPointerSet _ghostVisited;
   // The viewer the viewer-destroyed subscription was made on (it may differ from
   // _viewer once CleanUp() has forgotten the tour's viewer); not owned.
   RyxVizViewer* _subscribedViewer;

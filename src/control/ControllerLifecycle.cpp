@@ -143,9 +143,9 @@ void RyxOrvPlayController::CleanUp() {
   }
   delete[] _savedMaterialModes;
   _savedMaterialModes = nullptr;
-  ReleaseAndEmpty(_forcedBags, _forcedIndex);
+  ReleaseAndEmpty(_forcedBags);
   ReleaseAndEmpty(_styledBags, _styledIndex);
-  _ghostVisited.clear();
+  _ghostVisited.Release();
   _savedStyles.RemoveAll(1);
   std::vector<unsigned char>().swap(_styleEntryAdded);
   GiveBackAndClear(_ghostMaterial);

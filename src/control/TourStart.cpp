@@ -1,7 +1,6 @@
 // The tour start: turns a list of rep paths and a viewer into a complete tour and
 // sets it going.
 #include <new>
-#include <unordered_set>
 
 #include "RyxOrvPlayController.h"
 #include "RyxRep.h"
@@ -15,11 +14,10 @@ namespace {
 // does not hold. For a tour start refused when memory ran out before every path was
 // taken: a refused start that had a viewer deletes every path it was handed. It scans
 // the paths already seen instead of keeping a set, since no memory is left for one.
-void DeleteUntakenPaths(list<RyxRepPath>* paths, int from,
-                        const std::unordered_set<const void*>& taken) {
+void DeleteUntakenPaths(list<RyxRepPath>* paths, int from, const RyxPointerSet& taken) {
   for (int j = from; j < paths->Size(); ++j) {
     RyxRepPath* path = (*paths)[j];
-    if (path == nullptr || taken.count(path) != 0) continue;
+    if (path == nullptr || taken.Contains(path)) continue;
     bool seen = false;
     for (int k = from; k < j && !seen; ++k)
       seen = (*paths)[k] == path;
@@ -59,6 +57,7 @@ long RyxOrvPlayController::Play(list<RyxRepPath>* paths, RyxVizViewer* viewer, u
     // The distinct non-null paths, in their first order of appearance.
     int i = 0;
     try {
+      if (!_pathsIndex.Reserve(static_cast<std::size_t>(paths->Size()))) throw std::bad_alloc();
       for (; i < paths->Size(); ++i)
         AppendUnique(_paths, _pathsIndex, (*paths)[i]);
     } catch (const std::bad_alloc&) {
@@ -72,8 +71,7 @@ long RyxOrvPlayController::Play(list<RyxRepPath>* paths, RyxVizViewer* viewer, u
     // viewer it was made on.
     _viewer = viewer;
     if (_viewerDestroyedCb != 0) {
-      RemoveCallback(_subscribedViewer != nullptr ? _subscribedViewer : viewer,
-                     _viewerDestroyedCb);
+      RemoveCallback(_subscribedViewer != nullptr ? _subscribedViewer : viewer, _viewerDestroyedCb);
       _viewerDestroyedCb = 0;
     }
     _viewerDestroyedCb = AddCallback(
@@ -133,12 +131,13 @@ long RyxOrvPlayController::Play(list<RyxRepPath>* paths, RyxVizViewer* viewer, u
 void RyxOrvPlayController::KeepPathsHeldBy(list<RyxRepPath>* paths) {
   if (_paths.Size() == 0) return;
   // Everything that can run out of memory comes before anything changes.
-  std::unordered_set<const void*> incoming;
+  RyxPointerSet incoming;
+  if (!incoming.Reserve(static_cast<std::size_t>(paths->Size()))) throw std::bad_alloc();
   for (int i = 0; i < paths->Size(); ++i)
-    if ((*paths)[i] != nullptr) incoming.insert((*paths)[i]);
+    if ((*paths)[i] != nullptr) InsertMember(incoming, (*paths)[i]);
   // The paths the new list holds leave _paths without being deleted; the rest, which
   // the earlier tour alone held, are deleted now, as CleanUp() would.
   for (int i = 0; i < _paths.Size(); ++i)
-    if (incoming.count(_paths[i]) == 0) delete _paths[i];
+    if (!incoming.Contains(_paths[i])) delete _paths[i];
   EmptyUnique(_paths, _pathsIndex);
 }

@@ -33,8 +33,7 @@ void RyxOrvPlayController::SetFocusRep(Ryx3DRep* rep, Ryx4x4Matrix& matrix, cons
     RyxRepWeakRef* ref = plm->GetWeakRef();
     ReleaseAndClear(_focusStyledRef);
     _focusStyledRef = ref;
-    if (_styleSlot >= 0 && _styledIndex.count(ref) != 0)
-      plm->SetPLMRenderingStyle(_styleSlot, style);
+    if (_styleSlot >= 0 && _styledIndex.Contains(ref)) plm->SetPLMRenderingStyle(_styleSlot, style);
   }
 
   Ryx3DViewpoint& main = _viewer->GetMain3DViewpoint();
@@ -64,7 +63,7 @@ void RyxOrvPlayController::ClearFocusRep() {
   // leaving now, or an earlier one whose style is 0 already. A leaf the ghosting did
   // not reach kept its own value and keeps it.
   if (_styleSlot >= 0 && _focusRep != nullptr && _focusStyledRef != nullptr &&
-      _styledIndex.count(_focusStyledRef) != 0) {
+      _styledIndex.Contains(_focusStyledRef)) {
     if (Ryx3DRep* target = _focusStyledRef->GetRep()) {
       static_cast<Ryx3DPLMBagRep*>(target)->SetPLMRenderingStyle(_styleSlot, 0);
     }

@@ -29,10 +29,18 @@ void RyxOrvPlayController::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
   while (!pending.empty()) {
     Ryx3DBagRep* current = pending.back();
     pending.pop_back();
-    if (!_ghostVisited.insert(current).second) continue;
+    if (!InsertMember(_ghostVisited, current)) continue;
 
+    // Walked once per pass, and the pass is the tour's only one: the bag is not listed
+    // yet, and no membership set is needed to tell.
     if (current->GetMaterial() != nullptr && current->GetMaterialMode() == kMaterialForced) {
-      AppendUniqueReference(_forcedBags, _forcedIndex, current->GetWeakRef());
+      RyxRepWeakRef* ref = current->GetWeakRef();
+      try {
+        _forcedBags.Append(ref);
+      } catch (...) {
+        ref->Release();
+        throw;
+      }
       current->SetMaterialMode(kMaterialNotForced);
     }
 
@@ -43,7 +51,7 @@ void RyxOrvPlayController::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
       // the bag is listed: a save cut short by the host's memory running out leaves a
       // value more, never a bag without its value.
       RyxRepWeakRef* ref = plm->GetWeakRef();
-      if (_styledIndex.count(ref) == 0) {
+      if (!_styledIndex.Contains(ref)) {
         try {
           _savedStyles.Append(plm->GetPLMRenderingStyle(_styleSlot));
           _styleEntryAdded.push_back(plm->HasPLMRenderingStyle(_styleSlot) == 0 ? 1 : 0);
@@ -77,14 +85,15 @@ void RyxOrvPlayController::ReactivateForcedMaterials() {
     if (ref == nullptr) continue;
     if (Ryx3DRep* bag = ref->GetRep()) bag->SetMaterialMode(kMaterialForced);
   }
-  ReleaseAndEmpty(_forcedBags, _forcedIndex);
+  ReleaseAndEmpty(_forcedBags);
 
   // Only saved values that cover every listed bag, entry for entry from the first, can
   // say which value belongs to which bag (a save cut short leaves one value more at the
   // end); the references go back either way. A bag that had no value of its own in the
   // slot gets none back: the value the ghosting wrote is removed.
   const int listed = _styledBags.Size();
-  if (listed <= _savedStyles.Size() && static_cast<std::size_t>(listed) <= _styleEntryAdded.size()) {
+  if (listed <= _savedStyles.Size() &&
+      static_cast<std::size_t>(listed) <= _styleEntryAdded.size()) {
     for (int i = 0; i < listed; ++i) {
       RyxRepWeakRef* ref = _styledBags[i];
       Ryx3DRep* target = ref != nullptr ? ref->GetRep() : nullptr;

@@ -43,10 +43,14 @@ RyxGraphicMaterial* MakeGhostMaterial() {
 
 void RyxOrvPlayController::GhostScene(Ryx3DViewpoint& main) {
   // Bags reached in an earlier pass are not this pass's business (and may be gone).
-  std::unordered_set<const void*>().swap(_ghostVisited);
+  _ghostVisited.Release();
 
   const list<Ryx3DRep>& reps = main.GetRepList();
   const int repCount = reps.Size();
+  // Sized once for the top-level bags; the walk below them grows the sets by doubling.
+  if (!_ghostedIndex.Reserve(static_cast<std::size_t>(repCount)) ||
+      !_ghostVisited.Reserve(static_cast<std::size_t>(repCount)))
+    throw std::bad_alloc();
   for (int r = 0; r < repCount; ++r) {
     Ryx3DRep* rep = reps[r];
     if (rep == nullptr || !rep->IsAKindOf("Ryx3DBagRep")) continue;
@@ -93,10 +97,10 @@ void RyxOrvPlayController::GhostScene(Ryx3DViewpoint& main) {
     } catch (...) {
       for (int k = n - 1; k >= i; --k) {
         if (_ghostedBags[k] != nullptr) _ghostedBags[k]->Release();
-        _ghostedIndex.erase(_ghostedBags[k]);
+        _ghostedIndex.Erase(_ghostedBags[k]);
         _ghostedBags.RemovePosition(k);
       }
-      std::unordered_set<const void*>().swap(_ghostVisited);
+      _ghostVisited.Release();
       throw;
     }
     bag->GetGraphicAttributeSet(_savedAttributes[i]);
@@ -115,7 +119,7 @@ void RyxOrvPlayController::GhostScene(Ryx3DViewpoint& main) {
     bag->SetMaterialMode(kMaterialNotForced);
   }
 
-  std::unordered_set<const void*>().swap(_ghostVisited);
+  _ghostVisited.Release();
 }
 
 void RyxOrvPlayController::RestoreGhostedBags() {

@@ -29,7 +29,7 @@ class FocusHighlight : public EmphasisScene {
     Ryx3DPLMBagRep* plm = PLMBag(0);
     RyxRepWeakRef* ref = plm->GetWeakRef();
     Probe::styledBags(C()).Append(ref);
-    Probe::styledIndex(C()).insert(ref);
+    Probe::styledIndex(C()).Insert(ref);
     Probe::savedStyles(C()).Append(own);
     Probe::styleEntryAdded(C()).push_back(0);
     return plm;

@@ -63,7 +63,7 @@ TEST_F(GhostingWalk, EachBagIsWalkedOnceBeforeItsChildrenInListOrder) {
   const std::vector<std::string> expected = {"t1", "a", "a1", "a2", "s", "d", "t2", "c"};
   EXPECT_EQ(log, expected);
   EXPECT_EQ(Probe::ghostedBags(C()).Size(), 3);
-  EXPECT_EQ(Probe::ghostVisited(C()).size(), 0u);  // forgotten at the end of the pass
+  EXPECT_EQ(Probe::ghostVisited(C()).Size(), 0u);  // forgotten at the end of the pass
   Probe::CleanUp(C());
 }
 
