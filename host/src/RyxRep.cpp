@@ -98,11 +98,39 @@ const RyxMetaClass* Ryx3DPLMBagRep::GetMetaObject() const {
   return MetaObject();
 }
 
+namespace {
+// The registered meta-class of a class name, or null when no class has that name.
+// Callers ask by the same few names over and over (a scene walk asks twice per bag), so
+// the answer is kept per name pointer in a small cache of each thread; a hit is checked
+// against the meta-class's own name, so a buffer reused for another name is looked up
+// again. Meta-classes live as long as the process, so a cached one cannot dangle. A
+// name no class has is not cached: that class may be registered later.
+const RyxMetaClass* RegisteredClass(const char* className) {
+  struct Entry {
+    const char* name;
+    const RyxMetaClass* meta;
+  };
+  constexpr int kEntries = 8;
+  thread_local Entry cache[kEntries] = {};
+  thread_local int next = 0;
+  for (const Entry& e : cache)
+    if (e.name == className && std::strcmp(e.meta->GetName(), className) == 0) return e.meta;
+  const auto& classes = RyxHostGlobals().metaClasses;
+  const auto it = classes.find(className);
+  if (it == classes.end() || it->second.meta == nullptr) return nullptr;
+  cache[next] = Entry{className, it->second.meta};
+  next = (next + 1) % kEntries;
+  return it->second.meta;
+}
+}  // namespace
+
 int RyxRep::IsAKindOf(const char* className) const {
   if (className == nullptr) return 0;
-  for (const RyxMetaClass* m = GetMetaObject(); m != nullptr; m = m->GetBase())
-    if (std::strcmp(m->GetName(), className) == 0) return 1;
-  return 0;
+  // The rep's own meta-class first: a class is registered on its first use, and every
+  // name of the rep's chain is then in the registry.
+  const RyxMetaClass* meta = GetMetaObject();
+  const RyxMetaClass* wanted = meta != nullptr ? RegisteredClass(className) : nullptr;
+  return wanted != nullptr ? meta->IsAKindOf(wanted) : 0;
 }
 
 // ---------------------------------------------------------------- RyxRep

@@ -1,6 +1,8 @@
 // Reps: classes, weak references, materials, attributes and destruction.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "RyxHostDiagnostics.h"
 #include "RyxObject.h"
 #include "RyxRep.h"
@@ -23,6 +25,27 @@ TEST(RepClassTest, ClassTestsFollowTheRepHierarchy) {
   plm->DestroyRep();
   bag->DestroyRep();
   rep->DestroyRep();
+}
+
+// The answer by name is cached per name pointer: one buffer asked with one name and
+// then another must get the second name's answer, and a name no class has is none.
+TEST(RepClassTest, ClassTestsByNameFollowTheNameNotItsBuffer) {
+  Ryx3DBagRep* bag = Ryx3DBagRep::CreateRep();
+  char name[32] = "Ryx3DBagRep";
+  EXPECT_TRUE(bag->IsAKindOf(name));
+  std::strcpy(name, "Ryx3DPLMBagRep");
+  EXPECT_FALSE(bag->IsAKindOf(name));
+  std::strcpy(name, "RyxRep");
+  EXPECT_TRUE(bag->IsAKindOf(name));
+  std::strcpy(name, "NoSuchClass");
+  EXPECT_FALSE(bag->IsAKindOf(name));
+  EXPECT_FALSE(bag->IsAKindOf(""));
+  EXPECT_FALSE(bag->IsAKindOf(nullptr));
+  for (int i = 0; i < 20; ++i) {  // more names than the cache holds, asked in turn
+    std::strcpy(name, i % 2 == 0 ? "Ryx3DRep" : "Ryx3DPLMBagRep");
+    EXPECT_EQ(bag->IsAKindOf(name), i % 2 == 0 ? 1 : 0) << i;
+  }
+  bag->DestroyRep();
 }
 
 TEST(MetaClassTest, ANameIsRegisteredOnceAndFoundAfterwards) {
