@@ -103,8 +103,8 @@ TEST_P(Reference, MatchesItsPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Reference,
-                         ::testing::Values(ReferenceCase{"perspective", 1},
-                                           ReferenceCase{"parallel", 0}),
+                         ::testing::Values(ReferenceCase{"angle", 1},
+                                           ReferenceCase{"zoom", 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
