@@ -46,23 +46,19 @@ void RyxOrvPlayController::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
 
     if (_highlight && _styleSlot >= 0 && current->IsAKindOf("Ryx3DPLMBagRep")) {
       Ryx3DPLMBagRep* plm = static_cast<Ryx3DPLMBagRep*>(current);
-      // The style is saved on the bag's first listing only, so that _savedStyles stays
-      // parallel to _styledBags and every style can be written back. It is saved before
-      // the bag is listed: a save cut short by the host's memory running out leaves a
-      // value more, never a bag without its value.
+      // Walked once, so listed once: _savedStyles stays parallel to _styledBags and
+      // every style can be written back. The style is saved before the bag is listed:
+      // a save cut short by the host's memory running out leaves a value more, never a
+      // bag without its value.
       RyxRepWeakRef* ref = plm->GetWeakRef();
-      if (!_styledIndex.Contains(ref)) {
-        try {
-          _savedStyles.Append(plm->GetPLMRenderingStyle(_styleSlot));
-          _styleEntryAdded.push_back(plm->HasPLMRenderingStyle(_styleSlot) == 0 ? 1 : 0);
-        } catch (...) {
-          ref->Release();
-          throw;
-        }
-        AppendUniqueReference(_styledBags, _styledIndex, ref);
-      } else {
+      try {
+        _savedStyles.Append(plm->GetPLMRenderingStyle(_styleSlot));
+        _styleEntryAdded.push_back(plm->HasPLMRenderingStyle(_styleSlot) == 0 ? 1 : 0);
+      } catch (...) {
         ref->Release();
+        throw;
       }
+      AppendUniqueReference(_styledBags, _styledIndex, ref);
       plm->SetPLMRenderingStyle(_styleSlot, kNeutralStyle);
     }
 
