@@ -14,12 +14,12 @@
 
 #include "GlContext.h"
 #include "ModelImport.h"
-#include "ModelScenario.h"
 #include "ModelSelection.h"
 #include "Renderer.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
-#include "Scene.h"
+#include "run/Scene.h"
+#include "scenario/ModelScenario.h"
 
 namespace {
 

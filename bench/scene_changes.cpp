@@ -7,8 +7,8 @@
 #include <string>
 
 #include "LargeScenarios.h"
-#include "ScenarioReader.h"
-#include "TourRunner.h"
+#include "run/TourRunner.h"
+#include "scenario/ScenarioReader.h"
 
 namespace {
 

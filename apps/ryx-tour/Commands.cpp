@@ -7,12 +7,12 @@
 #include <cstring>
 #include <fstream>
 
-#include "DemoPrinter.h"
-#include "DemoScenario.h"
 #include "ModelCommands.h"
-#include "ScenarioError.h"
-#include "ScenarioReader.h"
-#include "TourRunner.h"
+#include "output/DemoPrinter.h"
+#include "run/TourRunner.h"
+#include "scenario/DemoScenario.h"
+#include "scenario/ScenarioError.h"
+#include "scenario/ScenarioReader.h"
 
 namespace ryxtour {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "PictureOutput.h"
+#include "output/PictureOutput.h"
 
 namespace ryxtour {
 

@@ -9,8 +9,8 @@
 #include <fstream>
 
 #include "Commands.h"
-#include "DemoPrinter.h"
-#include "TourRunner.h"
+#include "output/DemoPrinter.h"
+#include "run/TourRunner.h"
 
 namespace ryxtour {
 namespace {

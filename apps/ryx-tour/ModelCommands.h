@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "ModelImport.h"
-#include "ModelScenario.h"
 #include "ModelSelection.h"
-#include "PictureOutput.h"
-#include "Scenario.h"
+#include "output/PictureOutput.h"
+#include "scenario/ModelScenario.h"
+#include "scenario/Scenario.h"
 
 namespace ryxtour {
 

@@ -7,12 +7,12 @@
 
 #include "Commands.h"
 #include "LiveWindow.h"
-#include "PictureOutput.h"
 #include "RyxOrvPlayController.h"
 #include "RyxVizViewer.h"
-#include "ScenarioError.h"
-#include "ScenarioReader.h"
-#include "Scene.h"
+#include "output/PictureOutput.h"
+#include "run/Scene.h"
+#include "scenario/ScenarioError.h"
+#include "scenario/ScenarioReader.h"
 
 namespace ryxtour {
 namespace {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "Scenario.h"
+#include "scenario/Scenario.h"
 
 namespace ryxtour {
 

@@ -8,8 +8,8 @@
 
 #include "Commands.h"
 #include "ModelCommands.h"
-#include "PictureOptionsCli.h"
 #include "ViewCommand.h"
+#include "output/PictureOptionsCli.h"
 
 int main(int argc, char** argv) {
   CLI::App app{

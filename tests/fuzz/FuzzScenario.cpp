@@ -9,9 +9,9 @@
 
 #include "RyxHostDiagnostics.h"
 #include "RyxOrvPlayController.h"
-#include "ScenarioError.h"
-#include "ScenarioReader.h"
-#include "TourRunner.h"
+#include "run/TourRunner.h"
+#include "scenario/ScenarioError.h"
+#include "scenario/ScenarioReader.h"
 
 namespace {
 

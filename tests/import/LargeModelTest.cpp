@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <string>
 
-#include "DemoPrinter.h"
 #include "GlbWriter.h"
 #include "ModelImport.h"
-#include "ModelScenario.h"
 #include "ModelSelection.h"
-#include "TourRunner.h"
+#include "output/DemoPrinter.h"
+#include "run/TourRunner.h"
+#include "scenario/ModelScenario.h"
 
 namespace {
 

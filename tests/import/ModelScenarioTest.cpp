@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "ImportSupport.h"
-#include "ModelScenario.h"
 #include "RyxRep.h"
-#include "ScenarioError.h"
-#include "ScenarioReader.h"
-#include "Scene.h"
+#include "run/Scene.h"
+#include "scenario/ModelScenario.h"
+#include "scenario/ScenarioError.h"
+#include "scenario/ScenarioReader.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "ScenarioError.h"
-#include "ScenarioReader.h"
+#include "scenario/ScenarioError.h"
+#include "scenario/ScenarioReader.h"
 
 namespace {
 

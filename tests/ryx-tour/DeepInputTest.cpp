@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "JsonDocument.h"
 #include "RyxHostDiagnostics.h"
 #include "RyxRep.h"
-#include "ScenarioError.h"
-#include "ScenarioReader.h"
-#include "Scene.h"
+#include "run/Scene.h"
+#include "scenario/JsonDocument.h"
+#include "scenario/ScenarioError.h"
+#include "scenario/ScenarioReader.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "JsonLine.h"
+#include "output/JsonLine.h"
 
 namespace {
 

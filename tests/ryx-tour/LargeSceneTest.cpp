@@ -11,8 +11,8 @@
 #include "LargeScenarios.h"
 #include "RyxHostDiagnostics.h"
 #include "RyxOrvPlayController.h"
-#include "ScenarioReader.h"
-#include "TourRunner.h"
+#include "run/TourRunner.h"
+#include "scenario/ScenarioReader.h"
 
 namespace {
 

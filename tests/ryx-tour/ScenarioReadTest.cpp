@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ScenarioReader.h"
+#include "scenario/ScenarioReader.h"
 
 namespace {
 

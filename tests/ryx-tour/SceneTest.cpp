@@ -5,8 +5,8 @@
 #include "RyxHostDiagnostics.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
-#include "ScenarioReader.h"
-#include "Scene.h"
+#include "run/Scene.h"
+#include "scenario/ScenarioReader.h"
 
 namespace {
 

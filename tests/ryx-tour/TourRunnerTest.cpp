@@ -8,8 +8,8 @@
 
 #include "RyxHostDiagnostics.h"
 #include "RyxOrvPlayController.h"
-#include "ScenarioReader.h"
-#include "TourRunner.h"
+#include "run/TourRunner.h"
+#include "scenario/ScenarioReader.h"
 
 namespace {
 

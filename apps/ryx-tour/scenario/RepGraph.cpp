@@ -1,4 +1,4 @@
-#include "SceneGraph.h"
+#include "scenario/RepGraph.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "RyxMesh.h"
-#include "ScenarioError.h"
+#include "scenario/ScenarioError.h"
 
 namespace ryxtour {
 namespace {

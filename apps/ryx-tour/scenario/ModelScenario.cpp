@@ -1,12 +1,12 @@
-#include "ModelScenario.h"
+#include "scenario/ModelScenario.h"
 
 #include <climits>
 #include <cmath>
 #include <utility>
 
-#include "DemoPrinter.h"
+#include "output/DemoPrinter.h"
 #include "NodeNames.h"
-#include "ScenarioError.h"
+#include "scenario/ScenarioError.h"
 
 namespace ryxtour {
 namespace {

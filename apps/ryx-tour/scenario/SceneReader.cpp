@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "ScenarioError.h"
-#include "ScenarioParts.h"
-#include "SceneGraph.h"
+#include "scenario/ScenarioError.h"
+#include "scenario/ScenarioParts.h"
+#include "scenario/RepGraph.h"
 
 namespace ryxtour {
 namespace {

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "JsonLine.h"
+#include "output/JsonLine.h"
 #include "RyxHostDiagnostics.h"
-#include "Scene.h"
+#include "run/Scene.h"
 
 class Ryx3DViewpoint;
 

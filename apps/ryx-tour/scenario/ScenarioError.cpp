@@ -1,8 +1,8 @@
-#include "ScenarioError.h"
+#include "scenario/ScenarioError.h"
 
 #include <cstdio>
 
-#include "JsonLine.h"
+#include "output/JsonLine.h"
 
 namespace ryxtour {
 namespace {

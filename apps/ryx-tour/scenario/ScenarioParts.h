@@ -4,8 +4,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "JsonFields.h"
-#include "Scenario.h"
+#include "scenario/JsonFields.h"
+#include "scenario/Scenario.h"
 
 namespace ryxtour {
 

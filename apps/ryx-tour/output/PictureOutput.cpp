@@ -1,11 +1,11 @@
-#include "PictureOutput.h"
+#include "output/PictureOutput.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "RyxOrvPlayController.h"
-#include "Scene.h"
+#include "run/Scene.h"
 
 namespace ryxtour {
 namespace {

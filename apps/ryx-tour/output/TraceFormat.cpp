@@ -1,4 +1,4 @@
-#include "TraceFormat.h"
+#include "output/TraceFormat.h"
 
 #include "RyxViewpoint.h"
 

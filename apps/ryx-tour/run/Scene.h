@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "RyxGraphic.h"
-#include "Scenario.h"
+#include "scenario/Scenario.h"
 
 class Ryx3DRep;
 class RyxVizViewer;

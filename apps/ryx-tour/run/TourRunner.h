@@ -8,7 +8,7 @@
 #include <string>
 
 #include "RyxHostDiagnostics.h"
-#include "Scenario.h"
+#include "scenario/Scenario.h"
 
 namespace ryxtour {
 

@@ -1,10 +1,10 @@
-#include "JsonFields.h"
+#include "scenario/JsonFields.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 
-#include "ScenarioError.h"
+#include "scenario/ScenarioError.h"
 
 namespace ryxtour {
 

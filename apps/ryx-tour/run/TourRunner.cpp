@@ -1,4 +1,4 @@
-#include "TourRunner.h"
+#include "run/TourRunner.h"
 
 #include <algorithm>
 #include <map>
@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "JsonLine.h"
+#include "output/JsonLine.h"
 #include "RyxApplication.h"
 #include "RyxOrvPlayController.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
-#include "Scene.h"
-#include "TraceFormat.h"
+#include "run/Scene.h"
+#include "output/TraceFormat.h"
 
 namespace ryxtour {
 namespace {

@@ -1,4 +1,4 @@
-#include "JsonLine.h"
+#include "output/JsonLine.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,11 +1,11 @@
-#include "Scene.h"
+#include "run/Scene.h"
 
 #include <stdexcept>
 
 #include "RyxMesh.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
-#include "ScenarioError.h"
+#include "scenario/ScenarioError.h"
 
 namespace ryxtour {
 

@@ -1,4 +1,4 @@
-#include "ScenarioReader.h"
+#include "scenario/ScenarioReader.h"
 
 #include <sys/stat.h>
 
@@ -8,11 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "JsonDocument.h"
-#include "ModelScenario.h"
+#include "scenario/JsonDocument.h"
+#include "scenario/ModelScenario.h"
 #include "RyxMath.h"
-#include "ScenarioError.h"
-#include "ScenarioParts.h"
+#include "scenario/ScenarioError.h"
+#include "scenario/ScenarioParts.h"
 
 namespace ryxtour {
 

@@ -4,7 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "PictureOutput.h"
+#include "output/PictureOutput.h"
 
 namespace ryxtour {
 

@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ScenarioError.h"
-#include "ScenarioParts.h"
-#include "SceneGraph.h"
+#include "scenario/ScenarioError.h"
+#include "scenario/ScenarioParts.h"
+#include "scenario/RepGraph.h"
 
 namespace ryxtour {
 namespace {

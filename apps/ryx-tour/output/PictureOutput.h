@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Scenario.h"
+#include "scenario/Scenario.h"
 #include "TourRecorder.h"
-#include "TourRunner.h"
+#include "run/TourRunner.h"
 
 namespace ryxtour {
 

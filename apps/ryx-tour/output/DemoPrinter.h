@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "Scene.h"
-#include "TourRunner.h"
+#include "run/Scene.h"
+#include "run/TourRunner.h"
 
 namespace ryxtour {
 

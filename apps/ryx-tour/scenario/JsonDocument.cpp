@@ -1,10 +1,10 @@
-#include "JsonDocument.h"
+#include "scenario/JsonDocument.h"
 
 #include <cmath>
 #include <utility>
 #include <vector>
 
-#include "ScenarioError.h"
+#include "scenario/ScenarioError.h"
 
 namespace ryxtour {
 namespace {

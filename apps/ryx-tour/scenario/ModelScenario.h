@@ -22,8 +22,8 @@
 #include "ImportedModel.h"
 #include "ModelImport.h"
 #include "ModelSelection.h"
-#include "Scenario.h"
-#include "ScenarioParts.h"
+#include "scenario/Scenario.h"
+#include "scenario/ScenarioParts.h"
 
 namespace ryxtour {
 

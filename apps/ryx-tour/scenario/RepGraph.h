@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "Scenario.h"
+#include "scenario/Scenario.h"
 
 namespace ryxtour {
 

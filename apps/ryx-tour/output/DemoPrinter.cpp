@@ -1,4 +1,4 @@
-#include "DemoPrinter.h"
+#include "output/DemoPrinter.h"
 
 #include <algorithm>
 #include <cmath>
