@@ -269,6 +269,21 @@ const BadInputCase kBadInputCases[] = {
      " `actions`: [{`at`: 1, `do`: `DestroyRep`, `rep`: `a`},"
      " {`on`: `ReplayDone`, `do`: `DestroyRep`, `rep`: `a`}]}",
      "/actions/1/rep", "destroyed already by the action at /actions/0"},
+    // Comments: a "//" key holding a string, once per object; not // or /* */ in the text.
+    {"CommentNotAString", "{`//`: 3, `scene`: [], `tour`: {`paths`: []}}", "/~1~1",
+     "a comment (\"//\") is a string, found a number"},
+    {"CommentInStylesNotAString",
+     "{`scene`: [{`name`: `a`, `kind`: `plmbag`, `styles`: {`//`: [`x`]}}], `tour`: {`paths`: "
+     "[]}}",
+     "/scene/0/styles/~1~1", "a comment (\"//\") is a string, found an array"},
+    {"CommentTwiceInAnObject", "{`//`: `a`, `//`: `b`, `scene`: [], `tour`: {`paths`: []}}",
+     "/~1~1", "the key \"//\" appears twice"},
+    {"LineComment", "{`scene`: [],\n  // the tour\n  `tour`: {`paths`: []}}", "",
+     "comments are not allowed in JSON (at line 2, column 3); write a comment as a \"//\" key"},
+    {"BlockComment", "{`scene`: [], `tour`: {/* none */ `paths`: []}}", "/tour",
+     "comments are not allowed in JSON (at line 1, column 24)"},
+    {"CommentForAValue", "{`scene`: [], `tour`: {`paths`: [], `loop`: /* yes */ true}}",
+     "/tour/loop", "comments are not allowed in JSON"},
     {"UntilPastAnHour", "{`scene`: [], `tour`: {`paths`: []}, `until`: 4000}", "/until",
      "from 0 to 3600"},
 };

@@ -87,6 +87,37 @@ TEST(ScenarioRead, ContractExampleReadsWhole) {
   EXPECT_EQ(s.untilMs, 60000);
 }
 
+// A "//" key is a comment in every object of a scenario, styles included: the example
+// with one at the head of each object reads as the example does.
+TEST(ScenarioRead, CommentKeysChangeNothing) {
+  std::string commented;
+  for (const char* c = kContractExample; *c != '\0'; ++c) {
+    commented += *c;
+    if (*c == '{') commented += R"("//": "a note {with braces}, and \"quotes\"", )";
+  }
+  const Scenario plain = ReadScenarioText(kContractExample, "plain.json");
+  const Scenario s = ReadScenarioText(commented, "commented.json");
+  ASSERT_EQ(s.reps.size(), plain.reps.size());
+  for (std::size_t i = 0; i < s.reps.size(); ++i) {
+    EXPECT_EQ(s.reps[i].name, plain.reps[i].name);
+    EXPECT_EQ(s.reps[i].children, plain.reps[i].children);
+    EXPECT_EQ(s.reps[i].styles, plain.reps[i].styles);
+    EXPECT_EQ(s.reps[i].color, plain.reps[i].color);
+    EXPECT_EQ(s.reps[i].radius, plain.reps[i].radius);
+  }
+  EXPECT_EQ(s.viewer.camera.zoom, plain.viewer.camera.zoom);
+  EXPECT_EQ(s.viewer.styleSlot, plain.viewer.styleSlot);
+  ASSERT_EQ(s.tours.size(), plain.tours.size());
+  for (std::size_t i = 0; i < s.tours.size(); ++i) {
+    EXPECT_EQ(s.tours[i].entries, plain.tours[i].entries);
+    EXPECT_EQ(s.tours[i].mode, plain.tours[i].mode);
+  }
+  ASSERT_EQ(s.actions.size(), plain.actions.size());
+  for (std::size_t i = 0; i < s.actions.size(); ++i)
+    EXPECT_EQ(s.actions[i].op, plain.actions[i].op);
+  EXPECT_EQ(s.untilMs, plain.untilMs);
+}
+
 TEST(ScenarioRead, PathsThatDifferOnlyByANullElementAreDifferentObjects) {
   const Scenario s = ReadScenarioText(
       R"({"scene": [{"name": "a", "kind": "rep"}],

@@ -45,12 +45,22 @@ class DocumentBuilder : public nlohmann::json_sax<json> {
     return true;
   }
 
-  bool parse_error(std::size_t, const std::string&,
+  bool parse_error(std::size_t, const std::string& lastRead,
                    const nlohmann::detail::exception& ex) override {
     // "[json.exception.parse_error.101] parse error at line 1, column 3: ..."
     std::string what = ex.what();
     const std::size_t start = what.find("] ");
     if (start != std::string::npos) what.erase(0, start + 2);
+    // The parser stops at the first slash of a // or /* */ comment.
+    if (!lastRead.empty() && lastRead.back() == '/') {
+      const std::size_t at = what.find("at line"), end = what.find(':');
+      const std::string place =
+          at < end && end != std::string::npos ? what.substr(at, end - at) : "";
+      return Fail(CurrentPointer(), "comments are not allowed in JSON" +
+                                        (place.empty() ? "" : " (" + place + ")") +
+                                        "; write a comment as a \"//\" key of an object: "
+                                        "\"//\": \"what it says\"");
+    }
     return Fail(CurrentPointer(), "malformed JSON: " + Shorten(what));
   }
 

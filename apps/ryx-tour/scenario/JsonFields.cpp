@@ -37,10 +37,19 @@ static void Expect(const Json& value, const std::string& pointer, const char* wh
   Fail(pointer, std::string("expected ") + what + ", found " + TypeName(value));
 }
 
+bool IsComment(const std::string& key, const Json& value, const std::string& objectPointer) {
+  if (key != kCommentKey) return false;
+  if (!value.is_string())
+    Fail(PointerMember(objectPointer, key),
+         std::string("a comment (\"//\") is a string, found ") + TypeName(value));
+  return true;
+}
+
 void RequireObject(const Json& value, const std::string& pointer,
                    std::initializer_list<const char*> allowed) {
   if (!value.is_object()) Expect(value, pointer, "an object");
   for (auto it = value.begin(); it != value.end(); ++it) {
+    if (IsComment(it.key(), it.value(), pointer)) continue;
     bool known = false;
     for (const char* key : allowed)
       known = known || it.key() == key;

@@ -20,7 +20,15 @@ using Json = nlohmann::json;
 // "a string", "an array", ... for messages.
 const char* TypeName(const Json& value);
 
-// Refuses a value that is not an object, or an object with a key outside `allowed`.
+// The key of a comment, which every object of a scenario may hold once: its value is
+// a string, and nothing reads it.
+constexpr const char* kCommentKey = "//";
+// True for the member `key`: `value` of the object at `objectPointer` when it is a
+// comment (refused when its value is not a string).
+bool IsComment(const std::string& key, const Json& value, const std::string& objectPointer);
+
+// Refuses a value that is not an object, or an object with a key outside `allowed`
+// (comments apart).
 void RequireObject(const Json& value, const std::string& pointer,
                    std::initializer_list<const char*> allowed);
 void RequireArray(const Json& value, const std::string& pointer);

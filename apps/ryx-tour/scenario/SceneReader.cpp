@@ -72,6 +72,7 @@ void ReadStyles(const Json& value, const std::string& pointer, RepDef& rep) {
                       TypeName(value));
   for (auto it = value.begin(); it != value.end(); ++it) {
     const std::string& key = it.key();
+    if (IsComment(key, it.value(), pointer)) continue;
     const std::string slotPointer = PointerMember(pointer, key);
     bool digits = !key.empty() && key.size() <= 10 && (key.size() == 1 || key[0] != '0');
     for (char c : key)
