@@ -13,6 +13,7 @@
 #include "RyxMath.h"
 #include "scenario/ScenarioError.h"
 #include "scenario/ScenarioParts.h"
+#include "scenario/ScenarioWarnings.h"
 
 namespace ryxtour {
 
@@ -129,6 +130,7 @@ Scenario ReadScenarioText(const std::string& text, const std::string& file) {
     if (const Json* model = FindMember(root, "model")) ReadModel(*model, "/model", scenario, names);
     ReadTourAndActions(root, scenario, names);
   }  // the document goes before the scene is built
+  AddScenarioWarnings(scenario);
   return scenario;
 }
 
