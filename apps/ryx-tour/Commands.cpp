@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 
 #include "ModelCommands.h"
 #include "output/DemoPrinter.h"
@@ -60,6 +63,12 @@ bool Load(const std::string& file, const std::string* text, Scenario& scenario) 
   }
 }
 
+// Standard input, whole; false when it cannot be read.
+bool ReadStandardInput(std::string& text) {
+  text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  return !std::cin.bad();
+}
+
 int Failed(const std::string& what) {
   std::fprintf(stderr, "ryx-tour: %s\n", what.c_str());
   return kExitFailure;
@@ -74,7 +83,7 @@ std::string VersionText() {
 int RunCommand(const std::string& scenarioPath, const std::string& tracePath, bool frames,
                bool realtime, const PictureRequest& pictures) {
   Scenario scenario;
-  if (!Load(scenarioPath, nullptr, scenario)) return kExitBadInput;
+  if (!LoadScenario(scenarioPath, scenario)) return kExitBadInput;
   RunPictures drawn;
   if (!drawn.Open(pictures, scenario)) return kExitBadInput;
   RunObserver* observer = drawn.Observer(nullptr);
@@ -99,16 +108,40 @@ int RunCommand(const std::string& scenarioPath, const std::string& tracePath, bo
   return kExitOk;
 }
 
+bool LoadScenario(const std::string& path, Scenario& scenario) {
+  if (path != kStandardInput) return Load(path, nullptr, scenario);
+  std::string text;
+  if (!ReadStandardInput(text)) {
+    std::fprintf(stderr, "%s: cannot read the file: read error\n", kStandardInputName);
+    return false;
+  }
+  return Load(kStandardInputName, &text, scenario);
+}
+
 int CheckCommand(const std::string& scenarioPath) {
   Scenario scenario;
-  if (!Load(scenarioPath, nullptr, scenario)) return kExitBadInput;
+  if (!LoadScenario(scenarioPath, scenario)) return kExitBadInput;
   const TourDef& tour = scenario.tours[0];
-  std::printf("%s: ok: %zu reps (%zu at the top level), %s tour of %zu path%s, %zu action%s\n",
-              scenarioPath.c_str(), scenario.reps.size(), scenario.scene.size(),
+  const std::size_t warnings = scenario.warnings.size();
+  std::string tail;
+  if (warnings > 0)
+    tail = "; " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
+  std::printf("%s: ok: %zu reps (%zu at the top level), %s tour of %zu path%s, %zu action%s%s\n",
+              scenario.file.c_str(), scenario.reps.size(), scenario.scene.size(),
               tour.mode == 1 ? "an orbit" : "a standard-views", tour.entries.size(),
               tour.entries.size() == 1 ? "" : "s", scenario.actions.size(),
-              scenario.actions.size() == 1 ? "" : "s");
+              scenario.actions.size() == 1 ? "" : "s", tail.c_str());
   return kExitOk;
+}
+
+int CheckCommand(const std::vector<std::string>& scenarioPaths) {
+  int worst = kExitOk;
+  for (const std::string& path : scenarioPaths) {
+    std::fflush(stderr);  // each file's account after its own messages
+    worst = std::max(worst, CheckCommand(path));
+    std::fflush(stdout);
+  }
+  return worst;
 }
 
 int DemoCommand(bool realtime, const PictureRequest& pictures) {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "output/PictureOutput.h"
+#include "scenario/Scenario.h"
 
 namespace ryxtour {
 
@@ -20,8 +22,20 @@ constexpr int kExitBadInput = 2;
 // refused before the tour starts.
 int RunCommand(const std::string& scenarioPath, const std::string& tracePath, bool frames,
                bool realtime, const PictureRequest& pictures = {});
-// `ryx-tour check`: reads and validates only; prints a one-line account on stdout.
+// The scenario file name that stands for standard input, and the name messages give it.
+constexpr const char* kStandardInput = "-";
+constexpr const char* kStandardInputName = "<stdin>";
+
+// Reads the scenario at `path` (kStandardInput: from standard input) and prints its
+// warnings on stderr, each after the file's name; on bad input prints the one line
+// that says why and returns false.
+bool LoadScenario(const std::string& path, Scenario& scenario);
+
+// `ryx-tour check`: reads and validates only; prints the warnings on stderr and a
+// one-line account on stdout. Several files: each is checked, one account line each;
+// the status is the worst of theirs.
 int CheckCommand(const std::string& scenarioPath);
+int CheckCommand(const std::vector<std::string>& scenarioPaths);
 // `ryx-tour demo`: plays the bundled example and prints its human summary (and the
 // pictures' paths).
 int DemoCommand(bool realtime, const PictureRequest& pictures = {});

@@ -110,12 +110,7 @@ std::string Title(RyxOrvPlayController& c, const std::vector<std::string>& label
 
 int ViewCommand(const std::string& scenarioPath, const ViewOptions& options) {
   Scenario scenario;
-  try {
-    scenario = ReadScenarioFile(scenarioPath);
-  } catch (const ScenarioError& e) {
-    std::fprintf(stderr, "%s\n", FormatScenarioError(scenarioPath, e).c_str());
-    return kExitBadInput;
-  }
+  if (!LoadScenario(scenarioPath, scenario)) return kExitBadInput;
   return ViewScenario(scenario, options);
 }
 

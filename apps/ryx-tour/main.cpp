@@ -4,10 +4,13 @@
 #include <cstdio>
 
 #include <climits>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "Commands.h"
 #include "ModelCommands.h"
+#include "NewCommand.h"
 #include "ViewCommand.h"
 #include "output/PictureOptionsCli.h"
 
@@ -27,7 +30,8 @@ int main(int argc, char** argv) {
   std::string scenario, trace;
   bool frames = false, realtime = false;
   CLI::App* run = app.add_subcommand("run", "play a scenario and write its trace (JSON lines)");
-  run->add_option("SCENARIO", scenario, "the scenario file (JSON)")->required();
+  run->add_option("SCENARIO", scenario, "the scenario file (JSON; \"-\": standard input)")
+      ->required();
   run->add_option("--trace", trace, "write the trace to FILE (\"-\": standard output)")
       ->option_text("FILE");
   run->add_flag("--frames", frames, "add one frame line per frame drawn");
@@ -39,7 +43,9 @@ int main(int argc, char** argv) {
   bool viewStandard = false;
   CLI::App* view = app.add_subcommand(
       "view", "play a scenario's tour, or a model's (highlighted), live in a window");
-  view->add_option("FILE", viewed, "the scenario file (.json) or a model file")->required();
+  view->add_option("FILE", viewed,
+                   "the scenario file (.json; \"-\": standard input) or a model file")
+      ->required();
   view->add_flag("--views", viewStandard, "a model: the standard-views tour");
   view->add_option("--size", viewSize, "window size (default: the viewer's)")->option_text("WxH");
   view->add_flag("--edges", viewOptions.edges, "draw the edges of every shaded part");
@@ -47,9 +53,15 @@ int main(int argc, char** argv) {
       "Keys: space pause/play, right/left next/previous element, Home back to the start, "
       "1 to 7 that focus, Esc end the tour. Closing the window ends the tour.");
 
-  std::string checked;
-  CLI::App* check = app.add_subcommand("check", "read and validate a scenario only");
-  check->add_option("SCENARIO", checked, "the scenario file (JSON)")->required();
+  std::vector<std::string> checked;
+  CLI::App* check = app.add_subcommand("check", "read and validate scenarios only");
+  check->add_option("SCENARIO", checked, "the scenario files (JSON; \"-\": standard input)")
+      ->required();
+
+  std::string starter = "orbit";
+  CLI::App* newScenario = app.add_subcommand("new", "print a commented starter scenario to edit");
+  newScenario->add_option("TOUR", starter, "the tour: orbit (the default) or views")
+      ->check(CLI::IsMember({"orbit", "views"}));
 
   // Model files: `list` and `play` share the choice of elements.
   ryxtour::ModelRequest listed;
@@ -104,6 +116,7 @@ int main(int argc, char** argv) {
     return code == 0 ? ryxtour::kExitOk : ryxtour::kExitBadInput;
   }
   if (*demo) return ryxtour::DemoCommand(demoRealtime, demoPictures);
+  if (*newScenario) return ryxtour::NewCommand(starter);
   if (*list) {
     listed.import.zUp = listedUp == "z";
     return ryxtour::ListCommand(listed);
@@ -121,7 +134,8 @@ int main(int argc, char** argv) {
       return ryxtour::kExitBadInput;
     }
     const bool isScenario =
-        viewed.size() >= 5 && viewed.compare(viewed.size() - 5, 5, ".json") == 0;
+        viewed == ryxtour::kStandardInput ||
+        (viewed.size() >= 5 && viewed.compare(viewed.size() - 5, 5, ".json") == 0);
     if (isScenario) return ryxtour::ViewCommand(viewed, viewOptions);
     ryxtour::PlayRequest model;
     model.model.file = viewed;
