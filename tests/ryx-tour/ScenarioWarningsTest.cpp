@@ -47,9 +47,10 @@ const WarningCase kWarningCases[] = {
     {"NoModelFocusesNothing",
      "{`scene`: [{`name`: `g`, `kind`: `bag`, `children`: [{`name`: `lid`, `kind`: `rep`, "
      "`model`: []}]}], `tour`: {`paths`: [[`g`, `lid`]]}}",
-     "/tour/paths/0", "the tour focuses nothing here and frames a default sphere"},
+     "/tour/paths/0",
+     "is never focused or framed as itself: the tour has nothing to focus or frame here"},
     {"NullRootFocusesNothing", "{" BARE_SCENE ", `tour`: {`paths`: [[null, `lid`]]}}",
-     "/tour/paths/0", "the tour focuses nothing here"},
+     "/tour/paths/0", "the tour has nothing to focus or frame here"},
     {"EmptyPath", "{" BARE_SCENE ", `tour`: {`paths`: [[`a`], []]}}", "/tour/paths/1",
      "the path names no rep"},
     {"OnlyNullElements", "{" BARE_SCENE ", `tour`: {`paths`: [[null, null]]}}", "/tour/paths/0",

@@ -46,6 +46,10 @@ std::size_t PathCount(const TourDef& tour) {
 const std::vector<int>& PathOf(const TourDef& tour, int path) {
   return tour.paths[path];
 }
+// The paths of an imported model's elements, made by the import rather than written.
+bool PathsFromModel(const TourDef& tour) {
+  return !tour.labels.empty();
+}
 
 // ----
 
@@ -92,7 +96,7 @@ class WarningFinder {
   void CheckTour(const TourDef& tour) {
     const std::string paths = PointerMember(tour.pointer, "paths");
     std::vector<char> checked(PathCount(tour), 0);  // equal paths share one object
-    for (std::size_t e = 0; e < tour.entries.size(); ++e) {
+    for (std::size_t e = 0; e < tour.entries.size() && !PathsFromModel(tour); ++e) {
       const int path = tour.entries[e];
       if (path < 0 || checked[path]) continue;
       checked[path] = 1;
@@ -115,9 +119,7 @@ class WarningFinder {
       deepest = static_cast<int>(i);
     }
     if (deepest < 0) {
-      Warn(pointer,
-           "the path names no rep: the tour focuses nothing here and frames a "
-           "default sphere");
+      Warn(pointer, "the path names no rep: the tour has nothing to focus or frame here");
       return;
     }
     const bool rootIsLeaf = path[0] >= 0 && HasModel(s_, path[0]);
@@ -129,7 +131,7 @@ class WarningFinder {
                           " is never focused or framed as itself: ";
     message += rootIsLeaf
                    ? "the tour shows the root " + Quoted(RepName(s_, path[0])) + " in its place"
-                   : "the tour focuses nothing here and frames a default sphere";
+                   : "the tour has nothing to focus or frame here";
     Warn(pointer, message);
   }
 

@@ -5,7 +5,7 @@ namespace {
 
 // @MODE@ is replaced by the tour's mode line.
 const char kStarter[] = R"({
-  "//": "A ryx-tour scenario. Keys named // are comments. Check it with: ryx-tour check FILE; play it with: ryx-tour run FILE (a trace) or ryx-tour view FILE (a window).",
+  "//": "A ryx-tour scenario; keys named // are comments. ryx-tour check FILE, then run or view.",
   "viewer": {
     "//": "The window in pixels, and the camera the tour starts from and comes back to.",
     "size": [800, 600],
@@ -13,17 +13,17 @@ const char kStarter[] = R"({
   },
   "scene": [
     {
-      "//": "A bag groups reps. \"model\" lists the interfaces of the object behind a rep; the tour focuses an element that offers one of them.",
+      "//": "A bag holds reps. model: the interfaces the tour looks for, to focus the rep.",
       "name": "gearbox", "kind": "bag", "model": ["RyxIImmUITreeNode"],
       "children": [
         {
-          "//": "A rep the camera frames by its bounding sphere.",
+          "//": "A rep, framed by its bounding sphere.",
           "name": "housing", "kind": "rep", "model": ["RyxIImmUITreeNode"],
           "material": {"color": [0.6, 0.6, 0.65]},
           "sphere": {"center": [0, 0, 0], "radius": 3}
         },
         {
-          "//": "A bag's matrix places its children: row-major, the translation in elements 12 to 14.",
+          "//": "A bag's matrix places its children (row-major, translation in 12 to 14).",
           "name": "lid", "kind": "bag",
           "matrix": [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 3.5, 1],
           "material": {"color": [0.9, 0.5, 0.1]},
@@ -34,21 +34,21 @@ const char kStarter[] = R"({
   ],
   "reps": [
     {
-      "//": "A rep defined apart and named in a bag's children.",
+      "//": "A rep defined apart, named in the lid's children.",
       "name": "handle", "kind": "rep", "model": ["RyxIImmUITreeNode"],
       "sphere": {"center": [0, 0, 0.5], "radius": 1}
     }
   ],
   "tour": {
-    "//": "Each path runs from a top-level rep down to the element shown, root first. @MODECOMMENT@",
+    "//": "Each path runs from a top-level rep down to the element shown. @MODECOMMENT@",
     "paths": [["gearbox", "housing"], ["gearbox", "lid", "handle"]],
     "highlight": true,
     "loop": false,
     "mode": @MODE@
   },
   "actions": [
-    {"//": "At 5 s of tour time, pause the tour...", "at": 5, "do": "Pause"},
-    {"//": "...and play on at 7 s. Without \"until\", the run ends 1 s after the tour.", "at": 7, "do": "Play"}
+    {"//": "Pause at 5 s of tour time...", "at": 5, "do": "Pause"},
+    {"//": "...play on at 7 s. The run ends 1 s after the tour.", "at": 7, "do": "Play"}
   ]
 }
 )";
@@ -63,10 +63,8 @@ std::string StarterScenarioText(StarterTour tour) {
   std::string text = kStarter;
   const bool orbit = tour == StarterTour::Orbit;
   Replace(text, "@MODECOMMENT@",
-          orbit ? "Mode 1, the orbit tour: a move to each element, an orbit around it, a hold "
-                  "(0: seven standard views of each)."
-                : "Mode 0, the standard-views tour: each element from seven fixed directions "
-                  "(1: an orbit around each).");
+          orbit ? "Mode 1 orbits each (0: seven standard views)."
+                : "Mode 0 shows each from seven views (1: an orbit).");
   Replace(text, "@MODE@", orbit ? "1" : "0");
   return text;
 }
