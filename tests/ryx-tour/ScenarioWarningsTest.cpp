@@ -91,14 +91,20 @@ const WarningCase kWarningCases[] = {
      "/actions/0/at", "the action is at 2.5 s, after \"until\" (2 s): the run ends before it"},
     {"LoopWithoutUntil", "{" BARE_SCENE ", `tour`: {`paths`: [[`a`]], `loop`: true}}", "/tour/loop",
      "the run stops at the one-hour cap"},
-    {"SetPosAboveOne",
+    {"SetPosPastTheEnd",
      "{" BARE_SCENE ", `tour`: {`paths`: [[`a`]]}, `actions`: [{`at`: 1, `do`: `SetPos`, "
      "`value`: 1.5}]}",
-     "/actions/0/value", "SetPos seeks to a position from 0 (the start of the tour) to 1"},
+     "/actions/0/value",
+     "positions run from 0 (the start of the tour) to 1 (its end); SetPos 1.5 is at or past "
+     "the end, which the controller refuses"},
+    {"SetPosAtTheEnd",
+     "{" BARE_SCENE ", `tour`: {`paths`: [[`a`]]}, `actions`: [{`at`: 1, `do`: `SetPos`, "
+     "`value`: 1}]}",
+     "/actions/0/value", "SetPos 1 is at or past the end"},
     {"SetPosBelowZero",
      "{" BARE_SCENE ", `tour`: {`paths`: [[`a`]]}, `actions`: [{`at`: 1, `do`: `SetPos`, "
      "`value`: -0.05}]}",
-     "/actions/0/value", "-0.05 lies outside"},
+     "/actions/0/value", "SetPos -0.05 seeks to the start, as 0 does"},
 };
 
 class ScenarioWarnings : public ::testing::TestWithParam<WarningCase> {};
@@ -151,9 +157,9 @@ const MeantCase kMeantCases[] = {
     {"LoopEndedByTheViewer",
      "{" BARE_SCENE ", `tour`: {`paths`: [[`a`]], `loop`: true}, `actions`: [{`at`: 30, "
      "`do`: `DestroyViewer`}]}"},
-    {"SetPosAtTheEnds",
+    {"SetPosFromTheStartToJustBeforeTheEnd",
      "{" BARE_SCENE ", `tour`: {`paths`: [[`a`]]}, `actions`: [{`at`: 1, `do`: `SetPos`, "
-     "`value`: 0}, {`at`: 2, `do`: `SetPos`, `value`: 1}]}"},
+     "`value`: 0}, {`at`: 2, `do`: `SetPos`, `value`: 0.999}]}"},
 };
 
 class MeantScenario : public ::testing::TestWithParam<MeantCase> {};

@@ -68,10 +68,12 @@ class WarningFinder {
         Warn(PointerMember(a.pointer, "at"), "the action is at " + Seconds(a.atMs) +
                                                  ", after \"until\" (" + Seconds(s_.untilMs) +
                                                  "): the run ends before it, and drops it");
-      if (a.op == Op::SetPos && !(a.pos >= 0 && a.pos <= 1))
+      if (a.op == Op::SetPos && !(a.pos >= 0 && a.pos < 1))
         Warn(PointerMember(a.pointer, "value"),
-             "SetPos seeks to a position from 0 (the start of the tour) to 1 (its end); " +
-                 FloatText(a.pos) + " lies outside");
+             "positions run from 0 (the start of the tour) to 1 (its end); SetPos " +
+                 FloatText(a.pos) +
+                 (a.pos < 0 ? " seeks to the start, as 0 does"
+                            : " is at or past the end, which the controller refuses"));
     }
     return std::move(warnings_);
   }
