@@ -15,13 +15,6 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitBadInput = 2;
 
-// `ryx-tour run`: the trace goes to `tracePath`, or to stdout when it is empty or
-// "-". The file is written only once the run is complete, and not at all on failure.
-// `pictures`: the frames drawn to files as well; a request that cannot be carried out
-// (a size out of range, an output that cannot be written, no EGL display) is bad input,
-// refused before the tour starts.
-int RunCommand(const std::string& scenarioPath, const std::string& tracePath, bool frames,
-               bool realtime, const PictureRequest& pictures = {});
 // The scenario file name that stands for standard input, and the name messages give it.
 constexpr const char* kStandardInput = "-";
 constexpr const char* kStandardInputName = "<stdin>";
@@ -31,6 +24,13 @@ constexpr const char* kStandardInputName = "<stdin>";
 // that says why and returns false.
 bool LoadScenario(const std::string& path, Scenario& scenario);
 
+// `ryx-tour run`: the trace goes to `tracePath`, or to stdout when it is empty or
+// "-". The file is written only once the run is complete, and not at all on failure.
+// `pictures`: the frames drawn to files as well; a request that cannot be carried out
+// (a size out of range, an output that cannot be written, no EGL display) is bad input,
+// refused before the tour starts.
+int RunCommand(const std::string& scenarioPath, const std::string& tracePath, bool frames,
+               bool realtime, const PictureRequest& pictures = {});
 // `ryx-tour check`: reads and validates only; prints the warnings on stderr and a
 // one-line account on stdout. Several files: each is checked, one account line each;
 // the status is the worst of theirs.
