@@ -1,9 +1,12 @@
 #include "run/TourRunner.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -48,7 +51,9 @@ class Runner {
     RyxApplication* previous = RyxApplication::MainApplication();
     int status = 0;
     {
-      RyxApplication app(options_.realtime ? RyxClockMode::Real : RyxClockMode::Virtual);
+      // At another speed than the wall clock's, tour time is virtual and paced (Pace).
+      RyxApplication app(options_.realtime && options_.speed == 1 ? RyxClockMode::Real
+                                                                  : RyxClockMode::Virtual);
       RyxApplication::SetMainApplication(&app);
       app_ = &app;
       try {
@@ -80,17 +85,22 @@ class Runner {
     totals_.liveBefore = RyxGetLiveCounts();
     if (observer_ != nullptr) observer_->OnTourStarting(*scene_);
     t0_ = app_->NowMs();
+    wallStart_ = std::chrono::steady_clock::now();
     totals_.tourStartResult = StartTour(scenario_.tours[0]);
     if (observer_ != nullptr) observer_->OnTourStarted(Now(), totals_.tourStartResult);
     Drive();
     WriteSummary();
-    return 0;
+    return interrupted_ ? kRunInterrupted : 0;
   }
 
   double Now() const { return app_->NowMs() - t0_; }
 
+  double UntilMs() const {
+    return options_.untilMs >= 0 ? options_.untilMs : static_cast<double>(scenario_.untilMs);
+  }
+
   double Deadline() const {
-    if (scenario_.untilMs >= 0) return static_cast<double>(scenario_.untilMs);
+    if (UntilMs() >= 0) return UntilMs();
     if (options_.pump) return kLongestRunMs;
     if (firstReplayDoneMs_ >= 0)
       return std::min(firstReplayDoneMs_ + kAfterReplayDoneMs, kLongestRunMs);
@@ -99,10 +109,12 @@ class Runner {
 
   // The event loop: time-outs in due order, timed actions at their times (after the
   // time-outs due at the same ms), until the deadline, which a first ReplayDone may
-  // bring forward.
+  // bring forward. On the wall clock the loop runs in slices of kPumpSliceMs at most,
+  // so that an interrupt is seen soon.
   void Drive() {
     std::size_t next = 0;
     for (;;) {
+      if (options_.interrupt != nullptr && *options_.interrupt != 0) return EndInterrupted();
       while (next < timed_.size() && timed_[next]->atMs <= Now() &&
              timed_[next]->atMs <= Deadline())
         Perform(*timed_[next++]);
@@ -115,14 +127,42 @@ class Runner {
       if (options_.pump) {
         if (!options_.pump()) return;
         target = std::min(target, Now() + kPumpSliceMs);
-      } else if (options_.realtime && due < 0 && next == timed_.size() && scenario_.untilMs < 0 &&
-                 firstReplayDoneMs_ < 0) {
-        // On the wall clock, a run that can only wait for the one-hour bound (nothing
-        // pending, no tour end to count from) ends now rather than in an hour.
+      } else if (due < 0 && next == timed_.size() && UntilMs() < 0 && firstReplayDoneMs_ < 0) {
+        // A run that can only wait for the one-hour bound (nothing pending, no tour end
+        // to count from: a refused tour start, a tour paused for good) ends now rather
+        // than in an hour, in virtual time as on the wall clock.
         return;
       }
+      if (options_.realtime) Pace(target);
       app_->RunUntil(t0_ + target);
     }
+  }
+
+  // Realtime runs: brings `target` forward to at most one slice of wall time away,
+  // and on a virtual clock (a speed other than 1) waits until the wall clock reaches
+  // the tour time `target` divided by the speed. A host running late catches up: the
+  // time-outs then fire one after the other at their own tour times.
+  void Pace(double& target) {
+    if (options_.speed == 1) {
+      target = std::min(target, Now() + kPumpSliceMs);
+      return;
+    }
+    // Virtual clocks move in whole ms: a slice of at least 1 ms, and a whole target.
+    target = std::min(target, Now() + std::max(1.0, std::ceil(kPumpSliceMs * options_.speed)));
+    std::this_thread::sleep_until(
+        wallStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double, std::milli>(target / options_.speed)));
+  }
+
+  // The run was interrupted: no more scenario actions, and the tour is ended as a
+  // host command would end it, giving the scene back.
+  void EndInterrupted() {
+    interrupted_ = true;
+    timed_.clear();
+    onNotification_.clear();
+    ActionDef end;
+    end.op = Op::End;
+    CallTransport(end);
   }
 
   // ---- listening
@@ -361,6 +401,9 @@ class Runner {
   bool listening_ = true;
   double t0_ = 0;                  // application ms of the tour start
   double firstReplayDoneMs_ = -1;  // ms of the first ReplayDone, -1 before it
+  bool interrupted_ = false;       // RunOptions::interrupt ended the run
+  // The wall clock at the tour start, which paced runs follow.
+  std::chrono::steady_clock::time_point wallStart_;
   RunTotals totals_;
 };
 

@@ -3,6 +3,7 @@
 // trace (JSON lines: call, notify, action, frame, summary).
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,8 +15,12 @@ namespace ryxtour {
 
 class Scene;
 
-// Longest slice of the event loop between two calls of RunOptions::pump, in ms.
+// Longest slice of the event loop between two calls of RunOptions::pump, in ms, and
+// between two looks at RunOptions::interrupt on the wall clock.
 constexpr double kPumpSliceMs = 16;
+
+// What RunScenario returns for a run that RunOptions::interrupt ended.
+constexpr int kRunInterrupted = 130;
 
 struct RunOptions {
   bool realtime = false;  // play on the wall clock instead of virtual time
@@ -25,6 +30,15 @@ struct RunOptions {
   // With a pump the run lasts until the pump ends it (or `until` passes), through
   // pauses and past the end of the tour.
   std::function<bool()> pump;
+  // The end of the run in tour time (ms), in place of the scenario's `until`; < 0: the
+  // scenario's.
+  double untilMs = -1;
+  // Realtime runs: tour time runs this many times as fast as the wall clock (> 0).
+  double speed = 1;
+  // Set (by a signal handler) to end the run: the runner looks at it between slices of
+  // the event loop, ends the tour through the controller (End, so the scene is given
+  // back), writes the summary and returns kRunInterrupted. Not owned; may be null.
+  const volatile std::sig_atomic_t* interrupt = nullptr;
 };
 
 // Where trace lines go, one call per line (without the line end).
@@ -59,8 +73,8 @@ class RunObserver {
 };
 
 // Runs `scenario`. Returns 0 when the run was made (whatever the controller
-// answered), or 1 with `error` set when it could not be (the host could not build the
-// scene, no controller).
+// answered), kRunInterrupted when RunOptions::interrupt ended it, or 1 with `error` set
+// when it could not be made (the host could not build the scene, no controller).
 int RunScenario(const Scenario& scenario, const RunOptions& options, TraceSink& trace,
                 RunObserver* observer, std::string* error);
 
