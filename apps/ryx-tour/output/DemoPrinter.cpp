@@ -1,5 +1,8 @@
 #include "output/DemoPrinter.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +12,7 @@ namespace ryxtour {
 namespace {
 
 constexpr int kBarWidth = 30;
+constexpr int kNarrowestBar = 10;
 constexpr double kBarRedrawMs = 100;  // on the wall clock, at most ten redraws a second
 
 std::string Seconds(double ms) {
@@ -17,7 +21,81 @@ std::string Seconds(double ms) {
   return text;
 }
 
+// Columns `text` takes: one per UTF-8 code point (labels are printable text).
+int Columns(const std::string& text) {
+  int n = 0;
+  for (unsigned char c : text)
+    n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// The first `columns` code points of `text`, or its last ones (`fromEnd`).
+std::string Cut(const std::string& text, int columns, bool fromEnd) {
+  const int drop = Columns(text) - std::max(0, columns);
+  if (drop <= 0) return text;
+  int seen = 0;
+  std::size_t at = 0;
+  for (; at < text.size(); ++at) {
+    const bool starts = (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+    if (starts && seen++ == (fromEnd ? drop : std::max(0, columns))) break;
+  }
+  return fromEnd ? text.substr(at) : text.substr(0, at);
+}
+
+class TourEndWatch : public RunObserver {
+ public:
+  void OnNotify(double ms, Notification n, const float*, const int*) override {
+    if (n == Notification::ReplayDone && endMs < 0) endMs = ms;
+  }
+  double endMs = -1;
+};
+
+class NoTrace : public TraceSink {
+ public:
+  void Write(const std::string&) override {}
+};
+
 }  // namespace
+
+double PlayedTourMs(const Scenario& scenario, const volatile std::sig_atomic_t* interrupt) {
+  RunOptions options;
+  options.interrupt = interrupt;
+  TourEndWatch watch;
+  NoTrace trace;
+  std::string error;
+  if (RunScenario(scenario, options, trace, &watch, &error) != 0) return -1;
+  return watch.endMs;
+}
+
+int TerminalColumns(std::FILE* out) {
+  winsize size{};
+  if (ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return 80;
+}
+
+std::string ProgressLine(float pos, double ms, const std::string& label, int columns) {
+  const int room = columns - 1;
+  const float clamped = std::min(1.0f, std::max(0.0f, pos));
+  char tail[48];
+  std::snprintf(tail, sizeof tail, "] %3d%% %s", static_cast<int>(std::lround(clamped * 100)),
+                Seconds(ms).c_str());
+  // "  [" bar tail, then "  " and the label. The bar gives way to the label down to
+  // kNarrowestBar columns, and below that only to the tail.
+  const int fixed = 3 + Columns(tail);
+  const int wanted = label.empty() ? 0 : 2 + Columns(label);
+  const int barWidth =
+      std::max(std::min(room - fixed, kNarrowestBar), std::min(kBarWidth, room - fixed - wanted));
+  if (barWidth < 0) return Cut("  [" + std::string(tail), room, false);
+  const int filled = static_cast<int>(std::lround(clamped * barWidth));
+  std::string line = "  [" + std::string(static_cast<std::size_t>(filled), '#') +
+                     std::string(static_cast<std::size_t>(barWidth - filled), '.') + tail;
+  const int left = room - Columns(line) - 2;
+  if (!label.empty() && left > 0)
+    line += "  " + (Columns(label) <= left ? label
+                    : left > 3             ? "..." + Cut(label, left - 3, true)
+                                           : Cut(label, left, false));
+  return Cut(line, room, false);
+}
 
 double TourSeconds(const TourDef& tour) {
   const double n = static_cast<double>(tour.paths.size());
@@ -69,11 +147,14 @@ int DemoPrinter::ElementAt(Notification n, const float* pos, const int* focus) c
 void DemoPrinter::OnTourStarting(const Scene& scene) {
   for (int i = 0; i < scene.RepCount(); ++i)
     before_.push_back(scene.State(i));
+  if (progressOnly_) return;
   const TourDef& tour = scenario_.tours[0];
-  std::fprintf(out_, "%s: %s tour of %zu element%s%s%s, %.1f s\n", title_.c_str(),
+  char duration[48] = "";
+  if (tourMs_ >= 0) std::snprintf(duration, sizeof duration, ", %.1f s", tourMs_ / 1000);
+  std::fprintf(out_, "%s: %s tour of %zu element%s%s%s%s\n", title_.c_str(),
                tour.mode == 1 ? "orbit" : "standard-views", tour.paths.size(),
                tour.paths.size() == 1 ? "" : "s", tour.highlight ? ", highlighted" : "",
-               tour.loop ? ", looping" : "", TourSeconds(tour));
+               tour.loop ? ", looping" : "", duration);
   std::fprintf(out_, "Scene: %d reps, %zu at the top level.\n", scene.RepCount(),
                scenario_.scene.size());
   for (std::size_t i = 0; i < labels_.size(); ++i)
@@ -83,7 +164,7 @@ void DemoPrinter::OnTourStarting(const Scene& scene) {
 
 void DemoPrinter::OnTourStarted(double ms, long result) {
   started_ = result == S_OK;
-  if (!started_) Line(Seconds(ms) + "  the tour did not start (PlayTour returned E_FAIL)");
+  if (!started_) Line(Seconds(ms) + "  the tour did not start: the controller refused it");
 }
 
 void DemoPrinter::OnNotify(double ms, Notification n, const float* pos, const int* focus) {
@@ -98,7 +179,7 @@ void DemoPrinter::OnNotify(double ms, Notification n, const float* pos, const in
     std::snprintf(prefix, sizeof prefix, "  focus %2d/%zu  ", element + 1, labels_.size());
     Line(Seconds(ms) + prefix + Label(element));
   }
-  if (n == Notification::ReplayDone) Line(Seconds(ms) + "  tour ended (ReplayDone)");
+  if (n == Notification::ReplayDone) Line(Seconds(ms) + "  tour ended");
   DrawBar(ms);
 }
 
@@ -108,6 +189,7 @@ void DemoPrinter::OnFrame(double ms) {
 
 void DemoPrinter::OnEnd(double, const Scene& scene, const RunTotals& totals) {
   ClearBar();
+  std::fflush(out_);
   const std::size_t elements = scenario_.tours[0].paths.size();
   std::size_t toured = 0;
   for (int e : toured_)
@@ -117,6 +199,8 @@ void DemoPrinter::OnEnd(double, const Scene& scene, const RunTotals& totals) {
     changed += scene.State(i) != before_[i];
   const bool ended = totals.notifications[static_cast<int>(Notification::ReplayDone)] > 0;
   const bool live = totals.liveAfter == totals.liveBefore;
+  succeeded_ = started_ && ended && changed == 0 && live && toured == elements;
+  if (progressOnly_) return;
   std::fprintf(out_, "Toured %zu of %zu element%s.\n", toured, elements, elements == 1 ? "" : "s");
   if (changed == 0)
     std::fprintf(out_, "Scene restored: all %d reps as before the tour.\n", scene.RepCount());
@@ -125,11 +209,11 @@ void DemoPrinter::OnEnd(double, const Scene& scene, const RunTotals& totals) {
                  scene.RepCount());
   std::fprintf(out_, "Host objects: %s\n",
                live ? "as many live as before the tour." : "NOT as many live as before the tour.");
-  succeeded_ = started_ && ended && changed == 0 && live && toured == elements;
   std::fflush(out_);
 }
 
 void DemoPrinter::Line(const std::string& text) {
+  if (progressOnly_) return;
   ClearBar();
   std::fprintf(out_, "%s\n", text.c_str());
   std::fflush(out_);
@@ -138,13 +222,9 @@ void DemoPrinter::Line(const std::string& text) {
 void DemoPrinter::DrawBar(double ms) {
   if (!terminal_) return;
   lastBarMs_ = ms;
-  const float clamped = std::min(1.0f, std::max(0.0f, pos_));
-  const int filled = static_cast<int>(std::lround(clamped * kBarWidth));
-  std::string bar(static_cast<std::size_t>(filled), '#');
-  bar.append(static_cast<std::size_t>(kBarWidth - filled), '.');
-  std::fprintf(out_, "\r\x1b[K  [%s] %3d%% %s  %s", bar.c_str(),
-               static_cast<int>(std::lround(clamped * 100)), Seconds(ms).c_str(),
-               element_ >= 0 ? Label(element_).c_str() : "");
+  const std::string line =
+      ProgressLine(pos_, ms, element_ >= 0 ? Label(element_) : "", TerminalColumns(out_));
+  std::fprintf(out_, "\r\x1b[K%s", line.c_str());
   std::fflush(out_);
   barShown_ = true;
 }

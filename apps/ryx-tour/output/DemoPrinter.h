@@ -1,8 +1,10 @@
 // The demo's human summary: the tour's elements, each change of element and the end,
-// then what the tour left behind. On a terminal a progress bar with the element in
-// focus runs along (live with --realtime); elsewhere only the lines are printed.
+// then what the tour left behind. On a terminal a progress line with the element in
+// focus runs along (live with --realtime), cut to the terminal's width; elsewhere only
+// the lines are printed.
 #pragma once
 
+#include <csignal>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -14,8 +16,23 @@
 
 namespace ryxtour {
 
-// Seconds of a whole tour, as the controller times it.
+// Seconds of a whole tour, as the controller times its steps (without the waits for
+// the controller's ticks, which make a played tour a little longer).
 double TourSeconds(const TourDef& tour);
+
+// The tour's duration as the controller plays it: the ms of the first tour end of a
+// run of `scenario` in virtual time, nothing drawn or traced; -1 when the tour does not
+// end within the run (or the run is interrupted or cannot be made).
+double PlayedTourMs(const Scenario& scenario, const volatile std::sig_atomic_t* interrupt);
+
+// Columns of the terminal `out` writes to (TIOCGWINSZ), 80 when it does not say.
+int TerminalColumns(std::FILE* out);
+
+// The progress line: bar, per cent, tour time and `label`, in fewer than `columns`
+// columns (the last one stays free so that the line never wraps): the bar narrows to
+// 10 columns, then the label loses its start ("..." in its place: the end of a path
+// names the element), then the line is cut.
+std::string ProgressLine(float pos, double ms, const std::string& label, int columns);
 
 class DemoPrinter : public RunObserver {
  public:
@@ -31,6 +48,13 @@ class DemoPrinter : public RunObserver {
   void OnFrame(double ms) override;
   void OnEnd(double ms, const Scene& scene, const RunTotals& totals) override;
 
+  // The header gives the tour's duration (PlayedTourMs; < 0: unknown, not given).
+  void SetTourMs(double ms) { tourMs_ = ms; }
+  // The progress line only (`run --realtime`): no header, lines or summary.
+  void SetProgressOnly() { progressOnly_ = true; }
+
+  // The controller accepted the file's tour start.
+  bool Started() const { return started_; }
   // The tour started, toured every element, ended, and gave back the scene and every
   // host object it took.
   bool Succeeded() const { return succeeded_; }
@@ -47,6 +71,8 @@ class DemoPrinter : public RunObserver {
   std::FILE* out_;
   bool terminal_;
   std::string title_;
+  double tourMs_ = -1;
+  bool progressOnly_ = false;
   std::vector<std::string> labels_;  // per element: the tour's label, or its path's names
   std::vector<RepState> before_;     // the scene just before the tour start
   std::set<int> toured_;             // elements seen in focus
