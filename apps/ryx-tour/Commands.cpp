@@ -3,14 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 
+#include "Interrupt.h"
 #include "ModelCommands.h"
+#include "TraceOutput.h"
 #include "output/DemoPrinter.h"
 #include "run/TourRunner.h"
 #include "scenario/DemoScenario.h"
@@ -19,32 +19,6 @@
 
 namespace ryxtour {
 namespace {
-
-class StreamSink : public TraceSink {
- public:
-  StreamSink(std::FILE* out, bool flushEachLine) : out_(out), flush_(flushEachLine) {}
-  void Write(const std::string& line) override {
-    std::fwrite(line.data(), 1, line.size(), out_);
-    std::fputc('\n', out_);
-    if (flush_) std::fflush(out_);
-  }
-
- private:
-  std::FILE* out_;
-  bool flush_;
-};
-
-class MemorySink : public TraceSink {
- public:
-  void Write(const std::string& line) override {
-    text_ += line;
-    text_ += '\n';
-  }
-  const std::string& Text() const { return text_; }
-
- private:
-  std::string text_;
-};
 
 class NullSink : public TraceSink {
  public:
@@ -69,9 +43,22 @@ bool ReadStandardInput(std::string& text) {
   return !std::cin.bad();
 }
 
-int Failed(const std::string& what) {
+int Say(const std::string& what, int status) {
   std::fprintf(stderr, "ryx-tour: %s\n", what.c_str());
-  return kExitFailure;
+  return status;
+}
+
+int Failed(const std::string& what) {
+  return Say(what, kExitFailure);
+}
+
+// The longest run, in tour seconds, as a scenario's `until` allows.
+constexpr double kLongestUntilSeconds = 3600;
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
 }
 
 }  // namespace
@@ -80,32 +67,66 @@ std::string VersionText() {
   return std::string("ryx-tour ") + RYX_TOUR_VERSION;
 }
 
-int RunCommand(const std::string& scenarioPath, const std::string& tracePath, bool frames,
-               bool realtime, const PictureRequest& pictures) {
+bool CheckTiming(const PlayTiming& timing, std::string* error) {
+  if (!(timing.speed > 0) || !std::isfinite(timing.speed)) {
+    *error = "--speed " + Number(timing.speed) + ": the factor must be a positive finite number";
+    return false;
+  }
+  if (timing.speed != 1 && !timing.realtime) {
+    *error = "--speed " + Number(timing.speed) + " plays on the wall clock: it needs --realtime";
+    return false;
+  }
+  if (timing.hasUntil &&
+      !(timing.untilSeconds >= 0 && timing.untilSeconds <= kLongestUntilSeconds)) {
+    *error = "--until " + Number(timing.untilSeconds) + ": the end of the run must lie " +
+             "from 0 to 3600 seconds";
+    return false;
+  }
+  return true;
+}
+
+RunOptions TimedRunOptions(const PlayTiming& timing) {
+  RunOptions options;
+  options.realtime = timing.realtime;
+  options.speed = timing.speed;
+  if (timing.hasUntil) options.untilMs = std::round(timing.untilSeconds * 1000);
+  options.interrupt = InterruptScope::Flag();
+  return options;
+}
+
+int RunCommand(const std::string& scenarioPath, const RunRequest& request) {
+  std::string error;
+  if (!CheckTiming(request.timing, &error)) return Say(error, kExitBadInput);
   Scenario scenario;
   if (!LoadScenario(scenarioPath, scenario)) return kExitBadInput;
   RunPictures drawn;
-  if (!drawn.Open(pictures, scenario)) return kExitBadInput;
-  RunObserver* observer = drawn.Observer(nullptr);
-  RunOptions options;
-  options.frames = frames;
-  options.realtime = realtime;
-  std::string error;
-  if (tracePath.empty() || tracePath == "-") {
-    StreamSink sink(stdout, realtime);
-    const int status = RunScenario(scenario, options, sink, observer, &error);
-    std::fflush(stdout);
-    if (status != kExitOk) return Failed(error);
-    return drawn.Finish() ? kExitOk : kExitFailure;
+  if (!drawn.Open(request.pictures, scenario)) return kExitBadInput;
+  TraceOutput trace;
+  if (!trace.Open(request.trace.empty() ? "-" : request.trace, &error))
+    return Say(error, kExitBadInput);
+  // The progress line only; it also sees whether the controller took the tour.
+  DemoPrinter progress(
+      scenario, stderr,
+      request.timing.realtime && !request.pictures.Any() && isatty(STDERR_FILENO) != 0,
+      "ryx-tour run");
+  progress.SetProgressOnly();
+  RunOptions options = TimedRunOptions(request.timing);
+  options.frames = request.frames;
+  int status;
+  {
+    InterruptScope interrupt;
+    status = RunScenario(scenario, options, trace, drawn.Observer(&progress), &error);
   }
-  MemorySink sink;
-  if (RunScenario(scenario, options, sink, observer, &error) != kExitOk) return Failed(error);
-  if (!drawn.Finish()) return kExitFailure;
-  std::ofstream out(tracePath, std::ios::binary | std::ios::trunc);
-  out << sink.Text();
-  out.close();
-  if (!out) return Failed("cannot write the trace to " + tracePath + ": " + std::strerror(errno));
-  return kExitOk;
+  std::string traceError;
+  const bool traced = trace.Close(&traceError);
+  if (status != kExitOk && status != kRunInterrupted) return Failed(error);
+  const bool pictured = drawn.Finish();
+  if (!traced) return Failed(traceError);
+  if (status == kRunInterrupted) return Say("interrupted: the tour was ended", kExitInterrupted);
+  if (!progress.Started())
+    return Failed(scenario.file + ": the controller refused to start the tour (it needs a " +
+                  "viewer and at least one path)");
+  return pictured ? kExitOk : kExitFailure;
 }
 
 bool LoadScenario(const std::string& path, Scenario& scenario) {
@@ -144,22 +165,27 @@ int CheckCommand(const std::vector<std::string>& scenarioPaths) {
   return worst;
 }
 
-int DemoCommand(bool realtime, const PictureRequest& pictures) {
+int DemoCommand(const PlayTiming& timing, const PictureRequest& pictures) {
+  std::string error;
+  if (!CheckTiming(timing, &error)) return Say(error, kExitBadInput);
   Scenario scenario;
   const std::string text = DemoScenarioText();
   if (!Load("demo.json (bundled)", &text, scenario)) return kExitBadInput;
   RunPictures drawn;
   if (!drawn.Open(pictures, scenario)) return kExitBadInput;
-  RunOptions options;
-  options.realtime = realtime;
   DemoPrinter printer(scenario, stdout, isatty(STDOUT_FILENO) != 0);
   NullSink sink;
-  std::string error;
-  if (RunScenario(scenario, options, sink, drawn.Observer(&printer), &error) != kExitOk)
-    return Failed(error);
+  int status;
+  {
+    InterruptScope interrupt;
+    printer.SetTourMs(PlayedTourMs(scenario, InterruptScope::Flag()));
+    status = RunScenario(scenario, TimedRunOptions(timing), sink, drawn.Observer(&printer), &error);
+  }
+  if (status != kExitOk && status != kRunInterrupted) return Failed(error);
   if (!drawn.Finish()) return kExitFailure;
   for (const std::string& file : drawn.Written())
     std::printf("Picture: %s\n", file.c_str());
+  if (status == kRunInterrupted) return Say("interrupted: the tour was ended", kExitInterrupted);
   return printer.Succeeded() ? kExitOk : kExitFailure;
 }
 

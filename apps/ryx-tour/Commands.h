@@ -1,12 +1,16 @@
 // The ryx-tour commands, as main() calls them once the arguments are parsed. Each
-// returns the exit status: 0 success, 2 bad input (one line on stderr naming the file,
-// the place and what is wrong), 1 any other failure.
+// returns the exit status: 0 success, 1 failure (a tour start the controller refuses
+// among them), 2 bad input (one line on stderr naming the file, the place and what is
+// wrong), 130 interrupted (Ctrl-C: the tour is ended through the controller, so the
+// scene is given back, and the summary is written).
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "output/PictureOutput.h"
+#include "run/TourRunner.h"
 #include "scenario/Scenario.h"
 
 namespace ryxtour {
@@ -14,6 +18,7 @@ namespace ryxtour {
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitBadInput = 2;
+constexpr int kExitInterrupted = 130;
 
 // The scenario file name that stands for standard input, and the name messages give it.
 constexpr const char* kStandardInput = "-";
@@ -24,13 +29,40 @@ constexpr const char* kStandardInputName = "<stdin>";
 // that says why and returns false.
 bool LoadScenario(const std::string& path, Scenario& scenario);
 
-// `ryx-tour run`: the trace goes to `tracePath`, or to stdout when it is empty or
-// "-". The file is written only once the run is complete, and not at all on failure.
-// `pictures`: the frames drawn to files as well; a request that cannot be carried out
-// (a size out of range, an output that cannot be written, no EGL display) is bad input,
-// refused before the tour starts.
-int RunCommand(const std::string& scenarioPath, const std::string& tracePath, bool frames,
-               bool realtime, const PictureRequest& pictures = {});
+// How `run`, `play` and `demo` play the tour in time.
+struct PlayTiming {
+  bool realtime = false;    // on the wall clock instead of virtual time
+  bool hasUntil = false;    // untilSeconds replaces the scenario's `until`
+  double untilSeconds = 0;  // the end of the run in tour seconds (0 to 3600)
+  double speed = 1;         // realtime: tour time runs this many times the wall clock (> 0)
+};
+
+// Bad input (false, with `error` set to the one line to print) for a speed that is not
+// a positive finite number, given without --realtime, or an end of run outside 0 to
+// 3600 s.
+bool CheckTiming(const PlayTiming& timing, std::string* error);
+// The runner's options for `timing`, Ctrl-C ending the run.
+RunOptions TimedRunOptions(const PlayTiming& timing);
+
+struct RunRequest {
+  RunRequest() = default;
+  explicit RunRequest(std::string tracePath) : trace(std::move(tracePath)) {}
+
+  std::string trace;  // the trace file; empty or "-": standard output
+  bool frames = false;
+  PlayTiming timing;
+  PictureRequest pictures;
+};
+
+// `ryx-tour run`: the trace goes to `request.trace`, or to stdout when it is empty or
+// "-", line by line as the tour plays. The file is opened before the tour plays: one
+// that cannot be written is bad input. A run that fails leaves the lines written so
+// far (without the summary) and exits 1; bad input writes nothing. `pictures`: the
+// frames drawn to files as well; a request that cannot be carried out (a size out of
+// range, an output that cannot be written, no EGL display) is bad input, refused
+// before the tour starts. With `--realtime`, a progress line runs on stderr when it is
+// a terminal (and no pictures are drawn, which show their own).
+int RunCommand(const std::string& scenarioPath, const RunRequest& request);
 // `ryx-tour check`: reads and validates only; prints the warnings on stderr and a
 // one-line account on stdout. Several files: each is checked, one account line each;
 // the status is the worst of theirs.
@@ -38,7 +70,7 @@ int CheckCommand(const std::string& scenarioPath);
 int CheckCommand(const std::vector<std::string>& scenarioPaths);
 // `ryx-tour demo`: plays the bundled example and prints its human summary (and the
 // pictures' paths).
-int DemoCommand(bool realtime, const PictureRequest& pictures = {});
+int DemoCommand(const PlayTiming& timing, const PictureRequest& pictures = {});
 
 // "ryx-tour 0.1.0".
 std::string VersionText();

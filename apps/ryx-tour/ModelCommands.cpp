@@ -3,43 +3,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 
 #include "Commands.h"
+#include "Interrupt.h"
+#include "TraceOutput.h"
 #include "output/DemoPrinter.h"
 #include "run/TourRunner.h"
 
 namespace ryxtour {
 namespace {
-
-class LineSink : public TraceSink {
- public:
-  LineSink(std::FILE* out, bool flushEachLine) : out_(out), flush_(flushEachLine) {}
-  void Write(const std::string& line) override {
-    if (out_ == nullptr) {
-      text_ += line;
-      text_ += '\n';
-      return;
-    }
-    std::fwrite(line.data(), 1, line.size(), out_);
-    std::fputc('\n', out_);
-    if (flush_) std::fflush(out_);
-  }
-  const std::string& Text() const { return text_; }
-
- private:
-  std::FILE* out_;  // null: kept in text_
-  bool flush_;
-  std::string text_;
-};
-
-class NoSink : public TraceSink {
- public:
-  void Write(const std::string&) override {}
-};
 
 // Imports the model and chooses its elements, or says why not (false).
 bool Load(const ModelRequest& request, ImportedModel& model, std::vector<int>& elements) {
@@ -135,24 +108,33 @@ bool LoadModelScenario(const PlayRequest& request, Scenario* scenario) {
 }
 
 int PlayCommand(const PlayRequest& request) {
+  std::string error;
+  if (!CheckTiming(request.timing, &error)) {
+    std::fprintf(stderr, "ryx-tour: %s\n", error.c_str());
+    return kExitBadInput;
+  }
   Scenario scenario;
   if (!LoadModelScenario(request, &scenario)) return kExitBadInput;
   RunPictures drawn;
   if (!drawn.Open(request.pictures, scenario)) return kExitBadInput;
-  RunOptions options;
-  options.realtime = request.realtime;
+  TraceOutput trace;
+  if (!trace.Open(request.trace, &error)) {
+    std::fprintf(stderr, "ryx-tour: %s\n", error.c_str());
+    return kExitBadInput;
+  }
+  RunOptions options = TimedRunOptions(request.timing);
   options.frames = request.frames;
-  const bool traceOnStdout = request.trace == "-";
-  std::FILE* summary = traceOnStdout ? stderr : stdout;
+  std::FILE* summary = request.trace == "-" ? stderr : stdout;
   DemoPrinter printer(scenario, summary, isatty(fileno(summary)) != 0, "ryx-tour play");
-  NoSink none;
-  LineSink toStdout(stdout, request.realtime);
-  LineSink kept(nullptr, false);
-  TraceSink& sink = request.trace.empty() ? static_cast<TraceSink&>(none)
-                    : traceOnStdout       ? static_cast<TraceSink&>(toStdout)
-                                          : static_cast<TraceSink&>(kept);
-  std::string error;
-  if (RunScenario(scenario, options, sink, drawn.Observer(&printer), &error) != kExitOk) {
+  int status;
+  {
+    InterruptScope interrupt;
+    printer.SetTourMs(PlayedTourMs(scenario, InterruptScope::Flag()));
+    status = RunScenario(scenario, options, trace, drawn.Observer(&printer), &error);
+  }
+  std::string traceError;
+  const bool traced = trace.Close(&traceError);
+  if (status != kExitOk && status != kRunInterrupted) {
     std::fprintf(stderr, "ryx-tour: %s\n", error.c_str());
     return kExitFailure;
   }
@@ -160,15 +142,13 @@ int PlayCommand(const PlayRequest& request) {
   for (const std::string& file : drawn.Written())
     std::fprintf(summary, "Picture: %s\n", file.c_str());
   std::fflush(stdout);
-  if (!request.trace.empty() && !traceOnStdout) {
-    std::ofstream out(request.trace, std::ios::binary | std::ios::trunc);
-    out << kept.Text();
-    out.close();
-    if (!out) {
-      std::fprintf(stderr, "ryx-tour: cannot write the trace to %s: %s\n", request.trace.c_str(),
-                   std::strerror(errno));
-      return kExitFailure;
-    }
+  if (!traced) {
+    std::fprintf(stderr, "ryx-tour: %s\n", traceError.c_str());
+    return kExitFailure;
+  }
+  if (status == kRunInterrupted) {
+    std::fprintf(stderr, "ryx-tour: interrupted: the tour was ended\n");
+    return kExitInterrupted;
   }
   return printer.Succeeded() ? kExitOk : kExitFailure;
 }

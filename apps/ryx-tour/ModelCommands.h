@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Commands.h"
 #include "ModelImport.h"
 #include "ModelSelection.h"
 #include "output/PictureOutput.h"
@@ -35,7 +36,7 @@ int ListCommand(const ModelRequest& request);
 struct PlayRequest {
   ModelRequest model;
   PlayOptions play;
-  bool realtime = false;
+  PlayTiming timing;
   bool frames = false;
   std::string trace;        // empty: no trace; "-": the trace on stdout, the summary on stderr
   PictureRequest pictures;  // the tour drawn to files as well (PictureOutput.h)
@@ -47,7 +48,9 @@ bool LoadModelScenario(const PlayRequest& request, Scenario* scenario);
 
 // Tours the model's elements and prints the human summary of `ryx-tour demo`. Exit 0
 // when the tour toured every element, ended, and gave back the scene and every host
-// object it took, 1 otherwise.
+// object it took, 1 otherwise, 130 when Ctrl-C ended it. The trace file (`trace`) is
+// opened before the tour plays (one that cannot be written is bad input) and written
+// line by line as it plays.
 int PlayCommand(const PlayRequest& request);
 
 }  // namespace ryxtour

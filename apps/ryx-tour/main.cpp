@@ -14,29 +14,77 @@
 #include "ViewCommand.h"
 #include "output/PictureOptionsCli.h"
 
+namespace {
+
+// --realtime, --until and --speed of the commands that play a tour on their own.
+void AddTimingOptions(CLI::App* command, ryxtour::PlayTiming& timing, const char* realtime) {
+  command->add_flag("--realtime", timing.realtime, realtime);
+  command
+      ->add_option("--until", timing.untilSeconds,
+                   "end the run at SECONDS of tour time (0 to 3600), in place of the "
+                   "scenario's \"until\"")
+      ->option_text("SECONDS")
+      ->each([&timing](const std::string&) { timing.hasUntil = true; });
+  command
+      ->add_option("--speed", timing.speed,
+                   "with --realtime: play FACTOR times as fast as the wall clock (> 0)")
+      ->option_text("FACTOR");
+}
+
+// The first argument that is no option names the command: CLI11 would only say that
+// one is required.
+bool NamesUnknownCommand(const CLI::App& app, int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--") return false;
+    if (!arg.empty() && arg[0] == '-') continue;
+    if (!app.get_subcommands([&arg](const CLI::App* c) { return c->check_name(arg); }).empty())
+      return false;
+    std::string names;
+    for (const CLI::App* c : app.get_subcommands([](const CLI::App*) { return true; }))
+      names += (names.empty() ? "" : ", ") + c->get_name();
+    std::fprintf(stderr,
+                 "ryx-tour: unknown command \"%s\" (the commands: %s; see ryx-tour --help)\n",
+                 arg.c_str(), names.c_str());
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CLI::App app{
       "ryx-tour: plays guided camera tours of the objects of a scenario file, or of the "
       "parts of a model file, on the host layer, and traces what happens"};
   app.set_version_flag("--version", ryxtour::VersionText());
   app.require_subcommand(1);
+  app.footer(
+      "Exit status: 0 success; 1 failure (a tour start the controller refuses among them); "
+      "2 bad input (one line on standard error naming the file, the place and what is "
+      "wrong); 130 interrupted (Ctrl-C ends the tour through the controller, giving the "
+      "scene back, and writes the summary).\n"
+      "Reference: docs/scenario.md (scenario files), docs/trace.md (the trace).");
 
-  bool demoRealtime = false;
-  ryxtour::PictureRequest demoPictures, runPictures;
+  ryxtour::PlayTiming demoTiming;
+  ryxtour::PictureRequest demoPictures;
   CLI::App* demo = app.add_subcommand("demo", "play the bundled example scenario");
-  demo->add_flag("--realtime", demoRealtime, "play at wall-clock speed, showing progress live");
+  AddTimingOptions(demo, demoTiming, "play on the wall clock, showing progress live");
   ryxtour::AddPictureOptions(demo, demoPictures);
 
-  std::string scenario, trace;
-  bool frames = false, realtime = false;
+  std::string scenario;
+  ryxtour::RunRequest runRequest;
   CLI::App* run = app.add_subcommand("run", "play a scenario and write its trace (JSON lines)");
   run->add_option("SCENARIO", scenario, "the scenario file (JSON; \"-\": standard input)")
       ->required();
-  run->add_option("--trace", trace, "write the trace to FILE (\"-\": standard output)")
+  run->add_option("--trace", runRequest.trace,
+                  "write the trace to FILE as the tour plays (\"-\": standard output)")
       ->option_text("FILE");
-  run->add_flag("--frames", frames, "add one frame line per frame drawn");
-  run->add_flag("--realtime", realtime, "play at wall-clock speed instead of virtual time");
-  ryxtour::AddPictureOptions(run, runPictures);
+  run->add_flag("--frames", runRequest.frames, "add one frame line per frame drawn");
+  AddTimingOptions(run, runRequest.timing,
+                   "play on the wall clock instead of virtual time (progress on standard "
+                   "error when it is a terminal)");
+  ryxtour::AddPictureOptions(run, runRequest.pictures);
 
   std::string viewed, viewSize;
   ryxtour::ViewOptions viewOptions;
@@ -101,7 +149,7 @@ int main(int argc, char** argv) {
   play->add_flag("--highlight", played.play.highlight,
                  "show the element in focus, the rest of the model ghosted");
   play->add_flag("--loop", played.play.loop, "loop the tour; it ends after its second round");
-  play->add_flag("--realtime", played.realtime, "play at wall-clock speed, showing progress live");
+  AddTimingOptions(play, played.timing, "play on the wall clock, showing progress live");
   play->add_flag("--frames", played.frames, "add one frame line per frame drawn to the trace");
   ryxtour::AddPictureOptions(play, played.pictures);
   play->add_option("--trace", played.trace,
@@ -109,13 +157,14 @@ int main(int argc, char** argv) {
                    "going to standard error)")
       ->option_text("FILE");
 
+  if (NamesUnknownCommand(app, argc, argv)) return ryxtour::kExitBadInput;
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? ryxtour::kExitOk : ryxtour::kExitBadInput;
   }
-  if (*demo) return ryxtour::DemoCommand(demoRealtime, demoPictures);
+  if (*demo) return ryxtour::DemoCommand(demoTiming, demoPictures);
   if (*newScenario) return ryxtour::NewCommand(starter);
   if (*list) {
     listed.import.zUp = listedUp == "z";
@@ -125,7 +174,7 @@ int main(int argc, char** argv) {
     played.model.import.zUp = playedUp == "z";
     return ryxtour::PlayCommand(played);
   }
-  if (*run) return ryxtour::RunCommand(scenario, trace, frames, realtime, runPictures);
+  if (*run) return ryxtour::RunCommand(scenario, runRequest);
   if (*view) {
     if (!viewSize.empty() &&
         std::sscanf(viewSize.c_str(), "%dx%d", &viewOptions.width, &viewOptions.height) != 2) {

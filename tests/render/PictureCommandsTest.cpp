@@ -44,6 +44,15 @@ std::string Fresh(const std::string& name) {
   return path;
 }
 
+// `run --trace trace [--frames]` with the pictures of `request`.
+ryxtour::RunRequest Traced(const std::string& trace, bool frames, const PictureRequest& request) {
+  ryxtour::RunRequest run;
+  run.trace = trace;
+  run.frames = frames;
+  run.pictures = request;
+  return run;
+}
+
 bool Exists(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0;
@@ -59,7 +68,7 @@ TEST(PictureCommands, FramesGifAndSheetOfAShortTour) {
   request.options.fps = 10;
   request.size = "64x48";
   const std::string trace = Fresh("pictures-trace.jsonl");
-  ASSERT_EQ(RunCommand(Scenario(), trace, true, false, request), ryxtour::kExitOk);
+  ASSERT_EQ(RunCommand(Scenario(), Traced(trace, true, request)), ryxtour::kExitOk);
 
   // Output frame j shows the first tour frame at or after j/10 s: as many as there
   // are tenths of a second up to the last frame the tour drew.
@@ -147,7 +156,7 @@ TEST_P(SheetOfTour, EveryElementFramedInItsCell) {
   PictureRequest request;
   request.options.sheetPath = Fresh("pictures-two-sheet.png");
   request.size = "64x48";
-  ASSERT_EQ(RunCommand(TwoParts(GetParam()), Fresh("pictures-two.jsonl"), false, false, request),
+  ASSERT_EQ(RunCommand(TwoParts(GetParam()), Traced(Fresh("pictures-two.jsonl"), false, request)),
             ryxtour::kExitOk);
   ryxtour::render::Image sheet;
   std::string error;
@@ -240,7 +249,7 @@ TEST_P(RefusedRequest, ExitsTwoBeforeTheTourStarts) {
     std::remove(request.options.gifPath.c_str());
   const std::string trace = Fresh("refused-trace.jsonl");
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(RunCommand(Scenario(), trace, false, false, request), ryxtour::kExitBadInput);
+  EXPECT_EQ(RunCommand(Scenario(), Traced(trace, false, request)), ryxtour::kExitBadInput);
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find(c.says), std::string::npos) << said;
   EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
@@ -265,7 +274,7 @@ TEST(RefusedRequestDeathTest, NoEglDisplay) {
         PictureRequest request;
         request.options.gifPath = gif;
         ::testing::internal::CaptureStdout();
-        const int status = RunCommand(scenario, "-", false, false, request);
+        const int status = RunCommand(scenario, Traced("-", false, request));
         const std::string trace = ::testing::internal::GetCapturedStdout();
         std::fprintf(stderr, "%s\n", trace.empty() ? "no trace" : "a trace");
         std::exit(status);

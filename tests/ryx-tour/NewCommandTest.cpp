@@ -80,7 +80,7 @@ TEST_P(Starter, IsCommentedChecksCleanAndRunsToTheEnd) {
   EXPECT_EQ(GetCapturedStdout(), file + ": ok: 4 reps (1 at the top level), " + c.account + "\n");
 
   const std::string trace = Path(std::string(c.tour) + ".trace");
-  EXPECT_EQ(RunCommand(file, trace, false, false), kExitOk);
+  EXPECT_EQ(RunCommand(file, RunRequest{trace}), kExitOk);
   const std::string lines = ReadFile(trace);
   EXPECT_THAT(lines, HasSubstr(c.mode));
   EXPECT_THAT(lines, HasSubstr("\"name\":\"ReplayDone\""));
@@ -142,7 +142,7 @@ TEST(RunCommandTest, DashReadsTheScenarioFromStandardInput) {
       R"({"scene": [{"name": "p", "kind": "rep", "model": []}], "tour": {"paths": [["p"]]},
           "until": 1})");
   const std::string trace = Path("stdin.trace");
-  EXPECT_EQ(RunCommand("-", trace, false, false), kExitOk);
+  EXPECT_EQ(RunCommand("-", RunRequest{trace}), kExitOk);
   EXPECT_THAT(ReadFile(trace), HasSubstr("{\"ms\":1000,\"type\":\"summary\""));
 }
 

@@ -1,0 +1,32 @@
+// Where a command writes its trace: a file opened before the tour plays, or standard
+// output. Each line is written and flushed as the run makes it, so that the trace can
+// be followed while the tour plays, and a run that fails leaves the lines it made.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "run/TourRunner.h"
+
+namespace ryxtour {
+
+class TraceOutput : public TraceSink {
+ public:
+  TraceOutput() = default;
+  ~TraceOutput() override;  // closes the file
+  TraceOutput(const TraceOutput&) = delete;
+  TraceOutput& operator=(const TraceOutput&) = delete;
+
+  // "-": standard output; empty: nowhere; else the file, created or emptied now. False,
+  // with `error` set ("cannot write the trace to PATH: why"), when it cannot be opened.
+  bool Open(const std::string& path, std::string* error);
+  void Write(const std::string& line) override;
+  // Flushes and closes; false, with `error` set, when a line could not be written.
+  bool Close(std::string* error);
+
+ private:
+  std::string path_;
+  std::FILE* out_ = nullptr;  // owned unless it is stdout
+};
+
+}  // namespace ryxtour
