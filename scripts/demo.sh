@@ -4,15 +4,23 @@
 # test models (assimp-testmodels), highlighted, in the orbit tour; the bundled drone
 # scenario when that package is not there. The tour is drawn offscreen (Mesa's
 # llvmpipe when there is no GPU) to an animated GIF and a contact sheet under out/,
-# whose paths are printed last.
-# Usage: ./scripts/demo.sh [--realtime]   (--realtime: watch it at wall-clock speed)
+# whose paths are printed last. What the set-up and the build print goes to
+# out/demo-build.log (its path is printed), so that the tour's own output is what
+# shows. RYX_PRESET names another configure preset (CI: ci-release, warnings as errors).
+# Usage: ./scripts/demo.sh [--realtime [--speed FACTOR]]   (watch it on the wall clock)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/install-deps.sh
-cmake --preset release
-cmake --build --preset release --target ryx-tour
+preset="${RYX_PRESET:-release}"
 mkdir -p out
-tool=./build/release/apps/ryx-tour/ryx-tour
+log="$PWD/out/demo-build.log"
+echo "Building ryx-tour (preset $preset); the build's output goes to $log"
+if ! { ./scripts/install-deps.sh && cmake --preset "$preset" &&
+       cmake --build --preset "$preset" --target ryx-tour; } >"$log" 2>&1; then
+  echo "The build failed; the end of $log:" >&2
+  tail -n 30 "$log" >&2
+  exit 1
+fi
+tool=./build/$preset/apps/ryx-tour/ryx-tour
 engine=/usr/share/assimp/models/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb
 tour=(demo)
 if [ -f "$engine" ]; then
