@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "scenario/RepGraph.h"
 #include "scenario/ScenarioReader.h"
 
 namespace {
@@ -55,7 +56,7 @@ TEST(ScenarioRead, ContractExampleReadsWhole) {
   EXPECT_EQ(assembly.materialMode, 2);
   EXPECT_EQ(assembly.styles, (std::vector<std::pair<int, int>>{{0, 3}}));
   EXPECT_EQ(assembly.children, (std::vector<int>{1, 2}));
-  EXPECT_EQ(s.reps[1].pointer, "/scene/0/children/0");
+  EXPECT_EQ(ryxtour::RepPointer(s, 1), "/scene/0/children/0");
   EXPECT_TRUE(s.reps[1].hasModel);
   EXPECT_TRUE(s.reps[1].interfaces.empty());
   EXPECT_EQ(s.reps[1].radius, 0.5f);

@@ -1,9 +1,5 @@
 #include "scenario/JsonDocument.h"
 
-#include <cmath>
-#include <utility>
-#include <vector>
-
 #include "scenario/ScenarioError.h"
 
 namespace ryxtour {
@@ -11,145 +7,125 @@ namespace {
 
 using nlohmann::json;
 
-// Builds the document from the parser's events, keeping track of where it is so that
-// a refusal can name the place.
-class DocumentBuilder : public nlohmann::json_sax<json> {
- public:
-  json TakeDocument() { return std::move(root_); }
-  const ScenarioError& Error() const { return error_; }
+// Walks of a text that passed CheckJsonText: each value is known to be whole and well
+// formed, so finding where one ends takes only its brackets and strings.
 
-  bool null() override { return Place(json(nullptr)); }
-  bool boolean(bool v) override { return Place(json(v)); }
-  bool number_integer(number_integer_t v) override { return Place(json(v)); }
-  bool number_unsigned(number_unsigned_t v) override { return Place(json(v)); }
-  bool number_float(number_float_t v, const string_t& text) override {
-    if (!std::isfinite(v))
-      return Fail(CurrentPointer(), "the number " + Shorten(text) + " is too large for a double");
-    return Place(json(v));
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::size_t SkipSpace(const std::string& text, std::size_t i) {
+  while (i < text.size() && IsSpace(text[i]))
+    ++i;
+  return i;
+}
+
+// The end of the string that opens at `i` (past its closing quote).
+std::size_t StringEnd(const std::string& text, std::size_t i) {
+  for (++i; text[i] != '"'; ++i)
+    if (text[i] == '\\') ++i;
+  return i + 1;
+}
+
+// The end of the value that starts at `i`.
+std::size_t ValueEnd(const std::string& text, std::size_t i) {
+  const char first = text[i];
+  if (first == '"') return StringEnd(text, i);
+  if (first != '[' && first != '{') {  // a number, true, false or null
+    while (i < text.size() && !IsSpace(text[i]) && text[i] != ',' && text[i] != ']' &&
+           text[i] != '}')
+      ++i;
+    return i;
   }
-  bool string(string_t& v) override { return Place(json(std::move(v))); }
-  bool binary(binary_t&) override { return Fail(CurrentPointer(), "binary values are not JSON"); }
-
-  bool start_object(std::size_t) override { return Open(json::object(), false); }
-  bool start_array(std::size_t) override { return Open(json::array(), true); }
-  bool end_object() override { return Close(); }
-  bool end_array() override { return Close(); }
-
-  bool key(string_t& k) override {
-    Frame& f = frames_.back();
-    if (f.container->contains(k))
-      return Fail(PointerMember(PointerOf(frames_.size() - 1), k),
-                  "the key " + Quoted(k) + " appears twice in this object");
-    f.key = std::move(k);
-    f.haveKey = true;
-    return true;
-  }
-
-  bool parse_error(std::size_t, const std::string& lastRead,
-                   const nlohmann::detail::exception& ex) override {
-    // "[json.exception.parse_error.101] parse error at line 1, column 3: ..."
-    std::string what = ex.what();
-    const std::size_t start = what.find("] ");
-    if (start != std::string::npos) what.erase(0, start + 2);
-    // The parser stops at the first slash of a // or /* */ comment.
-    if (!lastRead.empty() && lastRead.back() == '/') {
-      const std::size_t at = what.find("at line"), end = what.find(':');
-      const std::string place =
-          at < end && end != std::string::npos ? what.substr(at, end - at) : "";
-      return Fail(CurrentPointer(), "comments are not allowed in JSON" +
-                                        (place.empty() ? "" : " (" + place + ")") +
-                                        "; write a comment as a \"//\" key of an object: "
-                                        "\"//\": \"what it says\"");
+  std::size_t depth = 0;
+  for (;; ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      i = StringEnd(text, i) - 1;
+    } else if (c == '[' || c == '{') {
+      ++depth;
+    } else if ((c == ']' || c == '}') && --depth == 0) {
+      return i + 1;
     }
-    return Fail(CurrentPointer(), "malformed JSON: " + Shorten(what));
   }
+}
 
- private:
-  struct Frame {
-    json* container;
-    bool isArray;
-    std::size_t count = 0;  // elements placed so far
-    std::string key;        // objects: key of the member being read,
-    bool haveKey = false;   // while its value is not yet placed
-  };
+// Calls `each(begin, end)` for the members (`begin` at the key) or the elements of the
+// object or array that opens at `i`.
+template <typename Each>
+void ForEachPart(const std::string& text, std::size_t open, Each each) {
+  const bool members = text[open] == '{';
+  std::size_t i = SkipSpace(text, open + 1);
+  if (text[i] == ']' || text[i] == '}') return;
+  for (;;) {
+    std::size_t end = ValueEnd(text, i);
+    if (members) end = ValueEnd(text, SkipSpace(text, SkipSpace(text, end) + 1));  // past ':'
+    each(i, end);
+    i = SkipSpace(text, end);
+    if (text[i] != ',') return;
+    i = SkipSpace(text, i + 1);
+  }
+}
 
-  static std::string Shorten(const std::string& s) {
-    constexpr std::size_t kMax = 120;
-    return s.size() <= kMax ? s : s.substr(0, kMax) + "...";
-  }
+json Parse(const std::string& text, std::size_t begin, std::size_t end) {
+  return json::parse(text.data() + begin, text.data() + end);
+}
 
-  // Pointer of the container of frame `depth` (0 the outermost).
-  std::string PointerOf(std::size_t depth) const {
-    std::string p;
-    for (std::size_t i = 0; i < depth; ++i) {
-      const Frame& f = frames_[i];
-      if (!f.isArray && !f.haveKey) break;  // between members: the object itself
-      p = f.isArray ? PointerIndex(p, f.count) : PointerMember(p, f.key);
-    }
-    return p;
-  }
-  // Pointer of the value being read now.
-  std::string CurrentPointer() const { return PointerOf(frames_.size()); }
-
-  bool Fail(std::string pointer, const std::string& message) {
-    error_ = ScenarioError(std::move(pointer), message);
-    return false;
-  }
-
-  // Stores `v` where the parser is, and returns where it went.
-  json* Store(json&& v) {
-    if (frames_.empty()) {
-      root_ = std::move(v);
-      return &root_;
-    }
-    Frame& f = frames_.back();
-    if (f.isArray) {
-      f.container->push_back(std::move(v));
-      return &f.container->back();
-    }
-    json& member = (*f.container)[f.key];
-    member = std::move(v);
-    return &member;
-  }
-  bool Place(json&& v) {
-    Store(std::move(v));
-    Placed();
-    return true;
-  }
-  void Placed() {
-    if (frames_.empty()) return;
-    ++frames_.back().count;
-    frames_.back().haveKey = false;
-  }
-
-  // Only the innermost open container ever grows, so the addresses of the open ones
-  // stay valid while they are open.
-  bool Open(json&& empty, bool isArray) {
-    if (frames_.size() >= static_cast<std::size_t>(kMaxJsonDepth))
-      return Fail(CurrentPointer(),
-                  "JSON nested deeper than " + std::to_string(kMaxJsonDepth) +
-                      " levels; write deep structures through \"reps\" and names");
-    json* placed = Store(std::move(empty));
-    frames_.push_back(Frame{placed, isArray, 0, std::string(), false});
-    return true;
-  }
-  bool Close() {
-    frames_.pop_back();
-    Placed();
-    return true;
-  }
-
-  json root_;
-  std::vector<Frame> frames_;
-  ScenarioError error_{"", ""};
-};
+bool HasPrefix(const std::string& s, const std::string& prefix) {
+  return s.compare(0, prefix.size(), prefix) == 0;
+}
 
 }  // namespace
 
 json ParseJsonDocument(const std::string& text) {
-  DocumentBuilder builder;
-  if (!json::sax_parse(text.begin(), text.end(), &builder)) throw builder.Error();
-  return builder.TakeDocument();
+  CheckJsonText(text);
+  return json::parse(text);
+}
+
+JsonDocument::JsonDocument(const std::string& text, const std::vector<std::string>& large)
+    : text_(text) {
+  CheckJsonText(text);
+  std::size_t begin = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // a byte order mark
+  begin = SkipSpace(text, begin);
+  root_ = Tree(Span{begin, ValueEnd(text, begin)}, "", large);
+}
+
+// The tree of the value at `value`, found at `pointer`; only objects that lead to a
+// large array are walked here, member by member, the rest is parsed whole.
+json JsonDocument::Tree(Span value, const std::string& pointer,
+                        const std::vector<std::string>& large) {
+  const char first = text_[value.begin];
+  bool leads = false;
+  for (const std::string& p : large) {
+    if (p == pointer && first == '[') {
+      large_.emplace(pointer, value);
+      return json::array();
+    }
+    leads = leads || HasPrefix(p, pointer + "/");
+  }
+  if (!leads || first != '{') return Parse(text_, value.begin, value.end);
+  json object = json::object();
+  ForEachPart(text_, value.begin, [&](std::size_t begin, std::size_t end) {
+    const std::size_t keyEnd = ValueEnd(text_, begin);
+    const std::string key = Parse(text_, begin, keyEnd).get<std::string>();
+    const std::size_t valueBegin = SkipSpace(text_, SkipSpace(text_, keyEnd) + 1);
+    object[key] = Tree(Span{valueBegin, end}, PointerMember(pointer, key), large);
+  });
+  return object;
+}
+
+void JsonDocument::ForEach(const json& array, const std::string& pointer,
+                           const std::function<void(std::size_t, const json&)>& each) const {
+  const auto found = large_.find(pointer);
+  if (found == large_.end()) {
+    for (std::size_t i = 0; i < array.size(); ++i)
+      each(i, array[i]);
+    return;
+  }
+  std::size_t index = 0;
+  ForEachPart(text_, found->second.begin, [&](std::size_t begin, std::size_t end) {
+    each(index++, Parse(text_, begin, end));
+  });
 }
 
 }  // namespace ryxtour

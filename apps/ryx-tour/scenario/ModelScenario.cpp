@@ -6,6 +6,7 @@
 
 #include "output/DemoPrinter.h"
 #include "NodeNames.h"
+#include "scenario/RepGraph.h"
 #include "scenario/ScenarioError.h"
 
 namespace ryxtour {
@@ -35,7 +36,6 @@ std::vector<int> AddModelReps(const ImportedModel& model, Scenario& scenario) {
     const ModelNode& node = model.nodes[n];
     RepDef bag;
     bag.name = node.path;
-    bag.pointer = "/model";
     bag.kind = node.HoldsGeometry() ? RepKind::PlmBag : RepKind::Bag;
     if (node.HoldsGeometry()) {
       bag.hasModel = true;
@@ -51,7 +51,6 @@ std::vector<int> AddModelReps(const ImportedModel& model, Scenario& scenario) {
       const ModelMesh& mesh = model.meshes[instance.mesh];
       RepDef rep;
       rep.name = node.path + kPathSeparator + instance.name;
-      rep.pointer = "/model";
       rep.mesh = mesh.mesh;
       if (mesh.material >= 0) {
         const ModelMaterial& material = model.materials[mesh.material];
@@ -185,7 +184,7 @@ void ReadModel(const Json& value, const std::string& pointer, Scenario& scenario
     auto [it, added] = names.emplace(scenario.reps[i].name, static_cast<int>(i));
     if (!added)
       Fail(pointer, "the model's " + Quoted(scenario.reps[i].name) +
-                        " has the name of the rep defined at " + scenario.reps[it->second].pointer);
+                        " has the name of the rep defined at " + RepPointer(scenario, it->second));
   }
   scenario.hasModel = true;
   scenario.modelPaths = ElementPaths(model, nodeReps, elements);

@@ -89,8 +89,20 @@ std::vector<double> SphereReaches(const Scenario& scenario) {
   return reach;
 }
 
+std::string RepPointer(const Scenario& scenario, int rep) {
+  std::vector<std::uint32_t> slots;  // in the bags' children, innermost first
+  for (; scenario.reps[rep].parent >= 0; rep = scenario.reps[rep].parent)
+    slots.push_back(scenario.reps[rep].slot);
+  const RepDef& top = scenario.reps[rep];
+  if (top.parent == kInModel) return "/model";
+  std::string pointer = PointerIndex(top.parent == kInScene ? "/scene" : "/reps", top.slot);
+  for (auto slot = slots.rbegin(); slot != slots.rend(); ++slot)
+    pointer = PointerIndex(PointerMember(pointer, "children"), *slot);
+  return pointer;
+}
+
 std::string ChildPointer(const Scenario& scenario, int bag, std::size_t slot) {
-  return PointerIndex(PointerMember(scenario.reps[bag].pointer, "children"), slot);
+  return PointerIndex(PointerMember(RepPointer(scenario, bag), "children"), slot);
 }
 
 void CheckNoCycle(const Scenario& scenario) {

@@ -23,6 +23,9 @@ std::vector<double> SphereReaches(const Scenario& scenario);
 // bag without a matrix.
 void PlacementGrowth(const RepDef& rep, double& scale, double& shift);
 
+// The JSON pointer of the definition of rep `rep` ("/scene/0/children/3").
+std::string RepPointer(const Scenario& scenario, int rep);
+
 // The JSON pointer of child reference `slot` of rep `bag`.
 std::string ChildPointer(const Scenario& scenario, int bag, std::size_t slot);
 

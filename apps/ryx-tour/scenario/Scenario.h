@@ -17,24 +17,33 @@ class RyxMesh;
 
 namespace ryxtour {
 
-enum class RepKind { Rep, Bag, PlmBag };
+enum class RepKind : std::uint8_t { Rep, Bag, PlmBag };
 
+// Where a rep definition is written (RepPointer gives its JSON pointer): in the
+// "children" of the bag `RepDef::parent`, or at the top of one of these lists.
+constexpr int kInScene = -1;  // "scene"
+constexpr int kInReps = -2;   // "reps"
+constexpr int kInModel = -3;  // the reps of "model" (all at "/model")
+
+// One per rep of the scene, a million for a large one: small fields packed, the JSON
+// pointer of the definition kept as where it is written rather than as text.
 struct RepDef {
   std::string name;
-  std::string pointer;  // JSON pointer of the definition, for messages
+  int parent = kInModel;    // where the definition is written: kIn... or a bag's index,
+  std::uint32_t slot = 0;   // and its index in that list
   RepKind kind = RepKind::Rep;
   bool hasModel = false;                // false: no model identificator at all
+  bool hasMaterial = false;
+  bool hasSphere = false;
+  std::uint8_t materialMode = 1;        // 2: forced on everything below
+  std::uint8_t flags = 5;               // of the sphere
   std::vector<std::string> interfaces;  // what the model object offers
   std::vector<double> matrix;           // 16 values, row-major; empty: none set
   std::vector<int> children;            // in order; a rep may be listed more than once
-  bool hasMaterial = false;
   std::array<double, 3> color{};            // 0 to 1
-  int materialMode = 1;                     // 2: forced on everything below
   std::vector<std::pair<int, int>> styles;  // (slot, value), as written
-  bool hasSphere = false;
   std::array<float, 3> center{};
   float radius = 0;
-  int flags = 5;
   // Reps of an imported model: the triangle mesh drawn (its sphere is the rep's) and
   // the transparency of the material (coefficient 3: 1 − opacity).
   std::shared_ptr<const RyxMesh> mesh;

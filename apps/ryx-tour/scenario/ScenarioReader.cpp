@@ -36,6 +36,8 @@ const char* OpName(Op op) {
   return kNames[static_cast<int>(op)];
 }
 
+const std::vector<std::string> kLargeArrays = {"/scene", "/reps", "/tour/paths", "/actions"};
+
 namespace {
 
 bool IsZero(const std::array<float, 3>& v) {
@@ -121,14 +123,15 @@ Scenario ReadScenarioText(const std::string& text, const std::string& file) {
   Scenario scenario;
   scenario.file = file;
   {
-    const Json root = ParseJsonDocument(text);
+    const JsonDocument document(text, kLargeArrays);
+    const Json& root = document.Root();
     RequireObject(root, "", {"viewer", "scene", "reps", "model", "tour", "actions", "until"});
     if (const Json* viewer = FindMember(root, "viewer"))
       scenario.viewer = ReadViewer(*viewer, "/viewer");
     NameTable names;
-    ReadScene(root, scenario, names);
+    ReadScene(root, document, scenario, names);
     if (const Json* model = FindMember(root, "model")) ReadModel(*model, "/model", scenario, names);
-    ReadTourAndActions(root, scenario, names);
+    ReadTourAndActions(root, document, scenario, names);
   }  // the document goes before the scene is built
   AddScenarioWarnings(scenario);
   return scenario;

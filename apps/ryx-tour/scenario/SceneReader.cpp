@@ -1,6 +1,7 @@
 // Reads "scene" and "reps" into rep definitions.
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "scenario/ScenarioError.h"
@@ -10,15 +11,12 @@
 namespace ryxtour {
 namespace {
 
-constexpr int kTopLevel = -1;  // the entry fills Scenario::scene
-constexpr int kNoParent = -2;  // an entry of "reps"
-
 // A value still to be read: a rep definition, or a name standing for one, to be put
 // in `slot` of the scene list or of a bag's children.
 struct Entry {
   const Json* value;
   std::string pointer;
-  int parent;
+  int parent;  // kInScene, kInReps or the index of the bag holding it
   std::size_t slot;
 };
 
@@ -58,7 +56,8 @@ void ReadMaterial(const Json& value, const std::string& pointer, RepDef& rep) {
     RequireRange(rep.color[i], PointerIndex(colorPointer, i), 0, true, 1, true);
   }
   if (const Json* mode = FindMember(value, "mode"))
-    rep.materialMode = static_cast<int>(ReadInteger(*mode, PointerMember(pointer, "mode"), 1, 2));
+    rep.materialMode =
+        static_cast<std::uint8_t>(ReadInteger(*mode, PointerMember(pointer, "mode"), 1, 2));
   rep.hasMaterial = true;
 }
 
@@ -95,7 +94,8 @@ void ReadSphere(const Json& value, const std::string& pointer, RepDef& rep) {
   RequireRange(rep.radius, radiusPointer, 0, true, INFINITY, true);
   RequireSceneMagnitude(value["radius"].get<double>(), radiusPointer);  // as written
   if (const Json* flags = FindMember(value, "flags"))
-    rep.flags = static_cast<int>(ReadInteger(*flags, PointerMember(pointer, "flags"), 0, 7));
+    rep.flags =
+        static_cast<std::uint8_t>(ReadInteger(*flags, PointerMember(pointer, "flags"), 0, 7));
   rep.hasSphere = true;
 }
 
@@ -103,7 +103,6 @@ void ReadSphere(const Json& value, const std::string& pointer, RepDef& rep) {
 void ReadRepFields(const Json& value, const std::string& pointer, RepDef& rep) {
   RequireObject(value, pointer,
                 {"name", "kind", "model", "matrix", "children", "material", "styles", "sphere"});
-  rep.pointer = pointer;
   rep.name = ReadString(RequireMember(value, pointer, "name"), PointerMember(pointer, "name"));
   if (rep.name.empty()) Fail(PointerMember(pointer, "name"), "a rep name must not be empty");
   const std::string kindPointer = PointerMember(pointer, "kind");
@@ -153,28 +152,25 @@ class SceneReader {
  public:
   SceneReader(Scenario& scenario, NameTable& names) : s_(scenario), names_(names) {}
 
-  void Read(const Json& root) {
+  void Read(const Json& root, const JsonDocument& document) {
     // A scenario that names a model may leave the hand-written scene out.
     static const Json kNoScene = Json::array();
     const Json& scene = FindMember(root, "model") != nullptr && FindMember(root, "scene") == nullptr
                             ? kNoScene
                             : RequireMember(root, "", "scene");
     RequireArray(scene, "/scene");
-    s_.scene.assign(scene.size(), -1);
-    // At least this many definitions follow: the tables are made that large at once.
-    const Json* reps = FindMember(root, "reps");
-    const std::size_t known =
-        scene.size() + (reps != nullptr && reps->is_array() ? reps->size() : 0);
-    s_.reps.reserve(known);
-    names_.reserve(known);
-    for (std::size_t k = scene.size(); k-- > 0;)
-      pending_.push_back(Entry{&scene[k], PointerIndex("/scene", k), kTopLevel, k});
-    Drain();
-    if (reps != nullptr) {
-      RequireArray(*reps, "/reps");
-      for (std::size_t k = reps->size(); k-- > 0;)
-        pending_.push_back(Entry{&(*reps)[k], PointerIndex("/reps", k), kNoParent, k});
+    // Each element is read whole (what it holds included) before the next is parsed.
+    document.ForEach(scene, "/scene", [&](std::size_t k, const Json& element) {
+      s_.scene.push_back(-1);
+      pending_.push_back(Entry{&element, PointerIndex("/scene", k), kInScene, k});
       Drain();
+    });
+    if (const Json* reps = FindMember(root, "reps")) {
+      RequireArray(*reps, "/reps");
+      document.ForEach(*reps, "/reps", [&](std::size_t k, const Json& element) {
+        pending_.push_back(Entry{&element, PointerIndex("/reps", k), kInReps, k});
+        Drain();
+      });
     }
     Resolve();
     CheckNoCycle(s_);
@@ -186,12 +182,12 @@ class SceneReader {
     while (!pending_.empty()) {
       Entry e = std::move(pending_.back());
       pending_.pop_back();
-      if (e.value->is_string() && e.parent != kNoParent) {
+      if (e.value->is_string() && e.parent != kInReps) {
         refs_.push_back(NameRef{e.parent, e.slot, e.value->get<std::string>()});
         continue;
       }
       if (!e.value->is_object())
-        Fail(e.pointer, std::string(e.parent == kNoParent
+        Fail(e.pointer, std::string(e.parent == kInReps
                                         ? "expected a rep definition (an object), found "
                                         : "expected a rep (an object) or the name of one, found ") +
                             TypeName(*e.value));
@@ -203,12 +199,14 @@ class SceneReader {
     const int index = static_cast<int>(s_.reps.size());
     s_.reps.emplace_back();
     RepDef& rep = s_.reps.back();
+    rep.parent = e.parent;
+    rep.slot = static_cast<std::uint32_t>(e.slot);
     ReadRepFields(*e.value, e.pointer, rep);
     auto [it, added] = names_.emplace(rep.name, index);
     if (!added)
       Fail(PointerMember(e.pointer, "name"), "the name " + Quoted(rep.name) +
                                                  " is defined twice (first at " +
-                                                 s_.reps[it->second].pointer + ")");
+                                                 RepPointer(s_, it->second) + ")");
     Link(e.parent, e.slot, index);
     const Json* children = FindMember(*e.value, "children");
     if (children == nullptr) return;
@@ -221,7 +219,7 @@ class SceneReader {
   }
 
   void Link(int parent, std::size_t slot, int index) {
-    if (parent == kTopLevel)
+    if (parent == kInScene)
       s_.scene[slot] = index;
     else if (parent >= 0)
       s_.reps[parent].children[slot] = index;
@@ -231,7 +229,7 @@ class SceneReader {
     for (const NameRef& ref : refs_) {
       auto it = names_.find(ref.name);
       if (it == names_.end()) {
-        const std::string pointer = ref.parent == kTopLevel
+        const std::string pointer = ref.parent == kInScene
                                         ? PointerIndex("/scene", ref.slot)
                                         : ChildPointer(s_, ref.parent, ref.slot);
         Fail(pointer, "unknown rep name " + Quoted(ref.name) +
@@ -250,8 +248,9 @@ class SceneReader {
 
 }  // namespace
 
-void ReadScene(const Json& root, Scenario& scenario, NameTable& names) {
-  SceneReader(scenario, names).Read(root);
+void ReadScene(const Json& root, const JsonDocument& document, Scenario& scenario,
+               NameTable& names) {
+  SceneReader(scenario, names).Read(root, document);
 }
 
 }  // namespace ryxtour

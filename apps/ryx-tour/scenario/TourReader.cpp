@@ -16,8 +16,8 @@ namespace {
 // Actions and the time bound lie within one hour of virtual time.
 constexpr double kLongestRunSeconds = 3600;
 
-TourDef ReadTour(const Json& value, const std::string& pointer, const NameTable& names,
-                 const Scenario& scenario) {
+TourDef ReadTour(const Json& value, const std::string& pointer, const JsonDocument& document,
+                 const NameTable& names, const Scenario& scenario) {
   RequireObject(value, pointer, {"paths", "loop", "highlight", "mode"});
   TourDef tour;
   tour.pointer = pointer;
@@ -34,12 +34,11 @@ TourDef ReadTour(const Json& value, const std::string& pointer, const NameTable&
   const Json& paths = modelPaths ? kModelPaths : RequireMember(value, pointer, "paths");
   RequireArray(paths, pathsPointer);
   std::map<std::vector<int>, int> distinct;  // equal name lists: one path object
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    const Json& path = paths[i];
+  document.ForEach(paths, pathsPointer, [&](std::size_t i, const Json& path) {
     const std::string pathPointer = PointerIndex(pathsPointer, i);
     if (path.is_null()) {
       tour.entries.push_back(-1);
-      continue;
+      return;
     }
     if (!path.is_array())
       Fail(pathPointer, std::string("expected a path (an array of rep names, root first) or null, "
@@ -61,7 +60,7 @@ TourDef ReadTour(const Json& value, const std::string& pointer, const NameTable&
     auto [it, added] = distinct.emplace(std::move(reps), static_cast<int>(tour.paths.size()));
     if (added) tour.paths.push_back(it->first);
     tour.entries.push_back(it->second);
-  }
+  });
   if (const Json* loop = FindMember(value, "loop"))
     tour.loop = ReadFlag(*loop, PointerMember(pointer, "loop"));
   if (const Json* highlight = FindMember(value, "highlight"))
@@ -109,8 +108,8 @@ const Json* OperandOf(const Json& action, const std::string& pointer, const char
   return operand;
 }
 
-ActionDef ReadAction(const Json& value, const std::string& pointer, Scenario& scenario,
-                     const NameTable& names) {
+ActionDef ReadAction(const Json& value, const std::string& pointer, const JsonDocument& document,
+                     Scenario& scenario, const NameTable& names) {
   RequireObject(value, pointer, {"at", "on", "nth", "do", "value", "tour", "rep"});
   ActionDef action;
   action.pointer = pointer;
@@ -157,7 +156,8 @@ ActionDef ReadAction(const Json& value, const std::string& pointer, Scenario& sc
   }
   if (const Json* tour = OperandOf(value, pointer, "tour", action.op == Op::StartTour, op)) {
     action.tour = static_cast<int>(scenario.tours.size());
-    scenario.tours.push_back(ReadTour(*tour, PointerMember(pointer, "tour"), names, scenario));
+    scenario.tours.push_back(
+        ReadTour(*tour, PointerMember(pointer, "tour"), document, names, scenario));
   }
   if (const Json* rep = OperandOf(value, pointer, "rep", action.op == Op::DestroyRep, op)) {
     const std::string repPointer = PointerMember(pointer, "rep");
@@ -221,13 +221,16 @@ void CheckPlacedSpheres(const Scenario& scenario) {
 
 }  // namespace
 
-void ReadTourAndActions(const Json& root, Scenario& scenario, const NameTable& names) {
-  scenario.tours.push_back(ReadTour(RequireMember(root, "", "tour"), "/tour", names, scenario));
+void ReadTourAndActions(const Json& root, const JsonDocument& document, Scenario& scenario,
+                        const NameTable& names) {
+  scenario.tours.push_back(
+      ReadTour(RequireMember(root, "", "tour"), "/tour", document, names, scenario));
   if (const Json* actions = FindMember(root, "actions")) {
     RequireArray(*actions, "/actions");
-    for (std::size_t i = 0; i < actions->size(); ++i)
+    document.ForEach(*actions, "/actions", [&](std::size_t i, const Json& action) {
       scenario.actions.push_back(
-          ReadAction((*actions)[i], PointerIndex("/actions", i), scenario, names));
+          ReadAction(action, PointerIndex("/actions", i), document, scenario, names));
+    });
   }
   CheckDestroyedOnce(scenario);
   CheckPlacedSpheres(scenario);
