@@ -7,6 +7,8 @@
   wide COUNT    COUNT reps: top-level bags of 999 parts each (every tenth bag forcing
                 its material); a highlighted tour of three parts, the only ones with a
                 model and a sphere.
+  paths COUNT   COUNT parts at the top level, each with a model and a sphere, and a tour
+                of COUNT paths, one to each part.
   deep COUNT    JSON nested COUNT levels deep where the scene list belongs (bad input
                 beyond 1,000 levels).
 
@@ -42,12 +44,18 @@ def wide(count):
             f'"tour": {{"paths": [{paths}], "highlight": true, "mode": 1}}}}\n')
 
 
+def paths(count):
+    parts = ",\n".join(PART.format(f"p{i}", i % 1000) for i in range(count))
+    tour = ", ".join(f'["p{i}"]' for i in range(count))
+    return '{"scene": [\n' + parts + '],\n"tour": {"paths": [' + tour + '], "mode": 1}}\n'
+
+
 def deep(count):
     return ('{"scene": ' + "[" * count + "]" * count + ', "tour": {"paths": []}}\n')
 
 
 def write(kind, count, path):
-    text = {"chain": chain, "wide": wide, "deep": deep}[kind](count)
+    text = {"chain": chain, "wide": wide, "paths": paths, "deep": deep}[kind](count)
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
 

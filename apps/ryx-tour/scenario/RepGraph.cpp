@@ -27,7 +27,7 @@ void DepthFirst(const Scenario& scenario, OnCycle onCycle, OnDone onDone) {
     stack.emplace_back(static_cast<int>(root), 0);
     while (!stack.empty()) {
       auto& [rep, slot] = stack.back();
-      const std::vector<int>& children = reps[rep].children;
+      const CompactList<int>& children = reps[rep].children;
       if (slot == children.size()) {
         state[rep] = kDone;
         onDone(rep);
@@ -51,7 +51,7 @@ void PlacementGrowth(const RepDef& rep, double& scale, double& shift) {
   scale = 1;
   shift = 0;
   if (rep.matrix.size() != 16) return;
-  const std::vector<double>& m = rep.matrix;
+  const CompactList<double>& m = rep.matrix;
   double squares = 0;
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col)

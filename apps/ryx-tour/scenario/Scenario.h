@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "scenario/CompactList.h"
+
 class RyxMesh;
 
 namespace ryxtour {
@@ -25,8 +27,8 @@ constexpr int kInScene = -1;  // "scene"
 constexpr int kInReps = -2;   // "reps"
 constexpr int kInModel = -3;  // the reps of "model" (all at "/model")
 
-// One per rep of the scene, a million for a large one: small fields packed, the JSON
-// pointer of the definition kept as where it is written rather than as text.
+// One per rep of the scene, a million for a large one: small fields packed, lists
+// compact, the JSON pointer of the definition kept as where it is written.
 struct RepDef {
   std::string name;
   int parent = kInModel;    // where the definition is written: kIn... or a bag's index,
@@ -37,11 +39,11 @@ struct RepDef {
   bool hasSphere = false;
   std::uint8_t materialMode = 1;        // 2: forced on everything below
   std::uint8_t flags = 5;               // of the sphere
-  std::vector<std::string> interfaces;  // what the model object offers
-  std::vector<double> matrix;           // 16 values, row-major; empty: none set
-  std::vector<int> children;            // in order; a rep may be listed more than once
+  CompactList<std::string> interfaces;  // what the model object offers
+  CompactList<double> matrix;           // 16 values, row-major; empty: none set
+  CompactList<int> children;            // in order; a rep may be listed more than once
   std::array<double, 3> color{};            // 0 to 1
-  std::vector<std::pair<int, int>> styles;  // (slot, value), as written
+  CompactList<std::pair<int, int>> styles;  // (slot, value), as written
   std::array<float, 3> center{};
   float radius = 0;
   // Reps of an imported model: the triangle mesh drawn (its sphere is the rep's) and
