@@ -10,6 +10,9 @@ Modes:
               POINTER, and write no trace file; `check` must say the same.
   --ends      (large generated scenarios) the run must exit 0, start the tour, end it
               with ReplayDone and finish with as many live host objects as before.
+  --max-rss-mb MB
+              (with --ends) the run's peak resident memory, as the kernel counts it
+              for the finished process, must not exceed MB megabytes.
   --model-tour
               (a scenario touring a model's elements, nothing else happening) every
               element comes in focus once, in order; the camera closes where the
@@ -30,6 +33,7 @@ import argparse
 import json
 import math
 import os
+import resource
 import struct
 import subprocess
 import sys
@@ -129,7 +133,15 @@ def ends(args):
     summary = lines[-1]
     if summary["type"] != "summary" or summary["live"] != summary["liveBefore"]:
         fail(f"live counts differ: {summary.get('live')} after, {summary.get('liveBefore')} before")
-    print(f"ok: {len(summary['scene'])} reps, ended at {notes[-1]['ms']} ms, live counts as before")
+    peak = ""
+    if args.max_rss_mb is not None:
+        # The largest resident set of the children waited for: the one run above.
+        mb = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024
+        if mb > args.max_rss_mb:
+            fail(f"the run peaked at {mb:.0f} MB resident, more than {args.max_rss_mb} MB")
+        peak = f", peak {mb:.0f} MB resident"
+    print(f"ok: {len(summary['scene'])} reps, ended at {notes[-1]['ms']} ms, live counts as before"
+          + peak)
 
 
 def float32(x):
@@ -206,6 +218,7 @@ def main():
     parser.add_argument("--update", action="store_true")
     parser.add_argument("--bad-input", metavar="POINTER")
     parser.add_argument("--ends", action="store_true")
+    parser.add_argument("--max-rss-mb", type=float)
     parser.add_argument("--model-tour", action="store_true")
     parser.add_argument("--skip-without-model", action="store_true")
     args = parser.parse_args()
