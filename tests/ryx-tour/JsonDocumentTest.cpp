@@ -60,8 +60,8 @@ const FaultCase kFirstFaults[] = {
      " `tour`: {`paths`: []}}",
      "/reps/0/name", "defined twice (first at /scene/0)"},
     {"TourBeforeActionsWrittenFirst",
-     "{`actions`: [{`at`: 1, `do`: `Stop`}], `scene`: [], `tour`: {`paths`: [5]}}",
-     "/tour/paths/0", "expected a path"},
+     "{`actions`: [{`at`: 1, `do`: `Stop`}], `scene`: [], `tour`: {`paths`: [5]}}", "/tour/paths/0",
+     "expected a path"},
     {"KeysOfTheTourBeforeItsPaths", "{`scene`: [], `tour`: {`paths`: [5], `lop`: true}}",
      "/tour/lop", "unknown key \"lop\""},
     {"KeysOfTheRootBeforeTheScene", "{`scene`: [3], `tour`: {`paths`: []}, `scenes`: []}",
@@ -111,9 +111,9 @@ TEST(LargeArrays, KeysInAnyOrderReadTheSame) {
 }
 
 TEST(LargeArrays, ElementsComeOneByOneAsTheyAreInTheText) {
-  const std::string text =
-      Text(" \xEF\xBB\xBF{`a`: {`b`: [1, `x,]`, {`c`: [2]}, [], null],"
-           " `d`: [3]}, `e\\u0020f`: [\"]\"]}");
+  const std::string text = Text(
+      " \xEF\xBB\xBF{`a`: {`b`: [1, `x,]`, {`c`: [2]}, [], null],"
+      " `d`: [3]}, `e\\u0020f`: [\"]\"]}");
   ASSERT_THROW(ryxtour::JsonDocument(text, {"/a/b"}), ScenarioError);  // a BOM only first
   const std::string bom = text.substr(1);
   const ryxtour::JsonDocument document(bom, {"/a/b", "/e f", "/a/d/0"});
@@ -144,8 +144,8 @@ TEST(ParserMessages, KeepTheirWordsAndShortenTheQuotedText) {
   EXPECT_EQ(message.substr(message.size() - 13), "xxxx<U+000A>'") << message;
   EXPECT_LT(message.size(), 250u) << message;
 
-  const std::string longNumber = "{`scene`: [], `tour`: {`paths`: []}, `until`: 1" +
-                                 std::string(400, '0') + "}";
+  const std::string longNumber =
+      "{`scene`: [], `tour`: {`paths`: []}, `until`: 1" + std::string(400, '0') + "}";
   const std::string overflow = ErrorOf(longNumber).what();
   EXPECT_NE(overflow.find("number overflow parsing '1000"), std::string::npos) << overflow;
   EXPECT_EQ(overflow.substr(overflow.size() - 5), "0...'") << overflow;

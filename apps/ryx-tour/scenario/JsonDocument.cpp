@@ -123,9 +123,8 @@ void JsonDocument::ForEach(const json& array, const std::string& pointer,
     return;
   }
   std::size_t index = 0;
-  ForEachPart(text_, found->second.begin, [&](std::size_t begin, std::size_t end) {
-    each(index++, Parse(text_, begin, end));
-  });
+  ForEachPart(text_, found->second.begin,
+              [&](std::size_t begin, std::size_t end) { each(index++, Parse(text_, begin, end)); });
 }
 
 }  // namespace ryxtour

@@ -31,17 +31,17 @@ constexpr int kInModel = -3;  // the reps of "model" (all at "/model")
 // compact, the JSON pointer of the definition kept as where it is written.
 struct RepDef {
   std::string name;
-  int parent = kInModel;    // where the definition is written: kIn... or a bag's index,
-  std::uint32_t slot = 0;   // and its index in that list
+  int parent = kInModel;   // where the definition is written: kIn... or a bag's index,
+  std::uint32_t slot = 0;  // and its index in that list
   RepKind kind = RepKind::Rep;
-  bool hasModel = false;                // false: no model identificator at all
+  bool hasModel = false;  // false: no model identificator at all
   bool hasMaterial = false;
   bool hasSphere = false;
-  std::uint8_t materialMode = 1;        // 2: forced on everything below
-  std::uint8_t flags = 5;               // of the sphere
-  CompactList<std::string> interfaces;  // what the model object offers
-  CompactList<double> matrix;           // 16 values, row-major; empty: none set
-  CompactList<int> children;            // in order; a rep may be listed more than once
+  std::uint8_t materialMode = 1;            // 2: forced on everything below
+  std::uint8_t flags = 5;                   // of the sphere
+  CompactList<std::string> interfaces;      // what the model object offers
+  CompactList<double> matrix;               // 16 values, row-major; empty: none set
+  CompactList<int> children;                // in order; a rep may be listed more than once
   std::array<double, 3> color{};            // 0 to 1
   CompactList<std::pair<int, int>> styles;  // (slot, value), as written
   std::array<float, 3> center{};

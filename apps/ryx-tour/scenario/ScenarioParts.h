@@ -3,7 +3,6 @@
 
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "scenario/JsonDocument.h"
 #include "scenario/JsonFields.h"
@@ -12,9 +11,6 @@
 namespace ryxtour {
 
 using NameTable = std::unordered_map<std::string, int>;
-
-// The large arrays of a scenario document, read an element at a time.
-extern const std::vector<std::string> kLargeArrays;
 
 // "scene" and "reps" of `root` (the root of `document`): every rep definition, in file
 // order, with its children and the top-level list resolved to indices; refuses

@@ -36,8 +36,6 @@ const char* OpName(Op op) {
   return kNames[static_cast<int>(op)];
 }
 
-const std::vector<std::string> kLargeArrays = {"/scene", "/reps", "/tour/paths", "/actions"};
-
 namespace {
 
 bool IsZero(const std::array<float, 3>& v) {
@@ -123,7 +121,8 @@ Scenario ReadScenarioText(const std::string& text, const std::string& file) {
   Scenario scenario;
   scenario.file = file;
   {
-    const JsonDocument document(text, kLargeArrays);
+    // The arrays that grow with the scene are read an element at a time.
+    const JsonDocument document(text, {"/scene", "/reps", "/tour/paths", "/actions"});
     const Json& root = document.Root();
     RequireObject(root, "", {"viewer", "scene", "reps", "model", "tour", "actions", "until"});
     if (const Json* viewer = FindMember(root, "viewer"))
