@@ -39,7 +39,8 @@ RyxMathPointf Point(const std::array<float, 3>& v) {
 void SetUp(Ryx3DRep& rep, const RepDef& def) {
   rep.SetName(def.name.c_str());
   if (def.hasModel)
-    rep.SetModelIdentificator(new RyxModelIdentificator(new RyxModelObject(def.interfaces)));
+    rep.SetModelIdentificator(new RyxModelIdentificator(
+        new RyxModelObject(std::vector<std::string>(def.interfaces))));
   if (def.hasSphere)
     rep.SetBoundingElement(Ryx3DBoundingSphere(Point(def.center), def.radius, def.flags));
   if (def.mesh != nullptr) rep.SetMesh(def.mesh);

@@ -22,7 +22,8 @@ class CompactList {
   using const_iterator = const T*;
 
   CompactList() = default;
-  // Made from and turned into a std::vector where one is given or wanted.
+  // Made from a std::vector where one is given; turned into one only when asked
+  // (explicitly), so that no reference binds to a copy unseen.
   CompactList(std::initializer_list<T> values) { Append(values.begin(), values.end()); }
   CompactList(const std::vector<T>& values) { Append(values.begin(), values.end()); }
   CompactList(const CompactList& other) { Append(other.begin(), other.end()); }
@@ -62,7 +63,7 @@ class CompactList {
     *this = std::move(list);
   }
 
-  operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
+  explicit operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
 
  private:
   struct Block {

@@ -37,7 +37,7 @@ bool OffersLeafInterface(const Scenario& s, int rep) {
       if (offered == wanted) return true;
   return false;
 }
-const std::vector<int>& Children(const Scenario& s, int rep) {
+const CompactList<int>& Children(const Scenario& s, int rep) {
   return s.reps[rep].children;
 }
 std::size_t PathCount(const TourDef& tour) {
@@ -151,12 +151,12 @@ class WarningFinder {
   }
 
   bool IsChild(int parent, int child) {
-    const std::vector<int>& children = Children(s_, parent);
+    const CompactList<int>& children = Children(s_, parent);
     if (children.size() <= kLinearChildSearch)
       return std::find(children.begin(), children.end(), child) != children.end();
     auto [it, added] = sortedChildren_.try_emplace(parent);
     if (added) {
-      it->second = children;
+      it->second.assign(children.begin(), children.end());
       std::sort(it->second.begin(), it->second.end());
     }
     return std::binary_search(it->second.begin(), it->second.end(), child);
