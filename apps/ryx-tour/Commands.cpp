@@ -115,7 +115,7 @@ int RunCommand(const std::string& scenarioPath, const RunRequest& request) {
   int status;
   {
     InterruptScope interrupt;
-    status = RunScenario(scenario, options, trace, drawn.Observer(&progress), &error);
+    status = RunScenario(scenario, options, trace, drawn.Observers(&progress), &error);
   }
   std::string traceError;
   const bool traced = trace.Close(&traceError);
@@ -179,7 +179,7 @@ int DemoCommand(const PlayTiming& timing, const PictureRequest& pictures) {
   {
     InterruptScope interrupt;
     printer.SetTourMs(PlayedTourMs(scenario, InterruptScope::Flag()));
-    status = RunScenario(scenario, TimedRunOptions(timing), sink, drawn.Observer(&printer), &error);
+    status = RunScenario(scenario, TimedRunOptions(timing), sink, drawn.Observers(&printer), &error);
   }
   if (status != kExitOk && status != kRunInterrupted) return Failed(error);
   if (!drawn.Finish()) return kExitFailure;

@@ -130,7 +130,7 @@ int PlayCommand(const PlayRequest& request) {
   {
     InterruptScope interrupt;
     printer.SetTourMs(PlayedTourMs(scenario, InterruptScope::Flag()));
-    status = RunScenario(scenario, options, trace, drawn.Observer(&printer), &error);
+    status = RunScenario(scenario, options, trace, drawn.Observers(&printer), &error);
   }
   std::string traceError;
   const bool traced = trace.Close(&traceError);

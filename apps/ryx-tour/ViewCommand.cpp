@@ -41,7 +41,7 @@ class ViewObserver : public RunObserver {
       before_.push_back(scene.State(i));
   }
   void OnNotify(double, Notification, const float*, const int*) override { dirty = true; }
-  void OnFrame(double) override { dirty = true; }
+  void OnFrame(double, const RyxVizViewer&) override { dirty = true; }
   void OnEnd(double, const Scene& scene, const RunTotals& totals) override {
     int changed = 0;
     for (int i = 0; i < scene.RepCount() && i < static_cast<int>(before_.size()); ++i)

@@ -183,7 +183,7 @@ void DemoPrinter::OnNotify(double ms, Notification n, const float* pos, const in
   DrawBar(ms);
 }
 
-void DemoPrinter::OnFrame(double ms) {
+void DemoPrinter::OnFrame(double ms, const RyxVizViewer&) {
   if (ms - lastBarMs_ >= kBarRedrawMs) DrawBar(ms);
 }
 

@@ -45,7 +45,7 @@ class DemoPrinter : public RunObserver {
   void OnTourStarting(const Scene& scene) override;
   void OnTourStarted(double ms, long result) override;
   void OnNotify(double ms, Notification n, const float* pos, const int* focus) override;
-  void OnFrame(double ms) override;
+  void OnFrame(double ms, const RyxVizViewer& viewer) override;
   void OnEnd(double ms, const Scene& scene, const RunTotals& totals) override;
 
   // The header gives the tour's duration (PlayedTourMs; < 0: unknown, not given).

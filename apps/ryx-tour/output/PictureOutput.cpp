@@ -60,46 +60,27 @@ std::unique_ptr<render::TourRecorder> OpenRecorder(PictureRequest request, const
                                     scenario.tours[0].mode == 1, progress, error);
 }
 
-PictureObserver::PictureObserver(render::TourRecorder& recorder, const Scenario& scenario,
-                                 RunObserver* inner)
+PictureObserver::PictureObserver(render::TourRecorder& recorder, const Scenario& scenario)
     : recorder_(recorder),
-      inner_(inner),
       labels_(ElementLabels(scenario)),
       orbitTour_(scenario.tours[0].mode == 1) {}
 
-void PictureObserver::OnTourStarting(const Scene& scene) {
-  scene_ = &scene;
-  if (inner_ != nullptr) inner_->OnTourStarting(scene);
-}
-
-void PictureObserver::OnTourStarted(double ms, long result) {
-  if (inner_ != nullptr) inner_->OnTourStarted(ms, result);
-}
-
-void PictureObserver::OnNotify(double ms, Notification n, const float* pos, const int* focus) {
+void PictureObserver::OnNotify(double, Notification, const float* pos, const int* focus) {
   if (pos != nullptr) {
     std::string label;
     if (focus != nullptr && orbitTour_ && *focus >= 0 && *focus < static_cast<int>(labels_.size()))
       label = labels_[*focus];
     recorder_.OnProgress(*pos, label);
   }
-  if (inner_ != nullptr) inner_->OnNotify(ms, n, pos, focus);
 }
 
-void PictureObserver::OnFrame(double ms) {
-  const RyxVizViewer* viewer = scene_ != nullptr ? scene_->Viewer() : nullptr;
-  if (viewer != nullptr && error_.empty()) {
-    int focus = -1;
-    RyxOrvPlayController* controller = RyxOrvPlayController::GetController();
-    if (controller == nullptr || controller->GetFocus(focus) != S_OK) focus = -1;
-    std::string error;
-    if (!recorder_.OnFrame(*viewer, ms, focus, &error)) error_ = error;
-  }
-  if (inner_ != nullptr) inner_->OnFrame(ms);
-}
-
-void PictureObserver::OnEnd(double ms, const Scene& scene, const RunTotals& totals) {
-  if (inner_ != nullptr) inner_->OnEnd(ms, scene, totals);
+void PictureObserver::OnFrame(double ms, const RyxVizViewer& viewer) {
+  if (!error_.empty() || scene_ == nullptr || scene_->Viewer() != &viewer) return;
+  int focus = -1;
+  RyxOrvPlayController* controller = RyxOrvPlayController::GetController();
+  if (controller == nullptr || controller->GetFocus(focus) != S_OK) focus = -1;
+  std::string error;
+  if (!recorder_.OnFrame(viewer, ms, focus, &error)) error_ = error;
 }
 
 bool RunPictures::Open(const PictureRequest& request, const Scenario& scenario) {
@@ -111,10 +92,13 @@ bool RunPictures::Open(const PictureRequest& request, const Scenario& scenario) 
   return recorder_ != nullptr;
 }
 
-RunObserver* RunPictures::Observer(RunObserver* inner) {
-  if (recorder_ == nullptr) return inner;
-  observer_ = std::make_unique<PictureObserver>(*recorder_, *scenario_, inner);
-  return observer_.get();
+std::vector<RunObserver*> RunPictures::Observers(RunObserver* inner) {
+  std::vector<RunObserver*> observers;
+  if (inner != nullptr) observers.push_back(inner);
+  if (recorder_ == nullptr) return observers;
+  observer_ = std::make_unique<PictureObserver>(*recorder_, *scenario_);
+  observers.push_back(observer_.get());
+  return observers;
 }
 
 bool RunPictures::Finish() {

@@ -29,23 +29,21 @@ std::vector<std::string> ElementLabels(const Scenario& scenario);
 std::unique_ptr<render::TourRecorder> OpenRecorder(PictureRequest request, const Scenario& scenario,
                                                    std::string* error);
 
-// Feeds the recorder from a run, and passes everything on to `inner` (may be null).
+// Feeds the recorder from a run: each frame, and the progress of the tour.
 class PictureObserver : public RunObserver {
  public:
-  PictureObserver(render::TourRecorder& recorder, const Scenario& scenario, RunObserver* inner);
+  PictureObserver(render::TourRecorder& recorder, const Scenario& scenario);
 
-  void OnTourStarting(const Scene& scene) override;
-  void OnTourStarted(double ms, long result) override;
+  void OnTourStarting(const Scene& scene) override { scene_ = &scene; }
   void OnNotify(double ms, Notification n, const float* pos, const int* focus) override;
-  void OnFrame(double ms) override;
-  void OnEnd(double ms, const Scene& scene, const RunTotals& totals) override;
+  // Frames of a viewer that is being destroyed are not drawn.
+  void OnFrame(double ms, const RyxVizViewer& viewer) override;
 
   // The first failure to write a picture, or empty.
   const std::string& Error() const { return error_; }
 
  private:
   render::TourRecorder& recorder_;
-  RunObserver* inner_;
   const Scene* scene_ = nullptr;
   std::vector<std::string> labels_;
   bool orbitTour_;
@@ -55,16 +53,16 @@ class PictureObserver : public RunObserver {
 // The pictures of one run, for any command that plays a tour:
 //   RunPictures pictures;
 //   if (!pictures.Open(request, scenario)) return kExitBadInput;  // said on stderr
-//   RunScenario(scenario, options, sink, pictures.Observer(inner), &error);
+//   RunScenario(scenario, options, sink, pictures.Observers(inner), &error);
 //   if (!pictures.Finish()) return kExitFailure;                   // said on stderr
 class RunPictures {
  public:
   // Opens the recorder when `request` asks for pictures; false (the reason said on
   // stderr) when it cannot be carried out, before anything of the tour happens.
   bool Open(const PictureRequest& request, const Scenario& scenario);
-  // The observer to give the run: the picture observer passing on to `inner`, or
-  // `inner` itself when no pictures were asked for.
-  RunObserver* Observer(RunObserver* inner);
+  // The observers to give the run: `inner` (unless null), then the picture observer
+  // when pictures were asked for.
+  std::vector<RunObserver*> Observers(RunObserver* inner);
   // Writes what is left; false (said on stderr) when a picture could not be written.
   bool Finish();
   // The files written ("DIR/frame-00000.png .. DIR/frame-00041.png" for frames).

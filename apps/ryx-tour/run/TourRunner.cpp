@@ -10,13 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "output/JsonLine.h"
 #include "RyxApplication.h"
 #include "RyxOrvPlayController.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
+#include "output/TraceWriter.h"
 #include "run/Scene.h"
-#include "output/TraceFormat.h"
 
 namespace ryxtour {
 namespace {
@@ -26,17 +25,11 @@ namespace {
 constexpr double kAfterReplayDoneMs = 1000;
 constexpr double kLongestRunMs = 3600 * 1000;
 
-const char* ResultName(long result) {
-  if (result == S_OK) return "S_OK";
-  if (result == E_FAIL) return "E_FAIL";
-  return nullptr;
-}
-
 class Runner {
  public:
-  Runner(const Scenario& scenario, const RunOptions& options, TraceSink& trace,
-         RunObserver* observer)
-      : scenario_(scenario), options_(options), trace_(trace), observer_(observer) {
+  Runner(const Scenario& scenario, const RunOptions& options,
+         const std::vector<RunObserver*>& observers)
+      : scenario_(scenario), options_(options), observers_(observers) {
     for (const ActionDef& a : scenario.actions) {
       if (a.timed)
         timed_.push_back(&a);
@@ -83,13 +76,15 @@ class Runner {
       scene_->Viewer()->SetRedrawObserver([this](const RyxVizViewer& v) { OnRedraw(v); });
 
     totals_.liveBefore = RyxGetLiveCounts();
-    if (observer_ != nullptr) observer_->OnTourStarting(*scene_);
+    for (RunObserver* o : observers_)
+      o->OnTourStarting(*scene_);
     t0_ = app_->NowMs();
     wallStart_ = std::chrono::steady_clock::now();
     totals_.tourStartResult = StartTour(scenario_.tours[0]);
-    if (observer_ != nullptr) observer_->OnTourStarted(Now(), totals_.tourStartResult);
+    for (RunObserver* o : observers_)
+      o->OnTourStarted(Now(), totals_.tourStartResult);
     Drive();
-    WriteSummary();
+    TellEnd();
     return interrupted_ ? kRunInterrupted : 0;
   }
 
@@ -203,15 +198,8 @@ class Runner {
     const bool hasFocus = controller_->GetFocus(focus) == S_OK;
     const std::int64_t nth = ++totals_.notifications[static_cast<int>(n)];
     if (n == Notification::ReplayDone && firstReplayDoneMs_ < 0) firstReplayDoneMs_ = ms;
-
-    JsonLine line = Begin("notify", ms);
-    line.Field("name", NotificationName(n)).Key("pos");
-    hasPos ? line.Float(pos) : line.Null();
-    line.Key("focus");
-    hasFocus ? line.Int(focus) : line.Null();
-    Emit(line);
-    if (observer_ != nullptr)
-      observer_->OnNotify(ms, n, hasPos ? &pos : nullptr, hasFocus ? &focus : nullptr);
+    for (RunObserver* o : observers_)
+      o->OnNotify(ms, n, hasPos ? &pos : nullptr, hasFocus ? &focus : nullptr);
 
     auto it = onNotification_.find({static_cast<int>(n), nth});
     if (it != onNotification_.end())
@@ -222,13 +210,8 @@ class Runner {
   void OnRedraw(const RyxVizViewer& viewer) {
     if (!listening_) return;
     const double ms = Now();
-    if (options_.frames) {
-      JsonLine line = Begin("frame", ms);
-      line.Key("camera");
-      WriteCamera(line, viewer.GetMain3DViewpoint());
-      Emit(line);
-    }
-    if (observer_ != nullptr) observer_->OnFrame(ms);
+    for (RunObserver* o : observers_)
+      o->OnFrame(ms, viewer);
   }
 
   // ---- actions
@@ -257,12 +240,11 @@ class Runner {
       for (RyxRepPath* path : objects)
         delete path;
 
-    JsonLine line = Begin("call", Now());
-    line.Field("op", "PlayTour").Key("args").BeginObject();
-    line.Field("paths", static_cast<std::int64_t>(tour.entries.size()));
-    line.Key("loop").Int(tour.loop).Key("highlight").Int(tour.highlight).Field("mode", tour.mode);
-    line.EndObject();
-    EmitResult(line, result);
+    ControllerCall call;
+    call.op = Op::StartTour;
+    call.tour = &tour;
+    call.result = result;
+    TellCall(call);
     return result;
   }
 
@@ -272,15 +254,15 @@ class Runner {
         StartTour(scenario_.tours[a.tour]);
         return;
       case Op::DestroyViewer:
-        EmitAction(a);
+        TellAction(a);
         scene_->DestroyViewer();
         return;
       case Op::DestroyRep:
-        EmitAction(a);
+        TellAction(a);
         scene_->DestroyRep(a.rep);
         return;
       case Op::SendEndOfAnimation: {
-        EmitAction(a);
+        TellAction(a);
         RyxVizViewer* viewer = scene_->Viewer();
         RyxCallbackManager* manager = viewer ? viewer->GetCallbackManager() : nullptr;
         if (manager != nullptr)
@@ -328,68 +310,38 @@ class Runner {
       default:
         return;
     }
-    JsonLine line = Begin("call", Now());
-    line.Field("op", OpName(a.op));
-    if (a.op == Op::SetPos) line.Key("args").BeginObject().FloatField("pos", a.pos).EndObject();
-    if (a.op == Op::SetFocus) line.Key("args").BeginObject().Field("focus", a.focus).EndObject();
-    if (result == S_OK && a.op == Op::GetPos) line.FloatField("value", pos);
-    if (result == S_OK && a.op == Op::GetFocus) line.Field("value", focus);
-    EmitResult(line, result);
+    ControllerCall call;
+    call.op = a.op;
+    call.pos = a.op == Op::GetPos ? pos : a.pos;
+    call.focus = a.op == Op::GetFocus ? focus : a.focus;
+    call.result = result;
+    TellCall(call);
   }
 
-  // ---- trace lines
+  // ---- telling the observers
 
-  JsonLine Begin(const char* type, double ms) {
-    JsonLine line;
-    line.BeginObject().FloatField("ms", ms).Field("type", type);
-    return line;
+  void TellCall(const ControllerCall& call) {
+    const double ms = Now();
+    for (RunObserver* o : observers_)
+      o->OnCall(ms, call);
   }
-  void Emit(JsonLine& line) {
-    line.EndObject();
-    trace_.Write(line.Text());
-  }
-  void EmitResult(JsonLine& line, long result) {
-    const char* name = ResultName(result);
-    name ? line.Field("result", name) : line.Field("result", static_cast<std::int64_t>(result));
-    Emit(line);
-  }
-  void EmitAction(const ActionDef& a) {
-    JsonLine line = Begin("action", Now());
-    line.Field("do", OpName(a.op));
-    if (a.op == Op::DestroyRep) line.Field("rep", scenario_.reps[a.rep].name);
-    Emit(line);
+  void TellAction(const ActionDef& a) {
+    const double ms = Now();
+    for (RunObserver* o : observers_)
+      o->OnAction(ms, a);
   }
 
-  void WriteSummary() {
+  // The end of the run: the summary's figures, then the observers.
+  void TellEnd() {
     const double ms = Now();
     totals_.liveAfter = RyxGetLiveCounts();
-    JsonLine line = Begin("summary", ms);
-    line.Key("notifications").BeginObject();
-    for (int n = 0; n < kNotificationCount; ++n)
-      line.Field(NotificationName(static_cast<Notification>(n)), totals_.notifications[n]);
-    line.EndObject();
-    line.Field("redraws", scene_->RedrawCount());
-    line.Key("scene").BeginArray();
-    for (int i = 0; i < scene_->RepCount(); ++i)
-      WriteRepState(line, scenario_.reps[i].name, scene_->State(i));
-    line.EndArray();
-    line.Key("camera");
-    if (scene_->Viewer() != nullptr)
-      WriteCamera(line, scene_->Viewer()->GetMain3DViewpoint());
-    else
-      line.Null();
-    line.Key("live");
-    WriteLiveCounts(line, totals_.liveAfter);
-    line.Key("liveBefore");
-    WriteLiveCounts(line, totals_.liveBefore);
-    Emit(line);
-    if (observer_ != nullptr) observer_->OnEnd(ms, *scene_, totals_);
+    for (RunObserver* o : observers_)
+      o->OnEnd(ms, *scene_, totals_);
   }
 
   const Scenario& scenario_;
   const RunOptions options_;
-  TraceSink& trace_;
-  RunObserver* observer_;  // not owned; may be null
+  const std::vector<RunObserver*> observers_;  // not owned, in the order they are told
 
   std::vector<const ActionDef*> timed_;  // by time, file order among equal times
   std::map<std::pair<int, std::int64_t>, std::vector<const ActionDef*>> onNotification_;
@@ -409,9 +361,24 @@ class Runner {
 
 }  // namespace
 
+int RunScenario(const Scenario& scenario, const RunOptions& options,
+                const std::vector<RunObserver*>& observers, std::string* error) {
+  return Runner(scenario, options, observers).Run(error);
+}
+
+int RunScenario(const Scenario& scenario, const RunOptions& options, TraceSink& trace,
+                const std::vector<RunObserver*>& observers, std::string* error) {
+  TraceWriter writer(scenario, options.frames, trace);
+  std::vector<RunObserver*> all = {&writer};
+  all.insert(all.end(), observers.begin(), observers.end());
+  return RunScenario(scenario, options, all, error);
+}
+
 int RunScenario(const Scenario& scenario, const RunOptions& options, TraceSink& trace,
                 RunObserver* observer, std::string* error) {
-  return Runner(scenario, options, trace, observer).Run(error);
+  std::vector<RunObserver*> others;
+  if (observer != nullptr) others.push_back(observer);
+  return RunScenario(scenario, options, trace, others, error);
 }
 
 }  // namespace ryxtour

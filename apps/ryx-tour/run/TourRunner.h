@@ -1,15 +1,19 @@
 // Runs a scenario: builds its scene, starts its tour through the public controller
-// API, carries out its actions while driving the host's event loop, and writes the
-// trace (JSON lines: call, notify, action, frame, summary).
+// API, carries out its actions while driving the host's event loop, and tells its
+// observers what happens: the trace (output/TraceWriter.h), the pictures, the demo's
+// printer.
 #pragma once
 
 #include <csignal>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "RyxHostDiagnostics.h"
 #include "scenario/Scenario.h"
+
+class RyxVizViewer;
 
 namespace ryxtour {
 
@@ -56,25 +60,49 @@ struct RunTotals {
   long tourStartResult = 0;  // result of the file's tour start
 };
 
-// Told what happens during a run, on top of the trace (the demo's printer). `ms` is
-// the time since the tour start, as in the trace.
+// A call the runner made to the controller, as it returned.
+struct ControllerCall {
+  Op op = Op::Play;               // Op::StartTour: a tour start (the file's, or an action's)
+  const TourDef* tour = nullptr;  // Op::StartTour: the tour handed over
+  float pos = 0;                  // SetPos: the position passed; GetPos: the one read
+  int focus = 0;                  // SetFocus: the index passed; GetFocus: the one read
+  long result = 0;
+};
+
+// Told what happens during a run, in the order it happens. `ms` is the time since the
+// tour start. Observers only watch: they do not call the controller's operations that
+// change the tour.
 class RunObserver {
  public:
   virtual ~RunObserver() = default;
   // Just before the file's tour is started.
   virtual void OnTourStarting(const Scene&) {}
+  // Right after the file's tour start returned (after its OnCall).
   virtual void OnTourStarted(double /*ms*/, long /*result*/) {}
+  // A call made to the controller returned, the tour starts included.
+  virtual void OnCall(double /*ms*/, const ControllerCall&) {}
+  // An outside event of the scenario (DestroyViewer, DestroyRep, SendEndOfAnimation)
+  // is about to happen.
+  virtual void OnAction(double /*ms*/, const ActionDef&) {}
   // A notification, with the position and focus read on entering the listener (null
   // when the read failed).
   virtual void OnNotify(double /*ms*/, Notification, const float* /*pos*/, const int* /*focus*/) {}
-  virtual void OnFrame(double /*ms*/) {}
-  // Once, after the summary, before the scene is taken down.
+  // The viewer asked for a redraw: `viewer` shows the frame.
+  virtual void OnFrame(double /*ms*/, const RyxVizViewer& /*viewer*/) {}
+  // Once, last, before the scene is taken down.
   virtual void OnEnd(double /*ms*/, const Scene&, const RunTotals&) {}
 };
 
-// Runs `scenario`. Returns 0 when the run was made (whatever the controller
-// answered), kRunInterrupted when RunOptions::interrupt ended it, or 1 with `error` set
-// when it could not be made (the host could not build the scene, no controller).
+// Runs `scenario`, telling each of `observers` in turn (none null) what happens.
+// Returns 0 when the run was made (whatever the controller answered), kRunInterrupted
+// when RunOptions::interrupt ended it, or 1 with `error` set when it could not be made
+// (the host could not build the scene, no controller).
+int RunScenario(const Scenario& scenario, const RunOptions& options,
+                const std::vector<RunObserver*>& observers, std::string* error);
+// The same, with the trace written to `trace` (its writer the first observer) before
+// the others are told; `observer` may be null.
+int RunScenario(const Scenario& scenario, const RunOptions& options, TraceSink& trace,
+                const std::vector<RunObserver*>& observers, std::string* error);
 int RunScenario(const Scenario& scenario, const RunOptions& options, TraceSink& trace,
                 RunObserver* observer, std::string* error);
 

@@ -1,0 +1,102 @@
+#include "output/TraceWriter.h"
+
+#include "RyxOrvPlayController.h"
+#include "RyxVizViewer.h"
+#include "output/TraceFormat.h"
+#include "run/Scene.h"
+
+namespace ryxtour {
+namespace {
+
+const char* ResultName(long result) {
+  if (result == S_OK) return "S_OK";
+  if (result == E_FAIL) return "E_FAIL";
+  return nullptr;
+}
+
+}  // namespace
+
+TraceWriter::TraceWriter(const Scenario& scenario, bool frames, TraceSink& sink)
+    : scenario_(scenario), frames_(frames), sink_(sink) {}
+
+JsonLine TraceWriter::Begin(const char* type, double ms) const {
+  JsonLine line;
+  line.BeginObject().FloatField("ms", ms).Field("type", type);
+  return line;
+}
+
+void TraceWriter::Emit(JsonLine& line) {
+  line.EndObject();
+  sink_.Write(line.Text());
+}
+
+void TraceWriter::OnCall(double ms, const ControllerCall& call) {
+  JsonLine line = Begin("call", ms);
+  if (call.op == Op::StartTour) {
+    const TourDef& tour = *call.tour;
+    line.Field("op", "PlayTour").Key("args").BeginObject();
+    line.Field("paths", static_cast<std::int64_t>(tour.entries.size()));
+    line.Key("loop").Int(tour.loop).Key("highlight").Int(tour.highlight).Field("mode", tour.mode);
+    line.EndObject();
+  } else {
+    line.Field("op", OpName(call.op));
+    if (call.op == Op::SetPos)
+      line.Key("args").BeginObject().FloatField("pos", call.pos).EndObject();
+    if (call.op == Op::SetFocus)
+      line.Key("args").BeginObject().Field("focus", call.focus).EndObject();
+    if (call.result == S_OK && call.op == Op::GetPos) line.FloatField("value", call.pos);
+    if (call.result == S_OK && call.op == Op::GetFocus) line.Field("value", call.focus);
+  }
+  const char* name = ResultName(call.result);
+  name ? line.Field("result", name) : line.Field("result", static_cast<std::int64_t>(call.result));
+  Emit(line);
+}
+
+void TraceWriter::OnAction(double ms, const ActionDef& action) {
+  JsonLine line = Begin("action", ms);
+  line.Field("do", OpName(action.op));
+  if (action.op == Op::DestroyRep) line.Field("rep", scenario_.reps[action.rep].name);
+  Emit(line);
+}
+
+void TraceWriter::OnNotify(double ms, Notification n, const float* pos, const int* focus) {
+  JsonLine line = Begin("notify", ms);
+  line.Field("name", NotificationName(n)).Key("pos");
+  pos != nullptr ? line.Float(*pos) : line.Null();
+  line.Key("focus");
+  focus != nullptr ? line.Int(*focus) : line.Null();
+  Emit(line);
+}
+
+void TraceWriter::OnFrame(double ms, const RyxVizViewer& viewer) {
+  if (!frames_) return;
+  JsonLine line = Begin("frame", ms);
+  line.Key("camera");
+  WriteCamera(line, viewer.GetMain3DViewpoint());
+  Emit(line);
+}
+
+void TraceWriter::OnEnd(double ms, const Scene& scene, const RunTotals& totals) {
+  JsonLine line = Begin("summary", ms);
+  line.Key("notifications").BeginObject();
+  for (int n = 0; n < kNotificationCount; ++n)
+    line.Field(NotificationName(static_cast<Notification>(n)), totals.notifications[n]);
+  line.EndObject();
+  line.Field("redraws", scene.RedrawCount());
+  line.Key("scene").BeginArray();
+  for (int i = 0; i < scene.RepCount(); ++i)
+    WriteRepState(line, scenario_.reps[i].name, scene.State(i));
+  line.EndArray();
+  line.Key("camera");
+  if (scene.Viewer() != nullptr)
+    WriteCamera(line, scene.Viewer()->GetMain3DViewpoint());
+  else
+    line.Null();
+  line.Key("live");
+  WriteLiveCounts(line, totals.liveAfter);
+  line.Key("liveBefore");
+  WriteLiveCounts(line, totals.liveBefore);
+  Emit(line);
+}
+
+}  // namespace ryxtour

@@ -1,0 +1,30 @@
+// The trace of a run: one JSON line per thing that happened (call, notify, action,
+// frame, summary), written to a TraceSink as the runner tells it.
+#pragma once
+
+#include "output/JsonLine.h"
+#include "run/TourRunner.h"
+
+namespace ryxtour {
+
+class TraceWriter : public RunObserver {
+ public:
+  // `frames`: a `frame` line per redraw. `scenario` and `sink` are not owned.
+  TraceWriter(const Scenario& scenario, bool frames, TraceSink& sink);
+
+  void OnCall(double ms, const ControllerCall& call) override;
+  void OnAction(double ms, const ActionDef& action) override;
+  void OnNotify(double ms, Notification n, const float* pos, const int* focus) override;
+  void OnFrame(double ms, const RyxVizViewer& viewer) override;
+  void OnEnd(double ms, const Scene& scene, const RunTotals& totals) override;
+
+ private:
+  JsonLine Begin(const char* type, double ms) const;
+  void Emit(JsonLine& line);
+
+  const Scenario& scenario_;
+  bool frames_;
+  TraceSink& sink_;
+};
+
+}  // namespace ryxtour
