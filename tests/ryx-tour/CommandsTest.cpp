@@ -87,7 +87,9 @@ TEST(RunCommandTest, RunWritesTheWholeTraceToTheFile) {
   const std::string trace = Path("good.trace");
   EXPECT_EQ(RunCommand(scenario, Traced(trace)), kExitOk);
   const std::string text = ReadFile(trace);
-  EXPECT_EQ(text.rfind("{\"ms\":0,\"type\":\"call\",\"op\":\"PlayTour\"", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("{\"ms\":0,", 0), 0u) << text;  // the first step's start
+  EXPECT_NE(text.find("{\"ms\":0,\"type\":\"call\",\"op\":\"PlayTour\""), std::string::npos)
+      << text;
   EXPECT_EQ(SummaryMs(text), 1000) << text;
   EXPECT_EQ(text.back(), '\n');
 }

@@ -24,8 +24,9 @@ Modes:
               (a package of test models that is not installed).
 
 What matters of a trace: every call (time, operation, arguments, result, value), every
-notification (time, name, position, focus), every action line, and of the summary the
-time, the notification counts, the scene state and the live counts. Frames, cameras
+notification (time, name, position, focus, path), every action, step and scene line, and
+of the summary the time, the notification counts, the scene state now and before, whether
+it was restored, the live counts and whether the one-hour bound ended the run. Frames, cameras
 and redraw counts are left out: they follow from the camera maths, which has tests of
 its own.
 """
@@ -42,9 +43,12 @@ import make_scenario
 
 KEPT = {
     "call": ("ms", "type", "op", "args", "result", "value"),
-    "notify": ("ms", "type", "name", "pos", "focus"),
+    "notify": ("ms", "type", "name", "pos", "focus", "path"),
     "action": ("ms", "type", "do", "rep"),
-    "summary": ("ms", "type", "notifications", "scene", "live", "liveBefore"),
+    "step": ("ms", "type", "step", "kind", "element", "path", "view", "viewName"),
+    "scene": ("ms", "type", "change", "reps"),
+    "summary": ("ms", "type", "notifications", "scene", "sceneBefore", "restored", "live",
+                "liveBefore", "cap"),
 }
 
 

@@ -65,4 +65,13 @@ void WriteRepState(JsonLine& line, const std::string& name, const RepState& stat
   line.EndObject().EndObject();
 }
 
+std::string PathText(const Scenario& scenario, const std::vector<int>& path) {
+  std::string text;
+  for (int rep : path) {
+    if (!text.empty()) text += " / ";
+    text += rep < 0 ? std::string("-") : scenario.reps[static_cast<std::size_t>(rep)].name;
+  }
+  return text;
+}
+
 }  // namespace ryxtour

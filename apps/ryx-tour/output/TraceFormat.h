@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "output/JsonLine.h"
 #include "RyxHostDiagnostics.h"
@@ -19,5 +20,7 @@ void WriteLiveCounts(JsonLine& line, const RyxLiveCounts& counts);
 // {"name", "attributes", "inheritance", "material", "mode", "styles"}, or
 // {"name", "destroyed": true}.
 void WriteRepState(JsonLine& line, const std::string& name, const RepState& state);
+// The rep names of a path, root first, joined by " / "; a null element is "-".
+std::string PathText(const Scenario& scenario, const std::vector<int>& path);
 
 }  // namespace ryxtour

@@ -65,6 +65,38 @@ void TraceWriter::OnNotify(double ms, Notification n, const float* pos, const in
   pos != nullptr ? line.Float(*pos) : line.Null();
   line.Key("focus");
   focus != nullptr ? line.Int(*focus) : line.Null();
+  if (n == Notification::FocusChanged) WritePath(line, step_);
+  if (n == Notification::ReplayDone) step_ = TourStep();
+  Emit(line);
+}
+
+void TraceWriter::WritePath(JsonLine& line, const TourStep& step) const {
+  line.Key("path");
+  if (step.tour != nullptr && step.path >= 0)
+    line.String(PathText(scenario_, step.tour->paths[static_cast<std::size_t>(step.path)]));
+  else
+    line.Null();
+}
+
+void TraceWriter::OnStep(double ms, const TourStep& step) {
+  step_ = step;
+  JsonLine line = Begin("step", ms);
+  line.Field("step", step.index).Field("kind", StepKindName(step.kind)).Key("element");
+  step.element >= 0 ? line.Int(step.element) : line.Null();
+  WritePath(line, step);
+  if (step.tour->mode != 1) {
+    line.Key("view");
+    step.view >= 0 ? line.Int(step.view) : line.Null();
+    line.Key("viewName");
+    step.view >= 0 ? line.String(StandardViewName(step.view)) : line.Null();
+  }
+  Emit(line);
+}
+
+void TraceWriter::OnSceneChange(double ms, SceneChange change, int reps) {
+  JsonLine line = Begin("scene", ms);
+  line.Field("change", change == SceneChange::Ghosted ? "ghosted" : "givenBack");
+  line.Field("reps", reps);
   Emit(line);
 }
 
@@ -83,10 +115,20 @@ void TraceWriter::OnEnd(double ms, const Scene& scene, const RunTotals& totals) 
     line.Field(NotificationName(static_cast<Notification>(n)), totals.notifications[n]);
   line.EndObject();
   line.Field("redraws", scene.RedrawCount());
+  // The scene now, then as it was before the tour wherever that differs.
+  std::vector<int> changed;
   line.Key("scene").BeginArray();
-  for (int i = 0; i < scene.RepCount(); ++i)
-    WriteRepState(line, scenario_.reps[i].name, scene.State(i));
+  for (int i = 0; i < scene.RepCount(); ++i) {
+    const RepState now = scene.State(i);
+    WriteRepState(line, scenario_.reps[i].name, now);
+    if (now != totals.sceneBefore[static_cast<std::size_t>(i)]) changed.push_back(i);
+  }
   line.EndArray();
+  line.Key("sceneBefore").BeginArray();
+  for (int i : changed)
+    WriteRepState(line, scenario_.reps[i].name, totals.sceneBefore[static_cast<std::size_t>(i)]);
+  line.EndArray();
+  line.Key("restored").Bool(changed.empty());
   line.Key("camera");
   if (scene.Viewer() != nullptr)
     WriteCamera(line, scene.Viewer()->GetMain3DViewpoint());
@@ -96,6 +138,7 @@ void TraceWriter::OnEnd(double ms, const Scene& scene, const RunTotals& totals) 
   WriteLiveCounts(line, totals.liveAfter);
   line.Key("liveBefore");
   WriteLiveCounts(line, totals.liveBefore);
+  line.Key("cap").Bool(totals.hitCap);
   Emit(line);
 }
 

@@ -1,5 +1,5 @@
 // The trace of a run: one JSON line per thing that happened (call, notify, action,
-// frame, summary), written to a TraceSink as the runner tells it.
+// step, scene, frame, summary), written to a TraceSink as the runner tells it.
 #pragma once
 
 #include "output/JsonLine.h"
@@ -15,16 +15,21 @@ class TraceWriter : public RunObserver {
   void OnCall(double ms, const ControllerCall& call) override;
   void OnAction(double ms, const ActionDef& action) override;
   void OnNotify(double ms, Notification n, const float* pos, const int* focus) override;
+  void OnStep(double ms, const TourStep& step) override;
+  void OnSceneChange(double ms, SceneChange change, int reps) override;
   void OnFrame(double ms, const RyxVizViewer& viewer) override;
   void OnEnd(double ms, const Scene& scene, const RunTotals& totals) override;
 
  private:
   JsonLine Begin(const char* type, double ms) const;
   void Emit(JsonLine& line);
+  // `"path": "a / b"` of the step's element, or null (the return step).
+  void WritePath(JsonLine& line, const TourStep& step) const;
 
   const Scenario& scenario_;
   bool frames_;
   TraceSink& sink_;
+  TourStep step_;  // the step last started; its element is the one FocusChanged shows
 };
 
 }  // namespace ryxtour

@@ -16,6 +16,7 @@
 #include "RyxVizViewer.h"
 #include "output/TraceWriter.h"
 #include "run/Scene.h"
+#include "run/TourWatch.h"
 
 namespace ryxtour {
 namespace {
@@ -76,6 +77,11 @@ class Runner {
       scene_->Viewer()->SetRedrawObserver([this](const RyxVizViewer& v) { OnRedraw(v); });
 
     totals_.liveBefore = RyxGetLiveCounts();
+    totals_.sceneBefore.reserve(static_cast<std::size_t>(scene_->RepCount()));
+    for (int i = 0; i < scene_->RepCount(); ++i)
+      totals_.sceneBefore.push_back(scene_->State(i));
+    watch_ = std::make_unique<TourWatch>(*scene_, *controller_, observers_, totals_.sceneBefore);
+    WatchStepEnds(true);
     for (RunObserver* o : observers_)
       o->OnTourStarting(*scene_);
     t0_ = app_->NowMs();
@@ -115,7 +121,10 @@ class Runner {
         Perform(*timed_[next++]);
       const double now = Now();
       double target = Deadline();
-      if (now >= target) return;
+      if (now >= target) {
+        totals_.hitCap = UntilMs() < 0 && target >= kLongestRunMs;
+        return;
+      }
       if (next < timed_.size()) target = std::min(target, static_cast<double>(timed_[next]->atMs));
       const double due = app_->NextDueMs();
       if (due >= 0) target = std::min(target, std::max(due - t0_, now));
@@ -130,6 +139,7 @@ class Runner {
       }
       if (options_.realtime) Pace(target);
       app_->RunUntil(t0_ + target);
+      watch_->Settled();
     }
   }
 
@@ -177,9 +187,31 @@ class Runner {
     }
   }
 
+  // The watch's own subscription to the end of each step's animation, made after the
+  // live counts before the tour start are taken and removed before those after it, so
+  // that the counts show only what the tour holds. Made before the tour start, it comes
+  // before the controller's in each dispatch.
+  void WatchStepEnds(bool on) {
+    RyxVizViewer* viewer = scene_ ? scene_->Viewer() : nullptr;
+    RyxCallbackManager* manager = viewer != nullptr ? viewer->GetCallbackManager() : nullptr;
+    if (on && manager != nullptr) {
+      stepEnds_ = manager->Subscribe(
+          RyxVizViewer::VIEWER_END_VIEWPOINT_ANIMATION(),
+          [this](const char*, void*, RyxNotification*, void*, int) {
+            if (listening_) watch_->StepEnding();
+          },
+          nullptr);
+    } else if (!on && stepEnds_ != 0) {
+      // A destroyed viewer took the subscription with it.
+      if (manager != nullptr) manager->Unsubscribe(stepEnds_);
+      stepEnds_ = 0;
+    }
+  }
+
   // Stops the trace: nothing that happens while the scene is taken down is reported.
   void Unlisten() {
     listening_ = false;
+    WatchStepEnds(false);
     if (scene_ && scene_->Viewer() != nullptr) scene_->Viewer()->SetRedrawObserver(nullptr);
     if (controller_ == nullptr) return;
     RyxCallbackManager* manager = controller_->GetCallbackManager();
@@ -198,6 +230,10 @@ class Runner {
     const bool hasFocus = controller_->GetFocus(focus) == S_OK;
     const std::int64_t nth = ++totals_.notifications[static_cast<int>(n)];
     if (n == Notification::ReplayDone && firstReplayDoneMs_ < 0) firstReplayDoneMs_ = ms;
+    if (n == Notification::ReplayDone)
+      watch_->TourEnded(ms);
+    else
+      watch_->Look(ms);
     for (RunObserver* o : observers_)
       o->OnNotify(ms, n, hasPos ? &pos : nullptr, hasFocus ? &focus : nullptr);
 
@@ -210,6 +246,7 @@ class Runner {
   void OnRedraw(const RyxVizViewer& viewer) {
     if (!listening_) return;
     const double ms = Now();
+    watch_->Look(ms);
     for (RunObserver* o : observers_)
       o->OnFrame(ms, viewer);
   }
@@ -230,9 +267,11 @@ class Runner {
     for (int entry : tour.entries)
       paths.Append(entry < 0 ? nullptr : objects[entry]);
     RyxVizViewer* viewer = scene_->Viewer();
+    watch_->TourStarting(tour);
     const long result =
         controller_->Play(&paths, viewer, tour.loop, tour.highlight,
                           static_cast<RyxOrvPlayController::NavigationMode>(tour.mode));
+    watch_->TourStarted(Now(), result);
     // The controller takes the non-null paths once it has a viewer, and deletes them
     // itself when it refuses after that (a table it cannot hold); refused for want of
     // a viewer, it has taken none.
@@ -268,6 +307,7 @@ class Runner {
         if (manager != nullptr)
           manager->DispatchCallbacks(RyxVizViewer::VIEWER_END_VIEWPOINT_ANIMATION(), nullptr,
                                      nullptr);
+        watch_->Settled();
         return;
       }
       default:
@@ -279,6 +319,8 @@ class Runner {
     long result = E_FAIL;
     float pos = 0;
     int focus = a.focus;
+    if (a.op == Op::SetPos || a.op == Op::SetFocus || a.op == Op::Next || a.op == Op::Prev)
+      watch_->Seeking();
     switch (a.op) {
       case Op::Play:
         result = controller_->Play();
@@ -310,6 +352,7 @@ class Runner {
       default:
         return;
     }
+    watch_->Settled();
     ControllerCall call;
     call.op = a.op;
     call.pos = a.op == Op::GetPos ? pos : a.pos;
@@ -334,6 +377,7 @@ class Runner {
   // The end of the run: the summary's figures, then the observers.
   void TellEnd() {
     const double ms = Now();
+    WatchStepEnds(false);
     totals_.liveAfter = RyxGetLiveCounts();
     for (RunObserver* o : observers_)
       o->OnEnd(ms, *scene_, totals_);
@@ -349,7 +393,9 @@ class Runner {
   RyxApplication* app_ = nullptr;  // the run's application, on Run's stack
   std::unique_ptr<Scene> scene_;
   RyxOrvPlayController* controller_ = nullptr;  // the process's controller; not owned
+  std::unique_ptr<TourWatch> watch_;
   int subscriptions_[kNotificationCount] = {};
+  int stepEnds_ = 0;  // the watch's subscription on the viewer
   bool listening_ = true;
   double t0_ = 0;                  // application ms of the tour start
   double firstReplayDoneMs_ = -1;  // ms of the first ReplayDone, -1 before it

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "RyxHostDiagnostics.h"
+#include "run/Scene.h"
+#include "run/TourSteps.h"
 #include "scenario/Scenario.h"
 
 class RyxVizViewer;
 
 namespace ryxtour {
-
-class Scene;
 
 // Longest slice of the event loop between two calls of RunOptions::pump, in ms, and
 // between two looks at RunOptions::interrupt on the wall clock.
@@ -55,10 +55,17 @@ class TraceSink {
 // What a run has done, for its summary.
 struct RunTotals {
   std::int64_t notifications[kNotificationCount] = {};
-  RyxLiveCounts liveBefore;  // just before the tour start
-  RyxLiveCounts liveAfter;   // at the end of the run
-  long tourStartResult = 0;  // result of the file's tour start
+  RyxLiveCounts liveBefore;           // just before the tour start
+  RyxLiveCounts liveAfter;            // at the end of the run
+  long tourStartResult = 0;           // result of the file's tour start
+  bool hitCap = false;                // the one-hour bound ended the run
+  std::vector<RepState> sceneBefore;  // every rep of the file, just before the tour start
 };
+
+// What a tour did to the scene's appearance, as seen by comparing the reps' states
+// with sceneBefore: it ghosted the scene (on its first frame), or gave it back (at
+// its end).
+enum class SceneChange { Ghosted, GivenBack };
 
 // A call the runner made to the controller, as it returned.
 struct ControllerCall {
@@ -87,6 +94,14 @@ class RunObserver {
   // A notification, with the position and focus read on entering the listener (null
   // when the read failed).
   virtual void OnNotify(double /*ms*/, Notification, const float* /*pos*/, const int* /*focus*/) {}
+  // A step of the tour started (or started again, after a seek), as the runner tells
+  // from the tour's layout, the end of each step's animation and its seeks; before the
+  // step's FocusChanged and its first frame.
+  virtual void OnStep(double /*ms*/, const TourStep&) {}
+  // Ghosted: `reps` reps (of those not destroyed) differ from sceneBefore, on the
+  // first frame or notification of a tour start. GivenBack: at the end of that tour
+  // (before its ReplayDone), `reps` of those are as before again.
+  virtual void OnSceneChange(double /*ms*/, SceneChange, int /*reps*/) {}
   // The viewer asked for a redraw: `viewer` shows the frame.
   virtual void OnFrame(double /*ms*/, const RyxVizViewer& /*viewer*/) {}
   // Once, last, before the scene is taken down.

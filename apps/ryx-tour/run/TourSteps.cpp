@@ -1,0 +1,105 @@
+#include "run/TourSteps.h"
+
+#include <algorithm>
+#include <climits>
+#include <unordered_set>
+
+namespace ryxtour {
+namespace {
+
+// Seconds of each step of a visit, and of the move back.
+constexpr float kOrbitVisit[3] = {3.0f, 6.0f, 0.1f};
+constexpr float kOrbitBack = 3.0f;
+constexpr float kViewVisit[2] = {2.0f, 1.0f};
+constexpr float kViewBack = 2.0f;
+// Steps per element.
+constexpr int kOrbitSteps = 3;
+constexpr int kViewSteps = 2 * kStandardViews;
+
+}  // namespace
+
+const char* StepKindName(StepKind kind) {
+  switch (kind) {
+    case StepKind::Move:
+      return "move";
+    case StepKind::Orbit:
+      return "orbit";
+    case StepKind::Hold:
+      return "hold";
+    case StepKind::Return:
+      break;
+  }
+  return "return";
+}
+
+const char* StandardViewName(int view) {
+  static const char* const kNames[kStandardViews] = {"isometric", "top",    "right", "front",
+                                                     "left",      "bottom", "back"};
+  return view >= 0 && view < kStandardViews ? kNames[view] : "";
+}
+
+TourLayout::TourLayout(const TourDef& tour) : tour_(&tour), orbit_(tour.mode == 1) {
+  // Equal name lists are one path object, which the controller tours once.
+  std::unordered_set<int> seen;
+  for (int entry : tour.entries)
+    if (entry >= 0 && seen.insert(entry).second) elements_.push_back(entry);
+  const long long n = static_cast<long long>(elements_.size());
+  const int perElement = orbit_ ? kOrbitSteps : kViewSteps;
+  if (n == 0 || n > (INT_MAX - 1) / perElement) {
+    elements_.clear();
+    return;
+  }
+  steps_ = static_cast<int>(n * perElement + 1);
+  // The totals in the controller's own order of operations.
+  if (orbit_) {
+    const float visit = (kOrbitVisit[0] + kOrbitVisit[1]) + kOrbitVisit[2];
+    total_ = static_cast<float>(n) * visit + kOrbitBack;
+  } else {
+    const float visit = kViewVisit[0] + kViewVisit[1];
+    total_ =
+        static_cast<float>(static_cast<double>(n * kStandardViews) * static_cast<double>(visit) +
+                           static_cast<double>(kViewBack));
+  }
+}
+
+TourStep TourLayout::Step(int index) const {
+  TourStep step;
+  step.tour = tour_;
+  step.index = index;
+  if (index == steps_ - 1) {
+    step.kind = StepKind::Return;
+    return step;
+  }
+  const int perElement = orbit_ ? kOrbitSteps : kViewSteps;
+  step.element = index / perElement;
+  step.path = elements_[static_cast<std::size_t>(step.element)];
+  const int within = index % perElement;
+  if (orbit_) {
+    step.kind = within == 0 ? StepKind::Move : within == 1 ? StepKind::Orbit : StepKind::Hold;
+  } else {
+    step.view = within / 2;
+    step.kind = within % 2 == 0 ? StepKind::Move : StepKind::Hold;
+  }
+  return step;
+}
+
+int TourLayout::StepAt(float pos) const {
+  if (steps_ == 0) return -1;
+  if (ends_.empty()) {
+    ends_.reserve(static_cast<std::size_t>(steps_));
+    float sum = 0.0f;
+    for (int i = 0; i + 1 < steps_; ++i) {
+      const int within = i % (orbit_ ? kOrbitSteps : kViewSteps);
+      const float seconds = orbit_ ? kOrbitVisit[within] : kViewVisit[within % 2];
+      sum = sum + seconds / total_;
+      ends_.push_back(sum);
+    }
+    sum = sum + (orbit_ ? kOrbitBack : kViewBack) / total_;
+    ends_.push_back(sum);
+  }
+  const auto found =
+      std::upper_bound(ends_.begin(), ends_.end(), pos, [](float p, float end) { return p < end; });
+  return found == ends_.end() ? -1 : static_cast<int>(found - ends_.begin());
+}
+
+}  // namespace ryxtour
