@@ -77,9 +77,7 @@ class Runner {
       scene_->Viewer()->SetRedrawObserver([this](const RyxVizViewer& v) { OnRedraw(v); });
 
     totals_.liveBefore = RyxGetLiveCounts();
-    totals_.sceneBefore.reserve(static_cast<std::size_t>(scene_->RepCount()));
-    for (int i = 0; i < scene_->RepCount(); ++i)
-      totals_.sceneBefore.push_back(scene_->State(i));
+    totals_.sceneBefore = SceneSnapshot(*scene_);
     watch_ = std::make_unique<TourWatch>(*scene_, *controller_, observers_, totals_.sceneBefore);
     WatchStepEnds(true);
     for (RunObserver* o : observers_)

@@ -12,6 +12,7 @@
 
 #include "RyxHostDiagnostics.h"
 #include "run/Scene.h"
+#include "run/SceneSnapshot.h"
 #include "run/TourSteps.h"
 #include "scenario/Scenario.h"
 
@@ -55,11 +56,11 @@ class TraceSink {
 // What a run has done, for its summary.
 struct RunTotals {
   std::int64_t notifications[kNotificationCount] = {};
-  RyxLiveCounts liveBefore;           // just before the tour start
-  RyxLiveCounts liveAfter;            // at the end of the run
-  long tourStartResult = 0;           // result of the file's tour start
-  bool hitCap = false;                // the one-hour bound ended the run
-  std::vector<RepState> sceneBefore;  // every rep of the file, just before the tour start
+  RyxLiveCounts liveBefore;   // just before the tour start
+  RyxLiveCounts liveAfter;    // at the end of the run
+  long tourStartResult = 0;   // result of the file's tour start
+  bool hitCap = false;        // the one-hour bound ended the run
+  SceneSnapshot sceneBefore;  // every rep of the file, just before the tour start
 };
 
 // What a tour did to the scene's appearance, as seen by comparing the reps' states

@@ -6,7 +6,7 @@ namespace ryxtour {
 
 TourWatch::TourWatch(const Scene& scene, RyxOrvPlayController& controller,
                      const std::vector<RunObserver*>& observers,
-                     const std::vector<RepState>& before)
+                     const SceneSnapshot& before)
     : scene_(scene), controller_(controller), observers_(observers), before_(before) {}
 
 void TourWatch::TourStarting(const TourDef& tour) {

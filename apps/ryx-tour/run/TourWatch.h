@@ -23,7 +23,7 @@ class TourWatch {
  public:
   // None of them is owned; `before` is the scene before the run's tour.
   TourWatch(const Scene& scene, RyxOrvPlayController& controller,
-            const std::vector<RunObserver*>& observers, const std::vector<RepState>& before);
+            const std::vector<RunObserver*>& observers, const SceneSnapshot& before);
 
   // Around a tour start: just before the call, and once it has returned.
   void TourStarting(const TourDef& tour);
@@ -47,7 +47,7 @@ class TourWatch {
   const Scene& scene_;
   RyxOrvPlayController& controller_;
   const std::vector<RunObserver*>& observers_;
-  const std::vector<RepState>& before_;
+  const SceneSnapshot& before_;
 
   TourLayout layout_;  // of the running tour; no steps when none runs
   int step_ = -1;      // the running step, -1 before the first
