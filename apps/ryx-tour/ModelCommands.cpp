@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "Commands.h"
 #include "Interrupt.h"
 #include "TraceOutput.h"
 #include "output/DemoPrinter.h"
+#include "output/TextColumns.h"
 #include "run/TourRunner.h"
 
 namespace ryxtour {
@@ -80,21 +82,35 @@ int ListCommand(const ModelRequest& request) {
               elements.size() == 1
                   ? "the element toured is"
                   : ("the " + std::to_string(elements.size()) + " elements toured are").c_str());
-  std::printf("  %5s %10s  %-12s %-40s %s\n", "depth", "triangles", "radius", "centre", "path");
   std::vector<char> chosen(model.nodes.size(), 0);
   for (int e : elements)
     chosen[e] = 1;
+  // The radius and centre columns are as wide as their widest entry; on a terminal a
+  // path that would wrap loses its start instead (its end names the node).
+  std::vector<std::pair<std::string, std::string>> spheres(model.nodes.size(), {"-", "-"});
+  int radiusWidth = 6, centreWidth = 6;
   for (std::size_t n = 0; n < model.nodes.size(); ++n) {
     const ModelNode& node = model.nodes[n];
-    std::string radius = "-", centre = "-";
-    if (node.HoldsGeometry()) {
-      const RyxMathPointf c = node.sphere.GetCenter();
-      radius = Number(node.sphere.GetRadius());
-      centre = "(" + Number(c.x) + ", " + Number(c.y) + ", " + Number(c.z) + ")";
-    }
-    std::printf("%c %5d %10lld  %-12s %-40s %s\n", chosen[n] ? '*' : ' ', node.depth,
-                static_cast<long long>(node.triangles), radius.c_str(), centre.c_str(),
-                node.path.c_str());
+    if (!node.HoldsGeometry()) continue;
+    const RyxMathPointf c = node.sphere.GetCenter();
+    spheres[n] = {Number(node.sphere.GetRadius()),
+                  "(" + Number(c.x) + ", " + Number(c.y) + ", " + Number(c.z) + ")"};
+    radiusWidth = std::max(radiusWidth, Columns(spheres[n].first));
+    centreWidth = std::max(centreWidth, Columns(spheres[n].second));
+  }
+  const int pathRoom =
+      isatty(fileno(stdout))
+          ? std::max(20, TerminalColumns(stdout) - 1 -
+                             (2 + 5 + 1 + 10 + 2 + radiusWidth + 1 + centreWidth + 1))
+          : -1;
+  std::printf("  %5s %10s  %-*s %-*s %s\n", "depth", "triangles", radiusWidth, "radius",
+              centreWidth, "centre", "path");
+  for (std::size_t n = 0; n < model.nodes.size(); ++n) {
+    const ModelNode& node = model.nodes[n];
+    const std::string path = pathRoom < 0 ? node.path : KeepEnd(node.path, pathRoom);
+    std::printf("%c %5d %10lld  %-*s %-*s %s\n", chosen[n] ? '*' : ' ', node.depth,
+                static_cast<long long>(node.triangles), radiusWidth, spheres[n].first.c_str(),
+                centreWidth, spheres[n].second.c_str(), path.c_str());
   }
   return kExitOk;
 }

@@ -77,16 +77,17 @@ TEST(PackageModelsTest, TheEngineIsListedWithItsPartsMarked) {
             0u)
       << result.out;
   // The root, the camera node (no geometry) and a part of the default tour.
-  EXPECT_NE(result.out.find("      0     121496  452.622      (-7.15769, 5.36109, -13.9623)"
-                            "            2CylinderEngine\n"),
+  // The radius and centre columns are as wide as their widest entry.
+  EXPECT_NE(result.out.find("      0     121496  452.622 (-7.15769, 5.36109, -13.9623)       "
+                            "2CylinderEngine\n"),
             std::string::npos)
       << result.out;
-  EXPECT_NE(result.out.find("      1          0  -            -                               "
-                            "         2CylinderEngine / nodes[81]\n"),
+  EXPECT_NE(result.out.find("      1          0  -       -                                   "
+                            "2CylinderEngine / nodes[81]\n"),
             std::string::npos)
       << result.out;
-  EXPECT_NE(result.out.find("*     2       1621  91.3716      (-89.822, 19.8818, -12.5896)     "
-                            "        2CylinderEngine / nodes[0] / rod_123-699_0_Parts_1#2\n"),
+  EXPECT_NE(result.out.find("*     2       1621  91.3716 (-89.822, 19.8818, -12.5896)        "
+                            "2CylinderEngine / nodes[0] / rod_123-699_0_Parts_1#2\n"),
             std::string::npos)
       << result.out;
 }

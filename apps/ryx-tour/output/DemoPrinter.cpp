@@ -1,12 +1,10 @@
 #include "output/DemoPrinter.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "RyxOrvPlayController.h"
+#include "output/TextColumns.h"
 
 namespace ryxtour {
 namespace {
@@ -19,27 +17,6 @@ std::string Seconds(double ms) {
   char text[32];
   std::snprintf(text, sizeof text, "%7.1f s", ms / 1000);
   return text;
-}
-
-// Columns `text` takes: one per UTF-8 code point (labels are printable text).
-int Columns(const std::string& text) {
-  int n = 0;
-  for (unsigned char c : text)
-    n += (c & 0xC0) != 0x80;
-  return n;
-}
-
-// The first `columns` code points of `text`, or its last ones (`fromEnd`).
-std::string Cut(const std::string& text, int columns, bool fromEnd) {
-  const int drop = Columns(text) - std::max(0, columns);
-  if (drop <= 0) return text;
-  int seen = 0;
-  std::size_t at = 0;
-  for (; at < text.size(); ++at) {
-    const bool starts = (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
-    if (starts && seen++ == (fromEnd ? drop : std::max(0, columns))) break;
-  }
-  return fromEnd ? text.substr(at) : text.substr(0, at);
 }
 
 class TourEndWatch : public RunObserver {
@@ -67,12 +44,6 @@ double PlayedTourMs(const Scenario& scenario, const volatile std::sig_atomic_t* 
   return watch.endMs;
 }
 
-int TerminalColumns(std::FILE* out) {
-  winsize size{};
-  if (ioctl(fileno(out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  return 80;
-}
-
 std::string ProgressLine(float pos, double ms, const std::string& label, int columns) {
   const int room = columns - 1;
   const float clamped = std::min(1.0f, std::max(0.0f, pos));
@@ -90,10 +61,7 @@ std::string ProgressLine(float pos, double ms, const std::string& label, int col
   std::string line = "  [" + std::string(static_cast<std::size_t>(filled), '#') +
                      std::string(static_cast<std::size_t>(barWidth - filled), '.') + tail;
   const int left = room - Columns(line) - 2;
-  if (!label.empty() && left > 0)
-    line += "  " + (Columns(label) <= left ? label
-                    : left > 3             ? "..." + Cut(label, left - 3, true)
-                                           : Cut(label, left, false));
+  if (!label.empty() && left > 0) line += "  " + KeepEnd(label, left);
   return Cut(line, room, false);
 }
 

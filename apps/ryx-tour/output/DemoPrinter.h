@@ -25,9 +25,6 @@ double TourSeconds(const TourDef& tour);
 // end within the run (or the run is interrupted or cannot be made).
 double PlayedTourMs(const Scenario& scenario, const volatile std::sig_atomic_t* interrupt);
 
-// Columns of the terminal `out` writes to (TIOCGWINSZ), 80 when it does not say.
-int TerminalColumns(std::FILE* out);
-
 // The progress line: bar, per cent, tour time and `label`, in fewer than `columns`
 // columns (the last one stays free so that the line never wraps): the bar narrows to
 // 10 columns, then the label loses its start ("..." in its place: the end of a path
