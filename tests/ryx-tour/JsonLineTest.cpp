@@ -1,4 +1,4 @@
-// Trace lines: fields in order, strings escaped, floats that read back bit for bit.
+// Trace lines: fields in order, strings escaped, floats that read back bit for bit, paths.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "output/JsonLine.h"
+#include "output/TraceFormat.h"
 
 namespace {
 
@@ -51,3 +54,29 @@ TEST(TraceLine, FieldsNestAndStringsAreEscaped) {
 }
 
 }  // namespace
+
+// Paths as the trace prints them: names joined, null elements as "-", and a model's
+// reps, named by their whole paths, read once.
+TEST(TracePath, NamesJoinedAndModelPathsReadOnce) {
+  struct Case {
+    std::vector<std::string> names;
+    std::vector<int> path;
+    const char* text;
+  } cases[] = {
+      {{"gearbox", "lid"}, {0, 1}, "gearbox / lid"},
+      {{"gearbox", "lid"}, {0, -1, 1}, "gearbox / - / lid"},
+      {{"engine", "engine / rod", "engine / rod / pin"}, {0, 1, 2}, "engine / rod / pin"},
+      {{"engine", "engine / rod"}, {1}, "engine / rod"},
+      // Only a name that goes on from the whole text so far is read as a path.
+      {{"engine", "engineer"}, {0, 1}, "engine / engineer"},
+      {{"a", "a / "}, {0, 1}, "a / a / "},
+  };
+  for (const Case& c : cases) {
+    ryxtour::Scenario scenario;
+    for (const std::string& name : c.names) {
+      scenario.reps.emplace_back();
+      scenario.reps.back().name = name;
+    }
+    EXPECT_EQ(ryxtour::PathText(scenario, c.path), c.text);
+  }
+}

@@ -5,6 +5,7 @@
 
 #include "RyxOrvPlayController.h"
 #include "output/TextColumns.h"
+#include "output/TraceFormat.h"
 
 namespace ryxtour {
 namespace {
@@ -76,13 +77,8 @@ DemoPrinter::DemoPrinter(const Scenario& scenario, std::FILE* out, bool terminal
   if (tour.labels.size() == tour.paths.size()) {
     labels_ = tour.labels;
   } else {
-    for (const std::vector<int>& path : tour.paths) {
-      std::string label;
-      for (int rep : path)
-        label +=
-            (label.empty() ? "" : " / ") + (rep < 0 ? std::string("-") : scenario.reps[rep].name);
-      labels_.push_back(label);
-    }
+    for (const std::vector<int>& path : tour.paths)
+      labels_.push_back(PathText(scenario, path));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "RyxOrvPlayController.h"
+#include "output/TraceFormat.h"
 #include "run/Scene.h"
 
 namespace ryxtour {
@@ -37,11 +38,7 @@ std::vector<std::string> ElementLabels(const Scenario& scenario) {
     if (entry < 0) {
       label += "-";
     } else {
-      std::string path;
-      for (int rep : tour.paths[entry])
-        path +=
-            (path.empty() ? "" : " / ") + (rep < 0 ? std::string("-") : scenario.reps[rep].name);
-      label += path;
+      label += PathText(scenario, tour.paths[entry]);
     }
     labels.push_back(label);
   }

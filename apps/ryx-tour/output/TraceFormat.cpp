@@ -68,8 +68,19 @@ void WriteRepState(JsonLine& line, const std::string& name, const RepState& stat
 std::string PathText(const Scenario& scenario, const std::vector<int>& path) {
   std::string text;
   for (int rep : path) {
+    const std::string& name =
+        rep < 0 ? std::string("-") : scenario.reps[static_cast<std::size_t>(rep)].name;
+    // The reps of a model are named by their whole paths: a name that goes on from the
+    // text so far is the text so far, one element longer.
+    const bool extends = !text.empty() && name.size() > text.size() + 3 &&
+                         name.compare(0, text.size(), text) == 0 &&
+                         name.compare(text.size(), 3, " / ") == 0;
+    if (extends) {
+      text = name;
+      continue;
+    }
     if (!text.empty()) text += " / ";
-    text += rep < 0 ? std::string("-") : scenario.reps[static_cast<std::size_t>(rep)].name;
+    text += name;
   }
   return text;
 }
