@@ -2,7 +2,9 @@
 // eased tween between two states, the orbit about an axis line, and the writing of a
 // frame into a viewpoint. Nothing here keeps state: the controller holds the running
 // animation and hands its values in on every frame. Inline, so that the per-frame
-// maths stays on plain values in the caller's frame.
+// maths stays on plain values in the caller's frame: no host rotation, vector or
+// direction is built and no host norm is called per frame (TurnAngle and TurnAxis run
+// once per step).
 #pragma once
 
 #include <cmath>
@@ -32,8 +34,16 @@ inline RyxMathLine TurnAxis(const RyxMathDirection& from, const RyxMathDirection
 // The unit sight from `origin` toward `target`: the difference in float, then the
 // normalisation in double.
 inline RyxMathDirection SightBetween(const RyxMathPointf& origin, const RyxMathPointf& target) {
-  const RyxMathVectorf towardTarget = target - origin;
-  return NormalisedDirection(towardTarget.x, towardTarget.y, towardTarget.z);
+  const float towardX = target.x - origin.x;
+  const float towardY = target.y - origin.y;
+  const float towardZ = target.z - origin.z;
+  return NormalisedDirection(towardX, towardY, towardZ);
+}
+
+// `d` narrowed to single precision component by component, not made unit again.
+inline RyxMathDirectionf Narrowed(const RyxMathDirection& d) {
+  return RyxMathDirectionf(static_cast<float>(d.x), static_cast<float>(d.y),
+                           static_cast<float>(d.z));
 }
 
 // The camera `e` seconds into a tween of `duration` seconds from `from` to `to`; `e`
@@ -60,8 +70,7 @@ inline CameraState TweenFrame(const CameraState& from, const CameraState& to,
 
   const float phi = ease(0.0f, static_cast<float>(upAngle));
   if (std::fabs(static_cast<double>(phi)) > epsilon)
-    frame.up = NormalisedDirection(RyxMathTransformation(upAxis, static_cast<double>(phi)) *
-                                   RyxMathVector(from.up));
+    frame.up = NormalisedDirection(AxisTurn(upAxis, static_cast<double>(phi)).Vector(from.up));
   else
     frame.up = from.up;
 
@@ -72,8 +81,7 @@ inline CameraState TweenFrame(const CameraState& from, const CameraState& to,
   if (std::fabs(projAngle) > epsilon) {
     const float psi = ease(0.0f, static_cast<float>(projAngle));
     frame.projectionDir =
-        NormalisedDirection(RyxMathTransformation(projAxis, static_cast<double>(psi)) *
-                            RyxMathVector(from.projectionDir));
+        NormalisedDirection(AxisTurn(projAxis, static_cast<double>(psi)).Vector(from.projectionDir));
   } else {
     frame.projectionDir = from.projectionDir;
   }
@@ -93,13 +101,13 @@ inline CameraState OrbitFrame(const CameraState& from, const RyxMathLine& axis, 
   frame.hasProjectionDir = from.hasProjectionDir != 0 ? 1 : 0;
   const double theta =
       duration > 0.0f ? static_cast<double>(e) * angle / static_cast<double>(duration) : angle;
-  const RyxMathTransformation rotation(theta, axis);
-  const RyxMathPoint eye = rotation * static_cast<RyxMathPoint>(from.origin);
+  const AxisTurn rotation(axis, theta);
+  const Triple eye = rotation.Point(from.origin.x, from.origin.y, from.origin.z);
   frame.origin = RyxMathPointf(static_cast<float>(eye.x), static_cast<float>(eye.y),
                                static_cast<float>(eye.z));
   frame.target = from.target;
   frame.sight = SightBetween(frame.origin, frame.target);
-  frame.up = NormalisedDirection(rotation * RyxMathVector(from.up));
+  frame.up = NormalisedDirection(rotation.Vector(from.up));
   frame.zoomOrAngle = from.zoomOrAngle;
   frame.projectionType = from.projectionType;
   frame.projectionDir = from.projectionDir;
@@ -118,9 +126,9 @@ inline bool WriteCameraFrame(Ryx3DViewpoint& viewpoint, const CameraState& frame
   if (!IsFiniteCamera(frame)) return false;
   viewpoint.BeginModification();
   viewpoint.SetOrigin(frame.origin);
-  viewpoint.SetSightDirectionAs(RyxMathDirectionf(frame.sight));
+  viewpoint.SetSightDirectionAs(Narrowed(frame.sight));
   viewpoint.SetTarget(frame.target);
-  viewpoint.SetUpDirection(RyxMathDirectionf(frame.up));
+  viewpoint.SetUpDirection(Narrowed(frame.up));
   viewpoint.SetProjectionType(frame.projectionType);
   float zoomOrAngle = frame.zoomOrAngle;
   if (frame.projectionType == 0)
@@ -128,7 +136,7 @@ inline bool WriteCameraFrame(Ryx3DViewpoint& viewpoint, const CameraState& frame
   else
     viewpoint.SetAngle(zoomOrAngle);
   if (frame.hasProjectionDir != 0)
-    viewpoint.SetProjectionDirectionAs(RyxMathDirectionf(frame.projectionDir));
+    viewpoint.SetProjectionDirectionAs(Narrowed(frame.projectionDir));
   viewpoint.EndModification(1);
   return true;
 }

@@ -1,5 +1,7 @@
-// The two computations the camera code shares: the ease curve that every eased
-// camera value follows, and the rule that makes a double-precision direction unit.
+// The computations the camera code shares: the ease curve that every eased camera
+// value follows, the rule that makes a double-precision direction unit, and the turn
+// about an axis that the frames apply. All on plain values, inline: they run on every
+// frame.
 #pragma once
 
 #include <cmath>
@@ -68,3 +70,64 @@ inline RyxMathDirection NormalisedDirection(double x, double y, double z) {
 inline RyxMathDirection NormalisedDirection(const RyxMathVector& v) {
   return NormalisedDirection(v.x, v.y, v.z);
 }
+
+// Three double components: a point, a vector or a direction on its way to becoming
+// one, as the per-frame maths passes them along.
+struct Triple {
+  double x, y, z;
+};
+
+inline RyxMathDirection NormalisedDirection(const Triple& v) {
+  return NormalisedDirection(v.x, v.y, v.z);
+}
+
+// The turn by an angle about a line (right-hand rule), as plain values: Rodrigues'
+// matrix R = cI + s[k]x + (1 - c)kk^T of the line's direction k made unit again, applied
+// as R·v to vectors and about the line's point to points. Each term is computed in the
+// order the host's rotation computes it, so a value turned here is the host's to the bit.
+class AxisTurn {
+ public:
+  AxisTurn(const RyxMathLine& axis, double angle)
+      : pivot_{axis.origin.x, axis.origin.y, axis.origin.z} {
+    // The direction made unit as the host makes a vector a direction: a norm that is not
+    // positive and finite gives (1, 0, 0).
+    const RyxMathDirection& d = axis.direction;
+    const double n = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    double kx = 1.0, ky = 0.0, kz = 0.0;
+    if (n > 0.0 && std::isfinite(n)) {
+      kx = d.x / n;
+      ky = d.y / n;
+      kz = d.z / n;
+    }
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    const double t = 1.0 - c;
+    r_[0][0] = c + t * kx * kx;
+    r_[0][1] = t * kx * ky - s * kz;
+    r_[0][2] = t * kx * kz + s * ky;
+    r_[1][0] = t * ky * kx + s * kz;
+    r_[1][1] = c + t * ky * ky;
+    r_[1][2] = t * ky * kz - s * kx;
+    r_[2][0] = t * kz * kx - s * ky;
+    r_[2][1] = t * kz * ky + s * kx;
+    r_[2][2] = c + t * kz * kz;
+  }
+
+  // The vector (x, y, z) turned; the line's point plays no part.
+  Triple Vector(double x, double y, double z) const {
+    return {r_[0][0] * x + r_[0][1] * y + r_[0][2] * z, r_[1][0] * x + r_[1][1] * y + r_[1][2] * z,
+            r_[2][0] * x + r_[2][1] * y + r_[2][2] * z};
+  }
+  Triple Vector(const RyxMathDirection& v) const { return Vector(v.x, v.y, v.z); }
+
+  // The point (x, y, z) turned about the line: its offset from the line's point turned,
+  // added back to that point.
+  Triple Point(double x, double y, double z) const {
+    const Triple turned = Vector(x - pivot_.x, y - pivot_.y, z - pivot_.z);
+    return {pivot_.x + turned.x, pivot_.y + turned.y, pivot_.z + turned.z};
+  }
+
+ private:
+  double r_[3][3];
+  Triple pivot_;
+};
