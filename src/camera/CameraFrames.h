@@ -22,13 +22,13 @@ inline double TurnAngle(const RyxMathDirection& from, const RyxMathDirection& to
 
 // The line through the host's origin point about which `from` turns into `to`: along
 // from × to, or along `to` itself when the two are parallel and their cross product
-// gives no usable axis.
+// gives no usable axis. Its direction is made unit for AxisTurn (see UnitAxis).
 inline RyxMathLine TurnAxis(const RyxMathDirection& from, const RyxMathDirection& to) {
   const RyxMathVector u(from);
   const RyxMathVector v(to);
   RyxMathVector axis = u ^ v;
   if (u.IsParallel(v)) axis = v;
-  return RyxMathLine(RyxMathO, axis);
+  return UnitAxis(RyxMathLine(RyxMathO, axis));
 }
 
 // The unit sight from `origin` toward `target`: the difference in float, then the
@@ -54,7 +54,7 @@ inline RyxMathDirectionf Narrowed(const RyxMathDirection& d) {
 // about `projAxis` by the eased share of `projAngle`, and stays `from`'s when the whole
 // of `projAngle` is not above `epsilon`. The zoom or angle is eased; the projection
 // type is the end's. The frame carries a projection direction when either state has
-// one of its own. Angles in radians, `epsilon` too.
+// one of its own. Angles in radians, `epsilon` too; both axes as TurnAxis makes them.
 inline CameraState TweenFrame(const CameraState& from, const CameraState& to,
                               const RyxMathLine& upAxis, double upAngle,
                               const RyxMathLine& projAxis, double projAngle, float e,
@@ -94,7 +94,7 @@ inline CameraState TweenFrame(const CameraState& from, const CameraState& to,
 // turns by the share of the angle that has elapsed, the target stays and the sight
 // follows the eye; the up direction turns with the eye. Everything else is `from`'s,
 // the projection direction unturned. A duration that is not positive is at its end
-// from the start: the whole angle.
+// from the start: the whole angle. `axis` is made unit by UnitAxis.
 inline CameraState OrbitFrame(const CameraState& from, const RyxMathLine& axis, double angle,
                               float e, float duration) {
   CameraState frame;

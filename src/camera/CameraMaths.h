@@ -81,24 +81,32 @@ inline RyxMathDirection NormalisedDirection(const Triple& v) {
   return NormalisedDirection(v.x, v.y, v.z);
 }
 
+// `axis` with its direction made unit once more, as the host's rotation makes it before
+// it turns anything (a norm that is not positive and finite gives (1, 0, 0)): the form
+// in which AxisTurn takes its axis. A step's axis is made so once, not on every frame.
+inline RyxMathLine UnitAxis(const RyxMathLine& axis) {
+  const RyxMathDirection& d = axis.direction;
+  const double n = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  RyxMathLine unit;
+  unit.origin = axis.origin;
+  unit.direction = RyxMathDirection(1.0, 0.0, 0.0);
+  if (n > 0.0 && std::isfinite(n)) unit.direction = RyxMathDirection(d.x / n, d.y / n, d.z / n);
+  return unit;
+}
+
 // The turn by an angle about a line (right-hand rule), as plain values: Rodrigues'
-// matrix R = cI + s[k]x + (1 - c)kk^T of the line's direction k made unit again, applied
-// as R·v to vectors and about the line's point to points. Each term is computed in the
-// order the host's rotation computes it, so a value turned here is the host's to the bit.
+// matrix R = cI + s[k]x + (1 - c)kk^T of the line's unit direction k, applied as R·v to
+// vectors and about the line's point to points. Each term is computed in the order the
+// host's rotation computes it, so that a value turned here about UnitAxis(line) is the
+// host's rotation about `line` to the bit.
 class AxisTurn {
  public:
-  AxisTurn(const RyxMathLine& axis, double angle)
-      : pivot_{axis.origin.x, axis.origin.y, axis.origin.z} {
-    // The direction made unit as the host makes a vector a direction: a norm that is not
-    // positive and finite gives (1, 0, 0).
-    const RyxMathDirection& d = axis.direction;
-    const double n = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-    double kx = 1.0, ky = 0.0, kz = 0.0;
-    if (n > 0.0 && std::isfinite(n)) {
-      kx = d.x / n;
-      ky = d.y / n;
-      kz = d.z / n;
-    }
+  // The turn by `angle` radians about `unitAxis`, a line made by UnitAxis.
+  AxisTurn(const RyxMathLine& unitAxis, double angle)
+      : pivot_{unitAxis.origin.x, unitAxis.origin.y, unitAxis.origin.z} {
+    const double kx = unitAxis.direction.x;
+    const double ky = unitAxis.direction.y;
+    const double kz = unitAxis.direction.z;
     const double c = std::cos(angle);
     const double s = std::sin(angle);
     const double t = 1.0 - c;

@@ -52,7 +52,8 @@ void RyxOrvPlayController::RotateViewpoint(const Ryx3DViewpoint& viewpoint, doub
   if (_viewer == nullptr) return;
   _orbitAngle = angle;
   _isOrbit = 1;
-  _orbitAxis = axis;
+  // Made unit once for the step's frames, as the turn takes it.
+  _orbitAxis = UnitAxis(axis);
   // An orbit has one state: only the eye and the directions turn.
   CaptureCameraState(viewpoint, _from);
   _to = _from;
