@@ -64,6 +64,8 @@ int RyxCallbackManager::DispatchCallbacks(const char* event, RyxNotification* no
   std::vector<std::shared_ptr<Subscription>> snapshot;
   for (const auto& sub : state_->subscriptions)
     if (sub->event == event) snapshot.push_back(sub);
+  // Nobody listens (a position report on most frames): nothing to call, nothing to guard.
+  if (snapshot.empty()) return 0;
   const std::shared_ptr<bool> alive = state_->alive;
   void* const publisher = publisher_;
   int called = 0;
