@@ -1,6 +1,8 @@
 // One step record of a tour's timeline.
 #pragma once
 
+#include <cstddef>
+
 #include "RyxGraphic.h"
 #include "RyxViewpoint.h"
 
@@ -35,3 +37,15 @@ struct PlayStep {
   // The leaf, or null when the path has none or the scene has destroyed it since.
   Ryx3DRep* Leaf() const;
 };
+
+// The step table's storage: an array of bytes from new[], in which BuildStepTable
+// constructs the records one by one.
+
+// Advises the system to back a large table with huge pages where it offers them: a
+// table of a hundred thousand paths (a few hundred MiB) is then first touched once per
+// 2 MiB instead of once per 4 KiB page. Small tables and other systems are left alone.
+void AdviseLargeStepTable(void* storage, std::size_t bytes);
+
+// Gives back a table whose first `count` records are constructed: each record's leaf
+// reference, the record, then the storage. A null table is ignored.
+void DestroyStepTable(PlayStep* steps, int count);

@@ -152,11 +152,7 @@ void RyxOrvPlayController::CleanUp() {
 
   ReleaseAndClear(_pausedView);
   DestroyFocusBag();
-  if (_steps != nullptr) {
-    for (int i = 0; i < _stepCount; ++i)
-      ReleaseAndClear(_steps[i].leafRef);
-  }
-  delete[] _steps;
+  DestroyStepTable(_steps, _stepCount);
   _steps = nullptr;
   CancelTick();
   _stepCount = 0;

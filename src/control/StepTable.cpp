@@ -3,6 +3,8 @@
 // and by focus index.
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <limits>
 #include <new>
 
 #include "RyxOrvPlayController.h"
@@ -54,41 +56,61 @@ void RyxOrvPlayController::SetStepCountAndTotal(int pathCount) {
 }
 
 void RyxOrvPlayController::BuildStepTable() {
-  // The records' viewpoints, matrices and spheres are default-constructed here. A
-  // table too large for memory leaves no table (the tour start then refuses).
+  // A table too large for memory leaves no table (the tour start then refuses).
   if (_stepCount <= 0) return;
-  _steps = new (std::nothrow) PlayStep[static_cast<std::size_t>(_stepCount)];
-  if (_steps == nullptr) return;
-  float sum = 0.0f;
-  int s = 0;
-  const TourMode& mode = TourModeFor(_navigationMode);
-  // The visit's rules as local values, which the host calls below cannot be thought to
-  // change: they stay in registers from record to record.
-  const int visits = mode.visitsPerPath;
-  const int stepsPerVisit = mode.stepsPerVisit;
-  TourStepRule rules[TourMode::kMostStepsPerVisit] = {};
-  for (int k = 0; k < stepsPerVisit; ++k)
-    rules[k] = mode.visit[k];
-  // One leaf resolution per path, copied into each of its records.
-  for (int i = 0; i < _paths.Size(); ++i) {
-    LeafResolution leaf;
-    leaf.path = _paths[i];
-    GetLeafRep(leaf.path, &leaf.leaf, leaf.sphere, leaf.matrix, leaf.style);
-    for (int v = 0; v < visits; ++v) {
-      for (int k = 0; k < stepsPerVisit; ++k) {
-        const int focus = rules[k].focus == FocusRule::kPathIndex ? i : v;
-        WriteStep(_steps[s++], rules[k].kind, focus, rules[k].duration, leaf, _totalDuration, sum);
+  const auto count = static_cast<std::size_t>(_stepCount);
+  if (count > std::numeric_limits<std::size_t>::max() / sizeof(PlayStep)) return;
+  // Storage that nothing has touched: each record is constructed and written in one go,
+  // so every page of the table is first touched, and then filled, while it is at hand.
+  // (Default-constructing the whole table first and writing it afterwards went over
+  // memory twice, the second time long after a large table had left the cache.)
+  auto* storage = new (std::nothrow) unsigned char[count * sizeof(PlayStep)];
+  if (storage == nullptr) return;
+  AdviseLargeStepTable(storage, count * sizeof(PlayStep));
+  auto* steps = reinterpret_cast<PlayStep*>(storage);
+  int made = 0;  // records constructed so far
+  // A record, constructed in place and counted before anything can fail on it.
+  const auto next = [&]() -> PlayStep& {
+    PlayStep* step = new (&steps[made]) PlayStep;
+    ++made;
+    return *step;
+  };
+  try {
+    float sum = 0.0f;
+    const TourMode& mode = TourModeFor(_navigationMode);
+    // The visit's rules as local values, which the host calls below cannot be thought to
+    // change: they stay in registers from record to record.
+    const int visits = mode.visitsPerPath;
+    const int stepsPerVisit = mode.stepsPerVisit;
+    TourStepRule rules[TourMode::kMostStepsPerVisit] = {};
+    for (int k = 0; k < stepsPerVisit; ++k)
+      rules[k] = mode.visit[k];
+    // One leaf resolution per path, copied into each of its records.
+    for (int i = 0; i < _paths.Size(); ++i) {
+      LeafResolution leaf;
+      leaf.path = _paths[i];
+      GetLeafRep(leaf.path, &leaf.leaf, leaf.sphere, leaf.matrix, leaf.style);
+      for (int v = 0; v < visits; ++v) {
+        for (int k = 0; k < stepsPerVisit; ++k) {
+          const int focus = rules[k].focus == FocusRule::kPathIndex ? i : v;
+          WriteStep(next(), rules[k].kind, focus, rules[k].duration, leaf, _totalDuration, sum);
+        }
       }
     }
+    // The closing step: the move back to the starting camera, on the first element.
+    LeafResolution first;
+    first.path = steps[0].path;
+    first.leaf = steps[0].Leaf();
+    first.sphere = steps[0].sphere;
+    first.matrix = steps[0].matrix;
+    first.style = steps[0].leafStyle;
+    WriteStep(next(), kTransitionStep, 0, mode.closingDuration, first, _totalDuration, sum);
+  } catch (...) {
+    // Memory ran out on a weak reference: the records made so far go again.
+    DestroyStepTable(steps, made);
+    throw;
   }
-  // The closing step: the move back to the starting camera, on the first element.
-  LeafResolution first;
-  first.path = _steps[0].path;
-  first.leaf = _steps[0].Leaf();
-  first.sphere = _steps[0].sphere;
-  first.matrix = _steps[0].matrix;
-  first.style = _steps[0].leafStyle;
-  WriteStep(_steps[s], kTransitionStep, 0, mode.closingDuration, first, _totalDuration, sum);
+  _steps = steps;
 }
 
 int RyxOrvPlayController::FindStepByPos(float pos) const {
