@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 
 #include "RyxGraphic.h"
 #include "RyxViewpoint.h"
@@ -27,7 +28,9 @@ struct PlayStep {
   // rep and may destroy it during the tour; the target then reads null). Each record
   // holds one reference, given back by CleanUp(). Null when the path has no leaf.
   RyxRepWeakRef* leafRef = nullptr;
-  Ryx4x4Matrix matrix;         // placement of the leaf in the scene
+  // Placement of the leaf in the scene: the path's, held once in the table's storage
+  // after the records and shared by all of the path's records.
+  const Ryx4x4Matrix* matrix = nullptr;
   Ryx3DBoundingSphere sphere;  // bounding sphere of the leaf, placed by matrix
   Ryx3DViewpoint fromView;     // camera at the start of the step
   Ryx3DViewpoint toView;       // camera at the end of the step
@@ -39,7 +42,10 @@ struct PlayStep {
 };
 
 // The step table's storage: an array of bytes from new[], in which BuildStepTable
-// constructs the records one by one.
+// constructs the records one by one, followed by one placement per path. Placements
+// need no destruction.
+static_assert(std::is_trivially_destructible<Ryx4x4Matrix>::value,
+              "the paths' placements are given back with the table's storage");
 
 // Advises the system to back a large table with huge pages where it offers them: a
 // table of a hundred thousand paths (a few hundred MiB) is then first touched once per

@@ -35,7 +35,7 @@ void RyxOrvPlayController::UpdateStep(int step, float t0) {
   // FocusChanged listeners run here. One that ends or replaces the tour releases
   // this table, and one that seeks starts another step: either way this start is over.
   const unsigned int tourSerial = _tourSerial;
-  Ryx4x4Matrix matrix = record.matrix;
+  Ryx4x4Matrix matrix = *record.matrix;
   // A leaf the scene has destroyed since the tour start counts as no leaf.
   SetFocusRep(record.Leaf(), matrix, record.leafStyle);
   if (tourSerial != _tourSerial || stepSerial != _stepSerial) return;

@@ -14,12 +14,13 @@
 
 namespace {
 
-// The resolution of one path's leaf, shared by every record of that path.
+// The resolution of one path's leaf, shared by every record of that path; its
+// placement is held once, in the table's storage.
 struct LeafResolution {
   RyxRepPath* path = nullptr;
   Ryx3DRep* leaf = nullptr;
   Ryx3DBoundingSphere sphere;
-  Ryx4x4Matrix matrix;
+  const Ryx4x4Matrix* matrix = nullptr;
   int style = 0;
 };
 
@@ -60,14 +61,21 @@ void RyxOrvPlayController::BuildStepTable() {
   if (_stepCount <= 0) return;
   const auto count = static_cast<std::size_t>(_stepCount);
   if (count > std::numeric_limits<std::size_t>::max() / sizeof(PlayStep)) return;
+  const auto pathCount = static_cast<std::size_t>(_paths.Size());
+  const std::size_t recordBytes = count * sizeof(PlayStep);
+  if (pathCount > (std::numeric_limits<std::size_t>::max() - recordBytes) / sizeof(Ryx4x4Matrix))
+    return;
+  const std::size_t bytes = recordBytes + pathCount * sizeof(Ryx4x4Matrix);
   // Storage that nothing has touched: each record is constructed and written in one go,
   // so every page of the table is first touched, and then filled, while it is at hand.
   // (Default-constructing the whole table first and writing it afterwards went over
-  // memory twice, the second time long after a large table had left the cache.)
-  auto* storage = new (std::nothrow) unsigned char[count * sizeof(PlayStep)];
+  // memory twice, the second time long after a large table had left the cache.) The
+  // paths' placements follow the records, one per path.
+  auto* storage = new (std::nothrow) unsigned char[bytes];
   if (storage == nullptr) return;
-  AdviseLargeStepTable(storage, count * sizeof(PlayStep));
+  AdviseLargeStepTable(storage, bytes);
   auto* steps = reinterpret_cast<PlayStep*>(storage);
+  auto* placements = reinterpret_cast<Ryx4x4Matrix*>(storage + recordBytes);
   int made = 0;  // records constructed so far
   // A record, constructed in place and counted before anything can fail on it.
   const auto next = [&]() -> PlayStep& {
@@ -89,7 +97,9 @@ void RyxOrvPlayController::BuildStepTable() {
     for (int i = 0; i < _paths.Size(); ++i) {
       LeafResolution leaf;
       leaf.path = _paths[i];
-      GetLeafRep(leaf.path, &leaf.leaf, leaf.sphere, leaf.matrix, leaf.style);
+      Ryx4x4Matrix* placement = new (&placements[i]) Ryx4x4Matrix;
+      GetLeafRep(leaf.path, &leaf.leaf, leaf.sphere, *placement, leaf.style);
+      leaf.matrix = placement;
       for (int v = 0; v < visits; ++v) {
         for (int k = 0; k < stepsPerVisit; ++k) {
           const int focus = rules[k].focus == FocusRule::kPathIndex ? i : v;
