@@ -33,15 +33,24 @@ struct RyxApplicationState {
   // stops touching it.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 
+  // The clock's time in ms (see RyxApplication::NowMs), read without a call through the
+  // library's interface: the event loop and the counters read it on every tick.
+  double Now() const {
+    if (mode == RyxClockMode::Virtual) return virtualNow;
+    const auto elapsed = std::chrono::steady_clock::now() - realStart;
+    return std::chrono::duration<double, std::milli>(elapsed).count();
+  }
+
   // Index of the earliest pending time-out, or -1.
   int Earliest() const {
-    int best = -1;
-    for (int i = 0; i < static_cast<int>(pending.size()); ++i) {
-      const TimeOut& t = pending[static_cast<std::size_t>(i)];
-      const TimeOut* b = best < 0 ? nullptr : &pending[static_cast<std::size_t>(best)];
-      if (b == nullptr || t.due < b->due || (t.due == b->due && t.order < b->order)) best = i;
+    if (pending.empty()) return -1;
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < pending.size(); ++i) {
+      const TimeOut& t = pending[i];
+      const TimeOut& b = pending[best];
+      if (t.due < b.due || (t.due == b.due && t.order < b.order)) best = i;
     }
-    return best;
+    return static_cast<int>(best);
   }
   void Erase(int index) {
     pending.erase(pending.begin() + index);
@@ -98,9 +107,10 @@ int RyxApplication::AddTimeOut(int ms, RyxCommand* command, void* data, RyxTimeO
   // With a delay of 1 ms or more the due time is later than the time-out firing now,
   // so a loop never fires it in the same instant.
   state_->pending.push_back(
-      TimeOut{command, ms, data, function, NowMs() + ms, state_->nextOrder++});
-  ++RyxHostGlobals().live.timeOuts;
-  const int id = RyxHostGlobals().nextTimeOutId++;
+      TimeOut{command, ms, data, function, state_->Now() + ms, state_->nextOrder++});
+  RyxHostState& host = RyxHostGlobals();
+  ++host.live.timeOuts;
+  const int id = host.nextTimeOutId++;
   if (out != nullptr) *out = id;
   return id;
 }
@@ -127,9 +137,7 @@ double RyxApplication::NextDueMs() const {
 }
 
 double RyxApplication::NowMs() const {
-  if (state_->mode == RyxClockMode::Virtual) return state_->virtualNow;
-  const auto elapsed = std::chrono::steady_clock::now() - state_->realStart;
-  return std::chrono::duration<double, std::milli>(elapsed).count();
+  return state_->Now();
 }
 
 namespace {
@@ -137,6 +145,8 @@ namespace {
 void ReachTime(RyxApplicationState& state, double ms) {
   if (!std::isfinite(ms)) return;
   if (state.mode == RyxClockMode::Virtual) {
+    // Not later than now (the loop's end, reached by its last time-out): nothing moves.
+    if (!(ms > state.virtualNow)) return;
     const double whole = std::floor(ms);
     if (whole > state.virtualNow) state.virtualNow = whole;
     return;
@@ -175,7 +185,7 @@ int RyxApplication::RunUntil(double ms) {
 }
 
 int RyxApplication::RunFor(double ms) {
-  return RunUntil(NowMs() + ms);
+  return RunUntil(state_->Now() + ms);
 }
 
 int RyxApplication::RunUntilIdle(double limitMs, const std::function<bool()>& predicate) {
