@@ -80,8 +80,8 @@ inline CameraState TweenFrame(const CameraState& from, const CameraState& to,
   // step is left exactly as it started.
   if (std::fabs(projAngle) > epsilon) {
     const float psi = ease(0.0f, static_cast<float>(projAngle));
-    frame.projectionDir =
-        NormalisedDirection(AxisTurn(projAxis, static_cast<double>(psi)).Vector(from.projectionDir));
+    frame.projectionDir = NormalisedDirection(
+        AxisTurn(projAxis, static_cast<double>(psi)).Vector(from.projectionDir));
   } else {
     frame.projectionDir = from.projectionDir;
   }

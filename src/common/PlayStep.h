@@ -19,11 +19,11 @@ enum PlayStepKind : int {
 };
 
 struct PlayStep {
-  int kind;                    // PlayStepKind
-  int focusIndex;              // orbit tour: path index; standard views: view 0–6; closing: 0
-  float duration;              // seconds
-  float endPos;                // normalised position at which the step ends
-  RyxRepPath* path;            // the element's path; owned by _paths, not by the step
+  int kind;          // PlayStepKind
+  int focusIndex;    // orbit tour: path index; standard views: view 0–6; closing: 0
+  float duration;    // seconds
+  float endPos;      // normalised position at which the step ends
+  RyxRepPath* path;  // the element's path; owned by _paths, not by the step
   // The element's displayed leaf, held through its weak reference (the scene owns the
   // rep and may destroy it during the tour; the target then reads null). Each record
   // holds one reference, given back by CleanUp(). Null when the path has no leaf.
