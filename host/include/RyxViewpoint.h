@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "RyxGraphic.h"
@@ -39,7 +40,9 @@ class RYX_HOST_API RyxViewpoint {
   void ForgetRep(Ryx3DRep* rep);  ///< a listed rep leaves: dropped at the next settling
   void SettleReps() const;        ///< drops the reps that left from the list
   mutable list<Ryx3DRep> reps_;   ///< settled before every reading and change
-  mutable std::vector<const Ryx3DRep*> departed_;  ///< compared, never followed
+  /// The reps that left, compared, never followed; made on the first departure only, so
+  /// that a viewpoint (a tour keeps two per step) stays small.
+  mutable std::unique_ptr<std::vector<const Ryx3DRep*>> departed_;
 };
 
 /// A 3D viewpoint: the camera.
@@ -87,7 +90,7 @@ class RYX_HOST_API Ryx3DViewpoint : public RyxViewpoint {
   /// The projection direction; the sight direction when the viewpoint has none.
   RyxMathDirectionf GetProjectionDirection() const;
   /// Non-zero when the viewpoint has a projection direction of its own.
-  int IsProjectionDirection() const { return hasProjectionDirection_; }
+  int IsProjectionDirection() const { return hasProjectionDirection_ ? 1 : 0; }
   /// The projection type (see RyxProjectionType).
   int GetProjectionType() const { return projectionType_; }
   /// The zoom: height of the visible field in scene units (parallel projection).
@@ -124,7 +127,7 @@ class RYX_HOST_API Ryx3DViewpoint : public RyxViewpoint {
   /// Gives the viewpoint a projection direction of its own.
   void SetProjectionDirectionAs(const RyxMathDirectionf& direction);
   /// Drops the viewpoint's own projection direction.
-  void ClearProjectionDirection() { hasProjectionDirection_ = 0; }
+  void ClearProjectionDirection() { hasProjectionDirection_ = false; }
   /// Sets the projection type (0 parallel, any other value perspective).
   void SetProjectionType(int type) { projectionType_ = type; }
   /// Sets the zoom (scene units; see GetZoom).
@@ -160,12 +163,12 @@ class RYX_HOST_API Ryx3DViewpoint : public RyxViewpoint {
   RyxMathDirectionf sight_;
   RyxMathDirectionf up_;
   RyxMathDirectionf projectionDirection_;
-  int hasProjectionDirection_ = 0;
   int projectionType_ = RyxPerspectiveProjection;
   float zoom_ = 1.0f;
   float angle_ = 0.5235988f;
   int styleSlot_ = 0;
   int depth_ = 0;
   int modifications_ = 0;
+  bool hasProjectionDirection_ = false;
   bool onHeap_ = false;
 };

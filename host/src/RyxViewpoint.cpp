@@ -37,11 +37,14 @@ void RyxViewpoint::RemoveRep(Ryx3DRep* rep) {
 }
 
 void RyxViewpoint::ForgetRep(Ryx3DRep* rep) {
-  departed_.push_back(rep);
+  if (departed_ == nullptr) departed_ = std::make_unique<std::vector<const Ryx3DRep*>>();
+  departed_->push_back(rep);
 }
 
 void RyxViewpoint::SettleReps() const {
-  RyxDropDeparted(reps_, departed_);
+  if (departed_ == nullptr) return;
+  RyxDropDeparted(reps_, *departed_);
+  departed_.reset();
 }
 
 // ---------------------------------------------------------------- Ryx3DViewpoint
@@ -137,7 +140,7 @@ void Ryx3DViewpoint::SetSightDirection(const RyxMathDirectionf& sight) {
 
 void Ryx3DViewpoint::SetProjectionDirectionAs(const RyxMathDirectionf& direction) {
   projectionDirection_ = direction;
-  hasProjectionDirection_ = 1;
+  hasProjectionDirection_ = true;
 }
 
 // ---------------------------------------------------------------- reframing
