@@ -32,10 +32,10 @@ struct PlayStep {
   // after the records and shared by all of the path's records.
   const Ryx4x4Matrix* matrix = nullptr;
   Ryx3DBoundingSphere sphere;  // bounding sphere of the leaf, placed by matrix
+  int leafStyle;               // the leaf's rendering style in the tour's style slot, or 0
   Ryx3DViewpoint fromView;     // camera at the start of the step
   Ryx3DViewpoint toView;       // camera at the end of the step
   double orbitAngle;           // radians: signed full turn of an orbit step; 0 otherwise
-  int leafStyle;               // the leaf's rendering style in the tour's style slot, or 0
 
   // The leaf, or null when the path has none or the scene has destroyed it since.
   Ryx3DRep* Leaf() const;
