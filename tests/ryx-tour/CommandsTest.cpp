@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Commands.h"
+#include "TestFiles.h"
 #include "output/DemoPrinter.h"
 
 namespace {
@@ -17,18 +18,7 @@ namespace {
 using namespace ryxtour;
 
 std::string Path(const std::string& name) {
-  return ::testing::TempDir() + "ryxtour-" + name;
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return ProcessTempPath(name);
 }
 
 bool Exists(const std::string& path) {

@@ -11,6 +11,7 @@
 
 #include "Commands.h"
 #include "NewCommand.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -22,18 +23,7 @@ using ::testing::internal::GetCapturedStderr;
 using ::testing::internal::GetCapturedStdout;
 
 std::string Path(const std::string& name) {
-  return ::testing::TempDir() + "ryxtour-new-" + name;
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return ProcessTempPath("new-" + name);
 }
 
 // Standard input reads `text` while it lives.
