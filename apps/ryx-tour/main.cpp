@@ -4,11 +4,13 @@
 #include <cstdio>
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "Commands.h"
+#include "HelpFormatter.h"
 #include "ModelCommands.h"
 #include "NewCommand.h"
 #include "ViewCommand.h"
@@ -57,6 +59,8 @@ int main(int argc, char** argv) {
   CLI::App app{
       "ryx-tour: plays guided camera tours of the objects of a scenario file, or of the "
       "parts of a model file, on the host layer, and traces what happens"};
+  // Set before the subcommands are added: they take the formatter over from the app.
+  app.formatter(std::make_shared<ryxtour::HelpFormatter>());
   app.set_version_flag("--version", ryxtour::VersionText());
   app.require_subcommand(1);
   app.footer(

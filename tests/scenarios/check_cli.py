@@ -3,7 +3,8 @@
 
 One case per run (--case NAME); the cases:
   unknown-command  an unknown command is named in the one line of the error, exit 2
-  help             --help lists the exit statuses and names the reference documents
+  help             --help lists the exit statuses and names the reference documents;
+                   the help of the program and of every command fits 80 columns
   unwritable-trace a trace that cannot be written: exit 2, one line, before anything plays
   refused-start    a tour the controller refuses (no paths): exit 1 with a message, in
                    virtual time as on the wall clock, both runs ending at the start
@@ -83,6 +84,12 @@ def help_text(args):
                  "docs/trace.md"):
         if part not in result.stdout:
             fail(f"--help does not say {part!r}:\n{result.stdout}")
+    for command in ("", "demo", "run", "view", "check", "new", "list", "play"):
+        text = run(args.tool, *command.split(), "--help").stdout
+        for line in text.splitlines():
+            # The usage line carries the program's path, which is the caller's.
+            if len(line) >= 80 and not line.startswith("Usage:"):
+                fail(f"ryx-tour {command} --help: a line of {len(line)} columns:\n{line}")
 
 
 def unwritable_trace(args):
