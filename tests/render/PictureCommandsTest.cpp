@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "ProcessTemp.h"
 #include "Commands.h"
 #include "ImageFiles.h"
 #include "ModelCommands.h"
+#include "ProcessTemp.h"
 
 namespace {
 
@@ -135,7 +135,8 @@ TEST(PictureCommands, FramesGifAndSheetOfAShortTour) {
   EXPECT_GT(centre[0], centre[2] + 40);
 }
 
-// Two parts of their own colours, red and green, toured highlighted in `mode`.
+// Two parts of their own colours, red and green, toured highlighted in `mode`; the
+// path list holds a null path and red twice, which the controller tours once each.
 std::string TwoParts(int mode) {
   const std::string path = ProcessTempPath("pictures-two-") + std::to_string(mode) + ".json";
   std::ofstream(path) << R"({"viewer": {"size": [320, 240]},
@@ -144,14 +145,15 @@ std::string TwoParts(int mode) {
        "material": {"color": [0.9, 0.1, 0.1]}, "sphere": {"center": [-4, 0, 0], "radius": 1}},
       {"name": "green", "kind": "rep", "model": ["RyxIImmUITreeNode"],
        "material": {"color": [0.1, 0.9, 0.1]}, "sphere": {"center": [4, 0, 0], "radius": 1}}]}],
-    "tour": {"paths": [["bag", "red"], ["bag", "green"]], "highlight": true, "mode": )" +
+    "tour": {"paths": [["bag", "red"], null, ["bag", "red"], ["bag", "green"]], "highlight": true, "mode": )" +
                              std::to_string(mode) + "}}";
   return path;
 }
 
 class SheetOfTour : public ::testing::TestWithParam<int> {};
 
-// Each cell holds its element framed: the element's own colour at the cell's centre.
+// One cell per element the controller tours, each holding its element framed: the
+// element's own colour at the cell's centre.
 TEST_P(SheetOfTour, EveryElementFramedInItsCell) {
   PictureRequest request;
   request.options.sheetPath = Fresh("pictures-two-sheet.png");
@@ -162,6 +164,7 @@ TEST_P(SheetOfTour, EveryElementFramedInItsCell) {
   std::string error;
   ASSERT_TRUE(ryxtour::render::ReadPng(request.options.sheetPath, &sheet, &error)) << error;
   ASSERT_EQ(sheet.width, 8 + 2 * (64 + 8));
+  ASSERT_EQ(sheet.height, 8 + 48 + 14 + 8);  // one row: two cells, not one per entry
   const auto red = sheet.Rgb(8 + 32, 8 + 24);
   const auto green = sheet.Rgb(8 + 72 + 32, 8 + 24);
   EXPECT_GT(red[0], red[1] + 80);

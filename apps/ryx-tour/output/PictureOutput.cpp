@@ -30,18 +30,12 @@ bool ParseSize(const std::string& text, int* width, int* height) {
 }  // namespace
 
 std::vector<std::string> ElementLabels(const Scenario& scenario) {
+  // The controller takes each distinct path once, in the order of its first entry, and
+  // counts its focus in them: so do the labels (null entries and repeats have none).
   std::vector<std::string> labels;
   const TourDef& tour = scenario.tours[0];
-  for (std::size_t i = 0; i < tour.entries.size(); ++i) {
-    std::string label = "#" + std::to_string(i + 1) + " ";
-    const int entry = tour.entries[i];
-    if (entry < 0) {
-      label += "-";
-    } else {
-      label += PathText(scenario, tour.paths[entry]);
-    }
-    labels.push_back(label);
-  }
+  for (std::size_t i = 0; i < tour.paths.size(); ++i)
+    labels.push_back("#" + std::to_string(i + 1) + " " + PathText(scenario, tour.paths[i]));
   return labels;
 }
 

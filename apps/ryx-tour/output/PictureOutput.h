@@ -19,8 +19,9 @@ struct PictureRequest {
   bool Any() const { return options.Any(); }
 };
 
-// The labels of the tour's elements, "#1 assembly / bolt", one per path of the file's
-// tour (a null path or element is "-").
+// The labels of the file's tour's elements, "#1 assembly / bolt", one per element as
+// the controller counts them (its focus): each distinct path once, in the order of its
+// first entry; a null element of a path is "-".
 std::vector<std::string> ElementLabels(const Scenario& scenario);
 
 // Checks the request and opens the recorder (offscreen context, outputs): null with

@@ -74,8 +74,9 @@ struct ViewerDef {
 };
 
 // A tour as handed to the controller. `entries` is the path list in order: -1 for a
-// null path, otherwise an index into `paths`, the distinct name lists (equal lists
-// share one path object). In a path, -1 is a null element.
+// null path, otherwise an index into `paths`, the distinct name lists in the order of
+// their first entry (equal lists share one path object, so the controller's elements
+// are `paths` in order). In a path, -1 is a null element.
 struct TourDef {
   std::string pointer;
   std::vector<int> entries;
@@ -83,7 +84,7 @@ struct TourDef {
   bool loop = false;
   bool highlight = false;
   int mode = 1;
-  std::vector<std::string> labels;  // per entry of `paths`, how people call it; or empty
+  std::vector<std::string> labels;  // per path of `paths`, how people call it; or empty
 };
 
 enum class Notification { PosChanged, FocusChanged, ReplayDone };
