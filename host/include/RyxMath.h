@@ -14,7 +14,7 @@
 
 #include "RyxHostExport.h"
 
-/// 64-bit constants.
+// 64-bit constants.
 RYX_HOST_API extern const double RyxPI;     ///< π
 RYX_HOST_API extern const double RyxPIBY2;  ///< π / 2
 RYX_HOST_API extern const double Ryx2PI;    ///< 2π
@@ -172,18 +172,20 @@ struct RYX_HOST_API RyxMathDirectionf {
   ///@}
 };
 
-/// All single-precision operations compute in float.
+// All single-precision operations compute in float.
 /// The vector from `b` to `a`.
-///@{
 RYX_HOST_API RyxMathVectorf operator-(const RyxMathPointf& a, const RyxMathPointf& b);
 /// `p` moved by `v`.
 RYX_HOST_API RyxMathPointf operator+(const RyxMathPointf& p, const RyxMathVectorf& v);
 /// `p` moved by −`v`.
 RYX_HOST_API RyxMathPointf operator-(const RyxMathPointf& p, const RyxMathVectorf& v);
 /// The direction scaled by `s` (a vector of length |s| for a unit direction).
+///@{
 RYX_HOST_API RyxMathVectorf operator*(const RyxMathDirectionf& d, float s);
 RYX_HOST_API RyxMathVectorf operator*(float s, const RyxMathDirectionf& d);
+///@}
 /// Each component times `s`.
+///@{
 RYX_HOST_API RyxMathVectorf operator*(const RyxMathVectorf& v, float s);
 RYX_HOST_API RyxMathVectorf operator*(float s, const RyxMathVectorf& v);
 ///@}

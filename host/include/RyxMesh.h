@@ -51,7 +51,7 @@ class RYX_HOST_API RyxMesh {
   /// farthest vertex (Badoiu and Clarkson's iteration), all in double precision; the
   /// radius is rounded outward, so that every vertex is inside it in 32-bit floats too.
   /// Boxes, cylinders and plates get their smallest sphere or close to it; point clouds
-  /// within a few percent. Linear in the vertices (about 30 passes). A mesh without
+  /// within a few percent. Linear in the vertices (19 passes). A mesh without
   /// vertices has an unusable sphere (flags 0); one whose vertices all coincide has
   /// radius 0 at that point. Flags 5 otherwise.
   const Ryx3DBoundingSphere& Bounds() const { return bounds_; }

@@ -139,9 +139,8 @@ class RYX_HOST_API RyxRep {
   /// The rep's weak reference, with one more reference taken (see RyxRepWeakRef).
   RyxRepWeakRef* GetWeakRef();
 
-  /// Graphic attributes.
+  // Graphic attributes.
   /// Writes the whole attribute set to `out`.
-  ///@{
   void GetGraphicAttributeSet(RyxGraphicAttributeSet& out) const { out = attributes_; }
   /// Replaces the whole attribute set.
   void SetGraphicAttributeSet(const RyxGraphicAttributeSet& set) { attributes_ = set; }
@@ -151,7 +150,6 @@ class RYX_HOST_API RyxRep {
   void SetGraphicAttributeB(int b) { attributes_.b = b; }
   /// Sets the overlay colour (C) only, components stored as given.
   void SetGraphicAttributeC(int red, int green, int blue, int alpha);
-  ///@}
 
   /// The inheritance field: the low 23 bits are the inheritance mode, the high 9 bits
   /// are host flags. GetInheritanceMode returns the whole field.
@@ -273,13 +271,18 @@ class RYX_HOST_API Ryx3DBagRep : public Ryx3DRep {
   void SubtreeChanged();
   /// Computes the cached sphere from the children, whose spheres are up to date.
   void ComputeSphere() const;
-  /// Drops the children that left the bag (see RyxRepLinks::departed) from the list.
+  /// Drops the children that left the bag (see departed_) from the list.
   void SettleChildren() const;
   Ryx4x4Matrix matrix_;
   bool hasMatrix_ = false;
   mutable list<Ryx3DRep> children_;  ///< settled before every reading and change
   mutable Ryx3DBoundingSphere computed_;
   mutable bool computedValid_ = false;
+  mutable bool computing_ = false;  ///< on the stack of a bounding-sphere computation
+  /// Children that left the bag (destroyed or detached) and are still in its list;
+  /// dropped, every occurrence in one pass, before the list is next read or changed.
+  /// Entries may be dangling: they are compared, never followed.
+  mutable std::vector<const Ryx3DRep*> departed_;
 };
 
 /// A PLM bag rep: a bag with a rendering style per viewpoint style slot (0 when unset).

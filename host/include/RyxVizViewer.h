@@ -34,14 +34,13 @@ class RYX_HOST_API RyxVizViewer : public RyxEventPublisher {
   /// then destroys the main viewpoint and the callback manager.
   ~RyxVizViewer() override;
 
-  /// Event names, valid for the life of the process.
-  ///@{
+  /// The event the viewer's destructor sends; the name is valid for the life of the
+  /// process.
   static const char* VIEWER_DESTROYED();
-  /// VIEWER_DESTROYED is sent by the viewer's destructor. VIEWER_END_VIEWPOINT_ANIMATION
-  /// marks the end of a viewpoint animation: the viewer never sends it itself, the
-  /// client that animates the viewpoint (the tour) dispatches it on the viewer's manager.
+  /// The event that marks the end of a viewpoint animation: the viewer never sends it
+  /// itself, the client that animates the viewpoint (the tour) dispatches it on the
+  /// viewer's manager. The name is valid for the life of the process.
   static const char* VIEWER_END_VIEWPOINT_ANIMATION();
-  ///@}
 
   /// The live main viewpoint.
   Ryx3DViewpoint& GetMain3DViewpoint() { return main_; }

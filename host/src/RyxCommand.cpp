@@ -1,7 +1,6 @@
 // Callback managers, event publishers and the command base class.
 #include "RyxCommand.h"
 
-#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -20,18 +19,21 @@ struct Subscription {
   bool active = true;  // false once removed; a running dispatch skips it
 };
 
-// Forgets subscription `id` in the process-wide registry.
-void ForgetSubscription(const Subscription& sub) {
+// Takes subscription `id` of `owner` out of the process-wide registry.
+void Unregister(int id, const RyxCommand* owner) {
   RyxHostState& s = RyxHostGlobals();
-  s.managerOfSubscription.erase(sub.id);
-  if (sub.owner != nullptr) {
-    const auto it = s.subscriptionsOfOwner.find(sub.owner);
-    if (it != s.subscriptionsOfOwner.end()) {
-      it->second.erase(sub.id);
-      if (it->second.empty()) s.subscriptionsOfOwner.erase(it);
-    }
-  }
-  --s.live.subscriptions;
+  s.managerOfSubscription.erase(id);
+  if (owner == nullptr) return;
+  const auto it = s.subscriptionsOfOwner.find(owner);
+  if (it == s.subscriptionsOfOwner.end()) return;
+  it->second.erase(id);
+  if (it->second.empty()) s.subscriptionsOfOwner.erase(it);
+}
+
+// Forgets a live subscription.
+void ForgetSubscription(const Subscription& sub) {
+  Unregister(sub.id, sub.owner);
+  --RyxHostGlobals().live.subscriptions;
 }
 }  // namespace
 
@@ -96,11 +98,7 @@ int RyxCallbackManager::Subscribe(const char* event, RyxCallbackFunction functio
     if (owner != nullptr) s.subscriptionsOfOwner[owner].insert(id);
   } catch (const std::bad_alloc&) {
     if (listed) state_->subscriptions.pop_back();
-    s.managerOfSubscription.erase(id);
-    if (owner != nullptr) {
-      const auto it = s.subscriptionsOfOwner.find(owner);
-      if (it != s.subscriptionsOfOwner.end()) it->second.erase(id);
-    }
+    Unregister(id, owner);
     return 0;
   }
   ++s.live.subscriptions;

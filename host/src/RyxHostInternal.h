@@ -199,11 +199,6 @@ class RyxHolderCounts {
 struct RyxRepLinks {
   RyxHolderCounts<Ryx3DBagRep> parents;
   RyxHolderCounts<RyxViewpoint> viewpoints;
-  // Bags only: children that left the bag (destroyed or detached) and are still in
-  // its list; they are dropped, every occurrence in one pass, before the list is next
-  // read or changed. Entries may be dangling: they are compared, never followed.
-  std::vector<const Ryx3DRep*> departed;
-  bool computing = false;  // on the stack of a bounding-sphere computation
 };
 
 // Drops from `reps` every element listed in `departed`, in one pass keeping the order

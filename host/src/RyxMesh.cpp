@@ -39,14 +39,15 @@ Ryx3DBoundingSphere RyxBoundingSphereOf(const float* xyz, std::size_t pointCount
   // cylinder or a plate finds its true diameter among them.
   constexpr int kDirections = 13;
   constexpr double kDirection[kDirections][3] = {
-      {1, 0, 0}, {0, 1, 0},  {0, 0, 1},  {1, 1, 0},  {1, -1, 0}, {1, 0, 1},  {1, 0, -1},
-      {0, 1, 1}, {0, 1, -1}, {1, 1, 1},  {1, 1, -1}, {1, -1, 1}, {1, -1, -1}};
+      {1, 0, 0}, {0, 1, 0},  {0, 0, 1}, {1, 1, 0},  {1, -1, 0}, {1, 0, 1},  {1, 0, -1},
+      {0, 1, 1}, {0, 1, -1}, {1, 1, 1}, {1, 1, -1}, {1, -1, 1}, {1, -1, -1}};
   std::size_t lowest[kDirections] = {};
   std::size_t highest[kDirections] = {};
   double low[kDirections], high[kDirections];
   const Point first = At(xyz, 0);
   for (int d = 0; d < kDirections; ++d)
-    low[d] = high[d] = first.x * kDirection[d][0] + first.y * kDirection[d][1] + first.z * kDirection[d][2];
+    low[d] = high[d] =
+        first.x * kDirection[d][0] + first.y * kDirection[d][1] + first.z * kDirection[d][2];
   for (std::size_t i = 1; i < pointCount; ++i) {
     const Point p = At(xyz, i);
     for (int d = 0; d < kDirections; ++d) {
@@ -126,7 +127,8 @@ std::shared_ptr<const RyxMesh> RyxMesh::Make(std::vector<float> positions,
                 std::to_string(positions.size() / 3) + " vertices");
   const std::size_t vertices = positions.size() / 3;
   for (std::size_t i = 0; i < positions.size(); ++i)
-    if (!std::isfinite(positions[i])) return fail("vertex " + std::to_string(i / 3) + " is not finite");
+    if (!std::isfinite(positions[i]))
+      return fail("vertex " + std::to_string(i / 3) + " is not finite");
   for (std::size_t i = 0; i < indices.size(); ++i)
     if (indices[i] >= vertices)
       return fail("index " + std::to_string(indices[i]) + " is past the last vertex (" +

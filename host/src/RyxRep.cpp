@@ -170,7 +170,7 @@ void RyxRep::DetachFromScene() {
   // here.
   const auto* self = static_cast<const Ryx3DRep*>(this);
   for (const auto& [parent, count] : links_->parents.Entries())
-    parent->links_->departed.push_back(self);
+    parent->departed_.push_back(self);
   links_->parents.Clear();
   for (const auto& [vp, count] : links_->viewpoints.Entries())
     vp->ForgetRep(static_cast<Ryx3DRep*>(this));
@@ -292,7 +292,7 @@ void Ryx3DBagRep::SetMatrix(const Ryx4x4Matrix& m) {
 }
 
 void Ryx3DBagRep::SettleChildren() const {
-  RyxDropDeparted(children_, links_->departed);
+  RyxDropDeparted(children_, departed_);
 }
 
 const list<Ryx3DRep>* Ryx3DBagRep::GetChildren() const {
@@ -366,7 +366,6 @@ void Enclose(bool& any, double c[3], double& r, const Ryx3DBoundingSphere& s) {
 }  // namespace
 
 void Ryx3DBagRep::ComputeSphere() const {
-  SettleChildren();
   double c[3] = {0, 0, 0};
   double r = 0;
   bool any = false;
@@ -401,22 +400,22 @@ const Ryx3DBoundingSphere& Ryx3DBagRep::GetBoundingElement() const {
     int next;
   };
   std::vector<Frame> stack{{this, 0}};
-  links_->computing = true;
+  computing_ = true;
   SettleChildren();
   while (!stack.empty()) {
     Frame& top = stack.back();
     const list<Ryx3DRep>& children = top.bag->children_;
     if (top.next < children.Size()) {
       const auto* bag = dynamic_cast<const Ryx3DBagRep*>(children[top.next++]);
-      if (bag != nullptr && !bag->sphereGiven_ && !bag->computedValid_ && !bag->links_->computing) {
-        bag->links_->computing = true;
+      if (bag != nullptr && !bag->sphereGiven_ && !bag->computedValid_ && !bag->computing_) {
+        bag->computing_ = true;
         bag->SettleChildren();
         stack.push_back({bag, 0});  // `top` is not used after this
       }
       continue;
     }
     top.bag->ComputeSphere();
-    top.bag->links_->computing = false;
+    top.bag->computing_ = false;
     stack.pop_back();
   }
   return computed_;

@@ -169,11 +169,9 @@ bool IsFinite(const RyxMathPointf& p) {
 // from the eye to the target, its length and its length squared all finite in float
 // and not 0 (far out in the range a short distance is lost to rounding).
 bool IsWorkable(const RyxMathPointf& eye, const RyxMathPointf& target) {
-  if (!IsFinite(eye)) return false;
   const RyxMathVectorf way = target - eye;
-  const float squared = way * way;
-  return std::isfinite(way.x) && std::isfinite(way.y) && std::isfinite(way.z) &&
-         std::isfinite(squared) && squared > 0;
+  const float squared = way * way;  // not finite when the eye or any component is not
+  return std::isfinite(squared) && squared > 0;
 }
 }  // namespace
 

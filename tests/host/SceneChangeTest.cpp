@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "RyxHostDiagnostics.h"
+#include "RyxHostInternal.h"  // white-box: the host's own bookkeeping
 #include "RyxRep.h"
 #include "RyxViewpoint.h"
-#include "RyxHostInternal.h"  // white-box: the host's own bookkeeping
 
 namespace {
 
