@@ -282,11 +282,10 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   RyxRepWeakRef* _focusStyledRef;  // last PLM bag leaf in focus; holds a reference
 
   // ---- bookkeeping of our own
-  // Membership of the paths, ghosted and styled lists, so that append-unique finds a
-  // pointer without scanning its list (the forced list needs none: the ghosting pass
-  // walks each bag once).
+  // Membership of the paths and styled lists, so that append-unique finds a pointer
+  // without scanning its list (the ghosted list is made unique with a set of the
+  // pass's own; the forced list needs none: the ghosting pass walks each bag once).
   RyxPointerSet _pathsIndex;
-  RyxPointerSet _ghostedIndex;
   RyxPointerSet _styledIndex;
   // Bags the running ghosting pass has already walked: a bag reached twice (shared,
   // or both top-level and a child) is walked once. Empty outside the pass.

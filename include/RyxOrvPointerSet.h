@@ -45,8 +45,10 @@ class RyxPointerSet {
 
   /// Adds `p`, which must not be null.
   InsertResult Insert(const void* p) noexcept {
-    if ((_size + 1) * 2 > _capacity && !Rehash(_capacity == 0 ? kMinCapacity : _capacity * 2))
-      return kNoMemory;
+    if ((_size + 1) * 2 > _capacity) {
+      if (Contains(p)) return kPresent;
+      if (!Rehash(_capacity == 0 ? kMinCapacity : _capacity * 2)) return kNoMemory;
+    }
     std::size_t i = Home(p);
     while (_slots[i] != nullptr) {
       if (_slots[i] == p) return kPresent;

@@ -19,19 +19,6 @@ inline float EaseShare(float t, float duration) {
   return std::pow((s + 1.0f) * 0.5f, 1.3f);
 }
 
-// The eased value between a (at t = 0) and b (at t = duration):
-// ((1 − cos(π·t/duration)) / 2)^1.3 of the way from a to b. It leaves a and reaches b
-// with zero slope, and covers 0.4061262 of the way at half time. Equal ends give a
-// without computing anything, so a value that does not move stays bit for bit. A
-// duration that is not positive (or not a number) has no time to ease over: the value
-// is at its end, b, at once, and nothing is divided by it.
-inline float EaseCurve(float t, float duration, float a, float b) {
-  if (a == b) return a;
-  if (!(duration > 0.0f)) return b;
-  const float e = EaseShare(t, duration);
-  return e * (b - a) + a;
-}
-
 // The ease curve at one time of one duration, for many pairs of ends: each value is
 // EaseCurve(t, duration, a, b) bit for bit, but the share is computed once, on the
 // first pair whose ends differ. A camera frame eases up to nine values at one time.
@@ -55,6 +42,16 @@ class EaseAtTime {
   float share_ = 0.0f;
   bool shareKnown_ = false;
 };
+
+// The eased value between a (at t = 0) and b (at t = duration):
+// ((1 − cos(π·t/duration)) / 2)^1.3 of the way from a to b. It leaves a and reaches b
+// with zero slope, and covers 0.4061262 of the way at half time. Equal ends give a
+// without computing anything, so a value that does not move stays bit for bit. A
+// duration that is not positive (or not a number) has no time to ease over: the value
+// is at its end, b, at once, and nothing is divided by it.
+inline float EaseCurve(float t, float duration, float a, float b) {
+  return EaseAtTime(t, duration)(a, b);
+}
 
 // (x, y, z) made unit: left as it is when its squared norm is exactly 1, (1, 0, 0)
 // when it is exactly 0, otherwise scaled by 1 / sqrt(squared norm). The components are

@@ -101,11 +101,12 @@ float SightTurnAboutVertical(const PlayStep& transition, const PlayStep& orbit) 
   const RyxMathPointf endEye = orbit.fromView.GetOrigin();
   const RyxMathPointf endTarget = orbit.fromView.GetTarget();
 
+  EaseAtTime ease(nearEnd, duration);
   RyxMathPointf eye, target;
   for (int c = 0; c < 3; ++c)
-    eye[c] = EaseCurve(nearEnd, duration, startEye[c], endEye[c]);
+    eye[c] = ease(startEye[c], endEye[c]);
   for (int c = 0; c < 3; ++c)
-    target[c] = EaseCurve(nearEnd, duration, startTarget[c], endTarget[c]);
+    target[c] = ease(startTarget[c], endTarget[c]);
 
   const RyxMathDirectionf sightNearEnd(target - eye);
   const RyxMathDirectionf sightAtEnd(endTarget - endEye);

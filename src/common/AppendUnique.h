@@ -62,18 +62,17 @@ bool AppendUniqueReference(list<T>& items, RyxPointerSet& members, T* p) {
   return false;
 }
 
-// Releases every listed reference, then empties the list and its membership set.
-template <class T>
-void ReleaseAndEmpty(list<T>& items, RyxPointerSet& members) {
-  for (int i = 0; i < items.Size(); ++i)
-    if (items[i] != nullptr) items[i]->Release();
-  EmptyUnique(items, members);
-}
-
 // Releases every listed reference, then empties the list.
 template <class T>
 void ReleaseAndEmpty(list<T>& items) {
   for (int i = 0; i < items.Size(); ++i)
     if (items[i] != nullptr) items[i]->Release();
   items.RemoveAll();
+}
+
+// Releases every listed reference, then empties the list and its membership set.
+template <class T>
+void ReleaseAndEmpty(list<T>& items, RyxPointerSet& members) {
+  ReleaseAndEmpty(items);
+  members.Release();
 }

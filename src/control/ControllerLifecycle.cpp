@@ -130,7 +130,7 @@ void RyxOrvPlayController::CleanUp() {
   // The ghosting's records, in the order they were taken; nothing is written back to
   // the scene here. n is the length of the arrays parallel to _ghostedBags.
   const int n = _ghostedBags.Size();
-  ReleaseAndEmpty(_ghostedBags, _ghostedIndex);
+  ReleaseAndEmpty(_ghostedBags);
   delete[] _savedAttributes;
   _savedAttributes = nullptr;
   delete[] _savedInheritance;

@@ -48,18 +48,19 @@ void RyxOrvPlayController::GhostScene(Ryx3DViewpoint& main) {
   const list<Ryx3DRep>& reps = main.GetRepList();
   const int repCount = reps.Size();
   // Sized once for the top-level bags; the walk below them grows the sets by doubling.
-  if (!_ghostedIndex.Reserve(static_cast<std::size_t>(repCount)) ||
-      !_ghostVisited.Reserve(static_cast<std::size_t>(repCount)))
-    throw std::bad_alloc();
+  RyxPointerSet listed;  // the top-level bags listed so far
+  if (!listed.Reserve(static_cast<std::size_t>(repCount))) throw std::bad_alloc();
   for (int r = 0; r < repCount; ++r) {
     Ryx3DRep* rep = reps[r];
     if (rep == nullptr || !rep->IsAKindOf("Ryx3DBagRep")) continue;
     // A bag listed twice is ghosted once.
-    AppendUniqueReference(_ghostedBags, _ghostedIndex, rep->GetWeakRef());
+    AppendUniqueReference(_ghostedBags, listed, rep->GetWeakRef());
   }
 
+  listed.Release();
   const int n = _ghostedBags.Size();
   if (n == 0) return;
+  if (!_ghostVisited.Reserve(static_cast<std::size_t>(n))) throw std::bad_alloc();
   // Everything the pass needs is allocated before the scene is touched. When the memory
   // cannot be had, no array is kept and nothing is changed: the tour start, finding
   // bags listed without saved records, refuses the tour.
@@ -97,7 +98,6 @@ void RyxOrvPlayController::GhostScene(Ryx3DViewpoint& main) {
     } catch (...) {
       for (int k = n - 1; k >= i; --k) {
         if (_ghostedBags[k] != nullptr) _ghostedBags[k]->Release();
-        _ghostedIndex.Erase(_ghostedBags[k]);
         _ghostedBags.RemovePosition(k);
       }
       _ghostVisited.Release();

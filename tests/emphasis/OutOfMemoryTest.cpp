@@ -9,8 +9,10 @@
 
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "EmphasisTourScene.h"
+#include "RyxOrvPointerSet.h"
 
 namespace {
 long allocationsBeforeFailure = -1;  // -1: no failure armed
@@ -59,6 +61,19 @@ void operator delete[](void* p, std::size_t) noexcept {
 namespace {
 
 class OutOfMemory : public EmphasisTour {};
+
+// A pointer the set holds already needs no room: inserting it again at exactly half
+// load answers "present" without growing, even when no memory is left.
+TEST(OutOfMemorySet, InsertingAHeldPointerNeedsNoRoom) {
+  RyxPointerSet set;
+  std::vector<int> items(8);  // half of the smallest table
+  for (int& item : items)
+    ASSERT_EQ(set.Insert(&item), RyxPointerSet::kAdded);
+  allocationsBeforeFailure = 0;
+  EXPECT_EQ(set.Insert(&items[3]), RyxPointerSet::kPresent);
+  allocationsBeforeFailure = -1;
+  EXPECT_EQ(set.Size(), items.size());
+}
 
 TEST_F(OutOfMemory, TourStartRefusesCleanlyWhereverMemoryRunsOut) {
   BuildScene(3);

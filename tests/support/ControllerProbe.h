@@ -65,7 +65,6 @@ struct RyxOrvPlayControllerProbe {
   RYX_PROBE_MEMBER(tourSerial)
   RYX_PROBE_MEMBER(stepSerial)
   RYX_PROBE_MEMBER(pathsIndex)
-  RYX_PROBE_MEMBER(ghostedIndex)
   RYX_PROBE_MEMBER(styledIndex)
   RYX_PROBE_MEMBER(ghostVisited)
   RYX_PROBE_MEMBER(animatedStepSerial)
