@@ -20,11 +20,6 @@
 namespace ryxtour {
 namespace {
 
-class NullSink : public TraceSink {
- public:
-  void Write(const std::string&) override {}
-};
-
 // Reads a scenario, or reports why not; false on bad input.
 bool Load(const std::string& file, const std::string* text, Scenario& scenario) {
   try {
@@ -174,12 +169,11 @@ int DemoCommand(const PlayTiming& timing, const PictureRequest& pictures) {
   RunPictures drawn;
   if (!drawn.Open(pictures, scenario)) return kExitBadInput;
   DemoPrinter printer(scenario, stdout, isatty(STDOUT_FILENO) != 0);
-  NullSink sink;
   int status;
   {
     InterruptScope interrupt;
     printer.SetTourMs(PlayedTourMs(scenario, InterruptScope::Flag()));
-    status = RunScenario(scenario, TimedRunOptions(timing), sink, drawn.Observers(&printer), &error);
+    status = RunScenario(scenario, TimedRunOptions(timing), drawn.Observers(&printer), &error);
   }
   if (status != kExitOk && status != kRunInterrupted) return Failed(error);
   if (!drawn.Finish()) return kExitFailure;

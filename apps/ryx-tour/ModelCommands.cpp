@@ -146,7 +146,10 @@ int PlayCommand(const PlayRequest& request) {
   {
     InterruptScope interrupt;
     printer.SetTourMs(PlayedTourMs(scenario, InterruptScope::Flag()));
-    status = RunScenario(scenario, options, trace, drawn.Observers(&printer), &error);
+    // No trace asked for: none is made.
+    const std::vector<RunObserver*> observers = drawn.Observers(&printer);
+    status = request.trace.empty() ? RunScenario(scenario, options, observers, &error)
+                                   : RunScenario(scenario, options, trace, observers, &error);
   }
   std::string traceError;
   const bool traced = trace.Close(&traceError);

@@ -9,6 +9,7 @@
 #include "LiveWindow.h"
 #include "RyxOrvPlayController.h"
 #include "RyxVizViewer.h"
+#include "output/DemoPrinter.h"
 #include "output/PictureOutput.h"
 #include "run/Scene.h"
 #include "scenario/ScenarioError.h"
@@ -26,42 +27,19 @@ extern "C" void RequestClose(int) {
   g_closeRequested = 1;
 }
 
-class NullTrace : public TraceSink {
- public:
-  void Write(const std::string&) override {}
-};
-
 // Watches the run: what the window must show again, and whether the tour gave the
 // scene and the host objects back.
 class ViewObserver : public RunObserver {
  public:
-  void OnTourStarting(const Scene& scene) override {
-    scene_ = &scene;
-    for (int i = 0; i < scene.RepCount(); ++i)
-      before_.push_back(scene.State(i));
-  }
+  void OnTourStarting(const Scene& scene) override { scene_ = &scene; }
   void OnNotify(double, Notification, const float*, const int*) override { dirty = true; }
   void OnFrame(double, const RyxVizViewer&) override { dirty = true; }
   void OnEnd(double, const Scene& scene, const RunTotals& totals) override {
-    int changed = 0;
-    for (int i = 0; i < scene.RepCount() && i < static_cast<int>(before_.size()); ++i)
-      changed += scene.State(i) != before_[i];
-    const bool live = totals.liveAfter == totals.liveBefore;
-    if (changed == 0)
-      std::printf("Scene restored: all %d reps as before the tour.\n", scene.RepCount());
-    else
-      std::printf("Scene NOT restored: %d of %d reps differ from before the tour.\n", changed,
-                  scene.RepCount());
-    std::printf("Host objects: %s\n",
-                live ? "as many live as before the tour." : "NOT as many live as before the tour.");
-    restored = changed == 0 && live;
+    restored = PrintGivenBack(stdout, scene, totals);
   }
   const Scene* scene_ = nullptr;
   bool dirty = true;
   bool restored = false;
-
- private:
-  std::vector<RepState> before_;
 };
 
 void Press(RyxOrvPlayController& c, const render::KeyPress& k, bool* paused) {
@@ -170,11 +148,10 @@ int ViewScenario(const Scenario& scenario, const ViewOptions& options) {
     }
     return true;
   };
-  NullTrace trace;
   g_closeRequested = 0;
   const auto previousInt = std::signal(SIGINT, RequestClose);
   const auto previousTerm = std::signal(SIGTERM, RequestClose);
-  const int status = RunScenario(scenario, run, trace, &observer, &error);
+  const int status = RunScenario(scenario, run, {&observer}, &error);
   std::signal(SIGINT, previousInt);
   std::signal(SIGTERM, previousTerm);
   if (status != kExitOk) {

@@ -28,20 +28,14 @@ class TourEndWatch : public RunObserver {
   double endMs = -1;
 };
 
-class NoTrace : public TraceSink {
- public:
-  void Write(const std::string&) override {}
-};
-
 }  // namespace
 
 double PlayedTourMs(const Scenario& scenario, const volatile std::sig_atomic_t* interrupt) {
   RunOptions options;
   options.interrupt = interrupt;
   TourEndWatch watch;
-  NoTrace trace;
   std::string error;
-  if (RunScenario(scenario, options, trace, &watch, &error) != 0) return -1;
+  if (RunScenario(scenario, options, {&watch}, &error) != 0) return -1;
   return watch.endMs;
 }
 
@@ -64,6 +58,22 @@ std::string ProgressLine(float pos, double ms, const std::string& label, int col
   const int left = room - Columns(line) - 2;
   if (!label.empty() && left > 0) line += "  " + KeepEnd(label, left);
   return Cut(line, room, false);
+}
+
+bool PrintGivenBack(std::FILE* out, const Scene& scene, const RunTotals& totals) {
+  const int reps = std::min(scene.RepCount(), static_cast<int>(totals.sceneBefore.size()));
+  int changed = 0;
+  for (int i = 0; i < reps; ++i)
+    changed += scene.State(i) != totals.sceneBefore[static_cast<std::size_t>(i)];
+  const bool live = totals.liveAfter == totals.liveBefore;
+  if (changed == 0)
+    std::fprintf(out, "Scene restored: all %d reps as before the tour.\n", scene.RepCount());
+  else
+    std::fprintf(out, "Scene NOT restored: %d of %d reps differ from before the tour.\n", changed,
+                 scene.RepCount());
+  std::fprintf(out, "Host objects: %s\n",
+               live ? "as many live as before the tour." : "NOT as many live as before the tour.");
+  return changed == 0 && live;
 }
 
 double TourSeconds(const TourDef& tour) {
@@ -109,8 +119,6 @@ int DemoPrinter::ElementAt(Notification n, const float* pos, const int* focus) c
 }
 
 void DemoPrinter::OnTourStarting(const Scene& scene) {
-  for (int i = 0; i < scene.RepCount(); ++i)
-    before_.push_back(scene.State(i));
   if (progressOnly_) return;
   const TourDef& tour = scenario_.tours[0];
   char duration[48] = "";
@@ -154,25 +162,15 @@ void DemoPrinter::OnFrame(double ms, const RyxVizViewer&) {
 void DemoPrinter::OnEnd(double, const Scene& scene, const RunTotals& totals) {
   ClearBar();
   std::fflush(out_);
+  if (progressOnly_) return;
   const std::size_t elements = scenario_.tours[0].paths.size();
   std::size_t toured = 0;
   for (int e : toured_)
     toured += e >= 0 && static_cast<std::size_t>(e) < elements;
-  int changed = 0;
-  for (int i = 0; i < scene.RepCount() && i < static_cast<int>(before_.size()); ++i)
-    changed += scene.State(i) != before_[i];
   const bool ended = totals.notifications[static_cast<int>(Notification::ReplayDone)] > 0;
-  const bool live = totals.liveAfter == totals.liveBefore;
-  succeeded_ = started_ && ended && changed == 0 && live && toured == elements;
-  if (progressOnly_) return;
   std::fprintf(out_, "Toured %zu of %zu element%s.\n", toured, elements, elements == 1 ? "" : "s");
-  if (changed == 0)
-    std::fprintf(out_, "Scene restored: all %d reps as before the tour.\n", scene.RepCount());
-  else
-    std::fprintf(out_, "Scene NOT restored: %d of %d reps differ from before the tour.\n", changed,
-                 scene.RepCount());
-  std::fprintf(out_, "Host objects: %s\n",
-               live ? "as many live as before the tour." : "NOT as many live as before the tour.");
+  const bool givenBack = PrintGivenBack(out_, scene, totals);
+  succeeded_ = started_ && ended && givenBack && toured == elements;
   std::fflush(out_);
 }
 

@@ -25,6 +25,10 @@ double TourSeconds(const TourDef& tour);
 // end within the run (or the run is interrupted or cannot be made).
 double PlayedTourMs(const Scenario& scenario, const volatile std::sig_atomic_t* interrupt);
 
+// Prints whether the run gave back the scene (each rep as in totals.sceneBefore) and
+// the host objects it took ("Scene restored: …", "Host objects: …"); true when it did.
+bool PrintGivenBack(std::FILE* out, const Scene& scene, const RunTotals& totals);
+
 // The progress line: bar, per cent, tour time and `label`, in fewer than `columns`
 // columns (the last one stays free so that the line never wraps): the bar narrows to
 // 10 columns, then the label loses its start ("..." in its place: the end of a path
@@ -47,7 +51,8 @@ class DemoPrinter : public RunObserver {
 
   // The header gives the tour's duration (PlayedTourMs; < 0: unknown, not given).
   void SetTourMs(double ms) { tourMs_ = ms; }
-  // The progress line only (`run --realtime`): no header, lines or summary.
+  // The progress line only (`run --realtime`): no header, lines or summary (and
+  // Succeeded() stays false).
   void SetProgressOnly() { progressOnly_ = true; }
 
   // The controller accepted the file's tour start.
@@ -71,7 +76,6 @@ class DemoPrinter : public RunObserver {
   double tourMs_ = -1;
   bool progressOnly_ = false;
   std::vector<std::string> labels_;  // per element: the tour's label, or its path's names
-  std::vector<RepState> before_;     // the scene just before the tour start
   std::set<int> toured_;             // elements seen in focus
   float pos_ = 0;
   int element_ = -1;
