@@ -6,6 +6,7 @@
 #include "RyxOrvPlayController.h"
 #include "output/TextColumns.h"
 #include "output/TraceFormat.h"
+#include "run/TourSteps.h"
 
 namespace ryxtour {
 namespace {
@@ -76,11 +77,6 @@ bool PrintGivenBack(std::FILE* out, const Scene& scene, const RunTotals& totals)
   return changed == 0 && live;
 }
 
-double TourSeconds(const TourDef& tour) {
-  const double n = static_cast<double>(tour.paths.size());
-  return tour.mode == 1 ? n * 9.1 + 3 : n * 21 + 2;
-}
-
 DemoPrinter::DemoPrinter(const Scenario& scenario, std::FILE* out, bool terminal, std::string title)
     : scenario_(scenario), out_(out), terminal_(terminal), title_(std::move(title)) {
   const TourDef& tour = scenario.tours[0];
@@ -112,7 +108,7 @@ int DemoPrinter::ElementAt(Notification n, const float* pos, const int* focus) c
   // the focus of each notification, the closing step (back to the start) left out.
   if (pos == nullptr) return element_;
   const double seconds = std::max(0.0, double{*pos}) * TourSeconds(tour);
-  const double each = tour.mode == 1 ? 9.1 : 21;
+  const double each = ElementSeconds(tour);
   if (seconds >= elements * each) return element_;
   if (tour.mode == 1) return focus != nullptr ? *focus : element_;
   return std::min(elements - 1, static_cast<int>(seconds / each));

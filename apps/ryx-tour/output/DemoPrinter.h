@@ -16,10 +16,6 @@
 
 namespace ryxtour {
 
-// Seconds of a whole tour, as the controller times its steps (without the waits for
-// the controller's ticks, which make a played tour a little longer).
-double TourSeconds(const TourDef& tour);
-
 // The tour's duration as the controller plays it: the ms of the first tour end of a
 // run of `scenario` in virtual time, nothing drawn or traced; -1 when the tour does not
 // end within the run (or the run is interrupted or cannot be made).

@@ -7,16 +7,32 @@
 namespace ryxtour {
 namespace {
 
-// Seconds of each step of a visit, and of the move back.
-constexpr float kOrbitVisit[3] = {3.0f, 6.0f, 0.1f};
-constexpr float kOrbitBack = 3.0f;
-constexpr float kViewVisit[2] = {2.0f, 1.0f};
-constexpr float kViewBack = 2.0f;
+// Seconds of each step of a visit, and of the move back. The layout reckons with them
+// in single precision, as the controller does (each is the float nearest to it).
+constexpr double kOrbitVisit[3] = {3.0, 6.0, 0.1};
+constexpr double kOrbitBack = 3.0;
+constexpr double kViewVisit[2] = {2.0, 1.0};
+constexpr double kViewBack = 2.0;
+static_assert(static_cast<float>(kOrbitVisit[2]) == 0.1f, "the hold is the controller's 0.1f");
+
+constexpr float Single(double seconds) {
+  return static_cast<float>(seconds);
+}
 // Steps per element.
 constexpr int kOrbitSteps = 3;
 constexpr int kViewSteps = 2 * kStandardViews;
 
 }  // namespace
+
+double ElementSeconds(const TourDef& tour) {
+  if (tour.mode == 1) return kOrbitVisit[0] + kOrbitVisit[1] + kOrbitVisit[2];
+  return kStandardViews * (kViewVisit[0] + kViewVisit[1]);
+}
+
+double TourSeconds(const TourDef& tour) {
+  return static_cast<double>(tour.paths.size()) * ElementSeconds(tour) +
+         (tour.mode == 1 ? kOrbitBack : kViewBack);
+}
 
 const char* StepKindName(StepKind kind) {
   switch (kind) {
@@ -52,13 +68,13 @@ TourLayout::TourLayout(const TourDef& tour) : tour_(&tour), orbit_(tour.mode == 
   steps_ = static_cast<int>(n * perElement + 1);
   // The totals in the controller's own order of operations.
   if (orbit_) {
-    const float visit = (kOrbitVisit[0] + kOrbitVisit[1]) + kOrbitVisit[2];
-    total_ = static_cast<float>(n) * visit + kOrbitBack;
+    const float visit = (Single(kOrbitVisit[0]) + Single(kOrbitVisit[1])) + Single(kOrbitVisit[2]);
+    total_ = static_cast<float>(n) * visit + Single(kOrbitBack);
   } else {
-    const float visit = kViewVisit[0] + kViewVisit[1];
+    const float visit = Single(kViewVisit[0]) + Single(kViewVisit[1]);
     total_ =
         static_cast<float>(static_cast<double>(n * kStandardViews) * static_cast<double>(visit) +
-                           static_cast<double>(kViewBack));
+                           static_cast<double>(Single(kViewBack)));
   }
 }
 
@@ -90,11 +106,11 @@ int TourLayout::StepAt(float pos) const {
     float sum = 0.0f;
     for (int i = 0; i + 1 < steps_; ++i) {
       const int within = i % (orbit_ ? kOrbitSteps : kViewSteps);
-      const float seconds = orbit_ ? kOrbitVisit[within] : kViewVisit[within % 2];
+      const float seconds = Single(orbit_ ? kOrbitVisit[within] : kViewVisit[within % 2]);
       sum = sum + seconds / total_;
       ends_.push_back(sum);
     }
-    sum = sum + (orbit_ ? kOrbitBack : kViewBack) / total_;
+    sum = sum + Single(orbit_ ? kOrbitBack : kViewBack) / total_;
     ends_.push_back(sum);
   }
   const auto found =

@@ -16,6 +16,13 @@ namespace ryxtour {
 enum class StepKind { Move, Orbit, Hold, Return };
 constexpr int kStandardViews = 7;
 
+// Seconds of one element of `tour` (9.1 in the orbit tour, 21 in the standard-views
+// tour) and of the whole tour (each element, then the move back), as the controller
+// times its steps (without the waits for the controller's ticks, which make a played
+// tour a little longer).
+double ElementSeconds(const TourDef& tour);
+double TourSeconds(const TourDef& tour);
+
 // "move", "orbit", "hold", "return" (the closing move back to the starting camera).
 const char* StepKindName(StepKind kind);
 // "isometric", "top", "right", "front", "left", "bottom", "back": the standard views

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "output/DemoPrinter.h"
 #include "NodeNames.h"
+#include "run/TourSteps.h"
 #include "scenario/RepGraph.h"
 #include "scenario/ScenarioError.h"
 
