@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <unordered_set>
 
 namespace ryxtour {
 namespace {
@@ -18,6 +17,7 @@ static_assert(static_cast<float>(kOrbitVisit[2]) == 0.1f, "the hold is the contr
 constexpr float Single(double seconds) {
   return static_cast<float>(seconds);
 }
+
 // Steps per element.
 constexpr int kOrbitSteps = 3;
 constexpr int kViewSteps = 2 * kStandardViews;
@@ -55,16 +55,10 @@ const char* StandardViewName(int view) {
 }
 
 TourLayout::TourLayout(const TourDef& tour) : tour_(&tour), orbit_(tour.mode == 1) {
-  // Equal name lists are one path object, which the controller tours once.
-  std::unordered_set<int> seen;
-  for (int entry : tour.entries)
-    if (entry >= 0 && seen.insert(entry).second) elements_.push_back(entry);
-  const long long n = static_cast<long long>(elements_.size());
+  // The controller's elements are the tour's distinct paths, in order (TourDef).
+  const long long n = static_cast<long long>(tour.paths.size());
   const int perElement = orbit_ ? kOrbitSteps : kViewSteps;
-  if (n == 0 || n > (INT_MAX - 1) / perElement) {
-    elements_.clear();
-    return;
-  }
+  if (n == 0 || n > (INT_MAX - 1) / perElement) return;
   steps_ = static_cast<int>(n * perElement + 1);
   // The totals in the controller's own order of operations.
   if (orbit_) {
@@ -88,7 +82,7 @@ TourStep TourLayout::Step(int index) const {
   }
   const int perElement = orbit_ ? kOrbitSteps : kViewSteps;
   step.element = index / perElement;
-  step.path = elements_[static_cast<std::size_t>(step.element)];
+  step.path = step.element;
   const int within = index % perElement;
   if (orbit_) {
     step.kind = within == 0 ? StepKind::Move : within == 1 ? StepKind::Orbit : StepKind::Hold;

@@ -34,7 +34,8 @@ struct TourStep {
   int index = 0;  // in the tour's step table, from 0
   StepKind kind = StepKind::Move;
   int element = -1;  // among the tour's distinct non-null paths in tour order; -1: Return
-  int path = -1;     // the element's entry in tour->paths; -1: Return
+  int path = -1;     // the element's entry in tour->paths (which lists the elements, so
+                     // it is `element`); -1: Return
   int view = -1;     // standard-views tour: the standard view, 0 to 6; else -1
 };
 
@@ -52,7 +53,6 @@ class TourLayout {
  private:
   const TourDef* tour_ = nullptr;
   bool orbit_ = true;
-  std::vector<int> elements_;  // per element, its entry in tour_->paths
   int steps_ = 0;
   float total_ = 0;                  // seconds
   mutable std::vector<float> ends_;  // end position per step, made on the first seek
