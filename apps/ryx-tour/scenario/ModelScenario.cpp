@@ -114,7 +114,6 @@ Scenario ModelPlayScenario(const ImportedModel& model, const std::vector<int>& e
   tour.loop = options.loop;
   tour.highlight = options.highlight;
   tour.mode = options.views ? 0 : 1;
-  scenario.tours.push_back(tour);
   if (options.loop) {
     ActionDef end;
     end.pointer = "--loop";
@@ -122,9 +121,8 @@ Scenario ModelPlayScenario(const ImportedModel& model, const std::vector<int>& e
     end.op = Op::End;
     scenario.actions.push_back(end);
   }
-  scenario.hasModel = true;
-  scenario.modelPaths = tour.paths;
-  scenario.modelLabels = tour.labels;
+  // The tour is made here: no file's tour reads the model's paths (Scenario::modelPaths).
+  scenario.tours.push_back(std::move(tour));
   for (const std::string& warning : model.warnings)
     scenario.warnings.push_back("warning: " + warning);
   return scenario;
