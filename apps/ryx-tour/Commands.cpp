@@ -9,7 +9,6 @@
 #include <iterator>
 
 #include "Interrupt.h"
-#include "ModelCommands.h"
 #include "TraceOutput.h"
 #include "output/DemoPrinter.h"
 #include "run/TourRunner.h"
@@ -38,6 +37,11 @@ bool ReadStandardInput(std::string& text) {
   return !std::cin.bad();
 }
 
+// The longest run, in tour seconds, as a scenario's `until` allows.
+constexpr double kLongestUntilSeconds = 3600;
+
+}  // namespace
+
 int Say(const std::string& what, int status) {
   std::fprintf(stderr, "ryx-tour: %s\n", what.c_str());
   return status;
@@ -47,16 +51,19 @@ int Failed(const std::string& what) {
   return Say(what, kExitFailure);
 }
 
-// The longest run, in tour seconds, as a scenario's `until` allows.
-constexpr double kLongestUntilSeconds = 3600;
+void PrintWarnings(const std::string& file, const std::vector<std::string>& warnings) {
+  const std::size_t shown = std::min(warnings.size(), kMaxWarningLines);
+  for (std::size_t i = 0; i < shown; ++i)
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), warnings[i].c_str());
+  if (warnings.size() > shown)
+    std::fprintf(stderr, "%s: and %zu warnings more\n", file.c_str(), warnings.size() - shown);
+}
 
 std::string Number(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", value);
   return text;
 }
-
-}  // namespace
 
 std::string VersionText() {
   return std::string("ryx-tour ") + RYX_TOUR_VERSION;

@@ -5,6 +5,7 @@
 // scene is given back, and the summary is written).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,19 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitBadInput = 2;
 constexpr int kExitInterrupted = 130;
+
+// Prints "ryx-tour: WHAT" on stderr, the one line of an error; returns `status`.
+int Say(const std::string& what, int status);
+// Say(what, kExitFailure).
+int Failed(const std::string& what);
+
+// Prints `warnings` on stderr, each after "FILE: ": the first kMaxWarningLines of them,
+// then how many more there were.
+constexpr std::size_t kMaxWarningLines = 10;
+void PrintWarnings(const std::string& file, const std::vector<std::string>& warnings);
+
+// `value` in at most six significant digits, as messages and listings give numbers.
+std::string Number(double value);
 
 // The scenario file name that stands for standard input, and the name messages give it.
 constexpr const char* kStandardInput = "-";

@@ -50,21 +50,7 @@ std::string Count(std::size_t n, const std::string& thing) {
   return std::to_string(n) + " " + thing + (n == 1 ? "" : plural);
 }
 
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", value);
-  return text;
-}
-
 }  // namespace
-
-void PrintWarnings(const std::string& file, const std::vector<std::string>& warnings) {
-  const std::size_t shown = std::min(warnings.size(), kMaxWarningLines);
-  for (std::size_t i = 0; i < shown; ++i)
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), warnings[i].c_str());
-  if (warnings.size() > shown)
-    std::fprintf(stderr, "%s: and %zu warnings more\n", file.c_str(), warnings.size() - shown);
-}
 
 int ListCommand(const ModelRequest& request) {
   ImportedModel model;
@@ -125,19 +111,13 @@ bool LoadModelScenario(const PlayRequest& request, Scenario* scenario) {
 
 int PlayCommand(const PlayRequest& request) {
   std::string error;
-  if (!CheckTiming(request.timing, &error)) {
-    std::fprintf(stderr, "ryx-tour: %s\n", error.c_str());
-    return kExitBadInput;
-  }
+  if (!CheckTiming(request.timing, &error)) return Say(error, kExitBadInput);
   Scenario scenario;
   if (!LoadModelScenario(request, &scenario)) return kExitBadInput;
   RunPictures drawn;
   if (!drawn.Open(request.pictures, scenario)) return kExitBadInput;
   TraceOutput trace;
-  if (!trace.Open(request.trace, &error)) {
-    std::fprintf(stderr, "ryx-tour: %s\n", error.c_str());
-    return kExitBadInput;
-  }
+  if (!trace.Open(request.trace, &error)) return Say(error, kExitBadInput);
   RunOptions options = TimedRunOptions(request.timing);
   options.frames = request.frames;
   std::FILE* summary = request.trace == "-" ? stderr : stdout;
@@ -153,22 +133,13 @@ int PlayCommand(const PlayRequest& request) {
   }
   std::string traceError;
   const bool traced = trace.Close(&traceError);
-  if (status != kExitOk && status != kRunInterrupted) {
-    std::fprintf(stderr, "ryx-tour: %s\n", error.c_str());
-    return kExitFailure;
-  }
+  if (status != kExitOk && status != kRunInterrupted) return Failed(error);
   if (!drawn.Finish()) return kExitFailure;
   for (const std::string& file : drawn.Written())
     std::fprintf(summary, "Picture: %s\n", file.c_str());
   std::fflush(stdout);
-  if (!traced) {
-    std::fprintf(stderr, "ryx-tour: %s\n", traceError.c_str());
-    return kExitFailure;
-  }
-  if (status == kRunInterrupted) {
-    std::fprintf(stderr, "ryx-tour: interrupted: the tour was ended\n");
-    return kExitInterrupted;
-  }
+  if (!traced) return Failed(traceError);
+  if (status == kRunInterrupted) return Say("interrupted: the tour was ended", kExitInterrupted);
   return printer.Succeeded() ? kExitOk : kExitFailure;
 }
 

@@ -17,11 +17,6 @@
 
 namespace ryxtour {
 
-// Prints `warnings` on stderr, each after "FILE: ": the first kMaxWarningLines of them,
-// then how many more there were.
-constexpr std::size_t kMaxWarningLines = 10;
-void PrintWarnings(const std::string& file, const std::vector<std::string>& warnings);
-
 struct ModelRequest {
   std::string file;
   ModelSelection selection;

@@ -113,10 +113,7 @@ int ViewScenario(const Scenario& scenario, const ViewOptions& options) {
   std::string error;
   std::unique_ptr<render::LiveWindow> window =
       render::LiveWindow::Open(width, height, "ryx-tour", settings, &error);
-  if (window == nullptr) {
-    std::fprintf(stderr, "ryx-tour: %s\n", error.c_str());
-    return kExitBadInput;
-  }
+  if (window == nullptr) return Say(error, kExitBadInput);
 
   const std::vector<std::string> labels = ElementLabels(scenario);
   const bool orbit = scenario.tours[0].mode == 1;
@@ -154,14 +151,7 @@ int ViewScenario(const Scenario& scenario, const ViewOptions& options) {
   const int status = RunScenario(scenario, run, {&observer}, &error);
   std::signal(SIGINT, previousInt);
   std::signal(SIGTERM, previousTerm);
-  if (status != kExitOk) {
-    std::fprintf(stderr, "ryx-tour: %s\n", error.c_str());
-    return kExitFailure;
-  }
-  if (failed) {
-    std::fprintf(stderr, "ryx-tour: %s\n", error.c_str());
-    return kExitFailure;
-  }
+  if (status != kExitOk || failed) return Failed(error);
   return observer.restored ? kExitOk : kExitFailure;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "Commands.h"
 #include "RyxOrvPlayController.h"
 #include "output/TraceFormat.h"
 #include "run/Scene.h"
@@ -79,7 +80,7 @@ bool RunPictures::Open(const PictureRequest& request, const Scenario& scenario) 
   if (!request.Any()) return true;
   std::string error;
   recorder_ = OpenRecorder(request, scenario, &error);
-  if (recorder_ == nullptr) std::fprintf(stderr, "ryx-tour: %s\n", error.c_str());
+  if (recorder_ == nullptr) Say(error, kExitBadInput);
   return recorder_ != nullptr;
 }
 
@@ -96,7 +97,7 @@ bool RunPictures::Finish() {
   if (recorder_ == nullptr) return true;
   std::string error = observer_ != nullptr ? observer_->Error() : std::string();
   if (error.empty() && recorder_->Finish(&error)) return true;
-  std::fprintf(stderr, "ryx-tour: %s\n", error.c_str());
+  Failed(error);
   return false;
 }
 
