@@ -1,5 +1,8 @@
 #include "output/TraceFormat.h"
 
+#include <string_view>
+
+#include "NodeNames.h"
 #include "RyxViewpoint.h"
 
 namespace ryxtour {
@@ -66,20 +69,21 @@ void WriteRepState(JsonLine& line, const std::string& name, const RepState& stat
 }
 
 std::string PathText(const Scenario& scenario, const std::vector<int>& path) {
+  const std::string_view separator = kPathSeparator;
   std::string text;
   for (int rep : path) {
     const std::string& name =
         rep < 0 ? std::string("-") : scenario.reps[static_cast<std::size_t>(rep)].name;
     // The reps of a model are named by their whole paths: a name that goes on from the
     // text so far is the text so far, one element longer.
-    const bool extends = !text.empty() && name.size() > text.size() + 3 &&
+    const bool extends = !text.empty() && name.size() > text.size() + separator.size() &&
                          name.compare(0, text.size(), text) == 0 &&
-                         name.compare(text.size(), 3, " / ") == 0;
+                         name.compare(text.size(), separator.size(), separator) == 0;
     if (extends) {
       text = name;
       continue;
     }
-    if (!text.empty()) text += " / ";
+    if (!text.empty()) text += separator;
     text += name;
   }
   return text;
