@@ -180,12 +180,9 @@ int main(int argc, char** argv) {
   }
   if (*run) return ryxtour::RunCommand(scenario, runRequest);
   if (*view) {
-    if (!viewSize.empty() &&
-        std::sscanf(viewSize.c_str(), "%dx%d", &viewOptions.width, &viewOptions.height) != 2) {
-      std::fprintf(stderr, "ryx-tour: the window size \"%s\" is not WIDTHxHEIGHT\n",
-                   viewSize.c_str());
-      return ryxtour::kExitBadInput;
-    }
+    if (!viewSize.empty() && !ryxtour::ParseSize(viewSize, &viewOptions.width, &viewOptions.height))
+      return ryxtour::Say("the window size \"" + viewSize + "\" is not WIDTHxHEIGHT",
+                          ryxtour::kExitBadInput);
     const bool isScenario =
         viewed == ryxtour::kStandardInput ||
         (viewed.size() >= 5 && viewed.compare(viewed.size() - 5, 5, ".json") == 0);

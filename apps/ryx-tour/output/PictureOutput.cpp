@@ -10,9 +10,7 @@
 #include "run/Scene.h"
 
 namespace ryxtour {
-namespace {
 
-// "640x480" into its two numbers; false when it is not two whole numbers.
 bool ParseSize(const std::string& text, int* width, int* height) {
   const std::size_t x = text.find_first_of("xX");
   if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
@@ -27,8 +25,6 @@ bool ParseSize(const std::string& text, int* width, int* height) {
   *height = static_cast<int>(values[1]);
   return true;
 }
-
-}  // namespace
 
 std::vector<std::string> ElementLabels(const Scenario& scenario) {
   // The controller takes each distinct path once, in the order of its first entry, and

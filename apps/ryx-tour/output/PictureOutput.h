@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "scenario/Scenario.h"
 #include "TourRecorder.h"
 #include "run/TourRunner.h"
+#include "scenario/Scenario.h"
 
 namespace ryxtour {
 
@@ -18,6 +18,10 @@ struct PictureRequest {
   std::string size;  // "WxH" as given; empty: the default
   bool Any() const { return options.Any(); }
 };
+
+// "640x480" (or "640X480") into its two numbers; false when it is not two whole
+// numbers of at most nine digits each, nothing before, between or after them.
+bool ParseSize(const std::string& text, int* width, int* height);
 
 // The labels of the file's tour's elements, "#1 assembly / bolt", one per element as
 // the controller counts them (its focus): each distinct path once, in the order of its
