@@ -102,8 +102,9 @@ class WarningFinder {
       const int path = tour.entries[e];
       if (path < 0 || checked[path]) continue;
       checked[path] = 1;
-      CheckLeaf(PathOf(tour, path), PointerIndex(paths, e));
-      CheckChain(PathOf(tour, path), PointerIndex(paths, e));
+      const std::string pointer = PointerIndex(paths, e);
+      CheckLeaf(PathOf(tour, path), pointer);
+      CheckChain(PathOf(tour, path), pointer);
     }
     if (tour.mode != 0 && tour.mode != 1)
       Warn(PointerMember(tour.pointer, "mode"),
