@@ -35,15 +35,18 @@ TourDef ReadTour(const Json& value, const std::string& pointer, const JsonDocume
   RequireArray(paths, pathsPointer);
   std::map<std::vector<int>, int> distinct;  // equal name lists: one path object
   document.ForEach(paths, pathsPointer, [&](std::size_t i, const Json& path) {
-    const std::string pathPointer = PointerIndex(pathsPointer, i);
     if (path.is_null()) {
       tour.entries.push_back(-1);
       return;
     }
+    // The pointers are made only for a failure to name.
     if (!path.is_array())
-      Fail(pathPointer, std::string("expected a path (an array of rep names, root first) or null, "
-                                    "found ") +
-                            TypeName(path));
+      Fail(PointerIndex(pathsPointer, i),
+           std::string("expected a path (an array of rep names, root first) or null, found ") +
+               TypeName(path));
+    const auto elementPointer = [&](std::size_t j) {
+      return PointerIndex(PointerIndex(pathsPointer, i), j);
+    };
     std::vector<int> reps;
     reps.reserve(path.size());
     for (std::size_t j = 0; j < path.size(); ++j) {
@@ -52,9 +55,10 @@ TourDef ReadTour(const Json& value, const std::string& pointer, const JsonDocume
         reps.push_back(-1);
         continue;
       }
-      const std::string name = ReadString(element, PointerIndex(pathPointer, j));
+      if (!element.is_string()) ReadString(element, elementPointer(j));  // fails, saying why
+      const std::string& name = element.get_ref<const std::string&>();
       auto it = names.find(name);
-      if (it == names.end()) Fail(PointerIndex(pathPointer, j), "unknown rep name " + Quoted(name));
+      if (it == names.end()) Fail(elementPointer(j), "unknown rep name " + Quoted(name));
       reps.push_back(it->second);
     }
     auto [it, added] = distinct.emplace(std::move(reps), static_cast<int>(tour.paths.size()));
