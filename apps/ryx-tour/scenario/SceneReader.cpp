@@ -39,6 +39,30 @@ const char* KindName(RepKind kind) {
   return "rep";
 }
 
+constexpr RepKind kKinds[] = {RepKind::Rep, RepKind::Bag, RepKind::PlmBag};
+
+// The kind named `name`, by the names KindName gives; false when there is none.
+bool FindKind(const std::string& name, RepKind& kind) {
+  for (RepKind k : kKinds) {
+    if (name == KindName(k)) {
+      kind = k;
+      return true;
+    }
+  }
+  return false;
+}
+
+// " (expected \"rep\", \"bag\" or \"plmbag\")": every kind a definition may give.
+std::string KindNames() {
+  std::string names = " (expected ";
+  const std::size_t count = sizeof kKinds / sizeof kKinds[0];
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k > 0) names += k + 1 == count ? " or " : ", ";
+    names += Quoted(KindName(kKinds[k]));
+  }
+  return names + ")";
+}
+
 void RequireBag(const RepDef& rep, const std::string& pointer, const char* what) {
   if (rep.kind == RepKind::Rep)
     Fail(pointer,
@@ -107,15 +131,7 @@ void ReadRepFields(const Json& value, const std::string& pointer, RepDef& rep) {
   if (rep.name.empty()) Fail(PointerMember(pointer, "name"), "a rep name must not be empty");
   const std::string kindPointer = PointerMember(pointer, "kind");
   const std::string kind = ReadString(RequireMember(value, pointer, "kind"), kindPointer);
-  if (kind == "rep")
-    rep.kind = RepKind::Rep;
-  else if (kind == "bag")
-    rep.kind = RepKind::Bag;
-  else if (kind == "plmbag")
-    rep.kind = RepKind::PlmBag;
-  else
-    Fail(kindPointer,
-         "unknown kind " + Quoted(kind) + " (expected \"rep\", \"bag\" or \"plmbag\")");
+  if (!FindKind(kind, rep.kind)) Fail(kindPointer, "unknown kind " + Quoted(kind) + KindNames());
 
   if (const Json* model = FindMember(value, "model"); model != nullptr && !model->is_null()) {
     const std::string modelPointer = PointerMember(pointer, "model");
