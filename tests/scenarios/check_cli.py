@@ -10,6 +10,8 @@ One case per run (--case NAME); the cases:
                    virtual time as on the wall clock, both runs ending at the start
   bad-timing       --speed that is not a positive finite number, or without --realtime,
                    and --until out of range: exit 2, one line each
+  bad-size         `view --size` that is not two whole numbers around an x (trailing
+                   junk, a sign, a space): exit 2, one line, before any window opens
   until            --until ends the run at that tour time, in place of the scenario's
   interrupt-run    Ctrl-C (SIGINT) during `run --realtime`, sent once the trace shows the
                    tour paused: the tour is ended through the controller, the scene given
@@ -131,6 +133,13 @@ def bad_timing(args):
                 fail(f"{command[0]} {extra} played: {result.stdout[:200]!r}")
 
 
+def bad_size(args):
+    scenario = write_scenario(args.work, "size", ONE_PATH)
+    for size in ("640x480junk", "640x480x2", "-5x3", " 64x48", "64x", "x48"):
+        result = run(args.tool, "view", scenario, "--size", size)
+        expect_one_line(result, 2, f'the window size "{size}" is not WIDTHxHEIGHT')
+
+
 def until(args):
     scenario = write_scenario(args.work, "until", ONE_PATH, until=30)
     trace = os.path.join(args.work, "until.jsonl")
@@ -209,7 +218,7 @@ def interrupt_demo(args):
 
 CASES = {"unknown-command": unknown_command, "help": help_text,
          "unwritable-trace": unwritable_trace, "refused-start": refused_start,
-         "bad-timing": bad_timing, "until": until, "interrupt-run": interrupt_run,
+         "bad-timing": bad_timing, "bad-size": bad_size, "until": until, "interrupt-run": interrupt_run,
          "interrupt-demo": interrupt_demo}
 
 
