@@ -50,15 +50,6 @@ void Configure(Assimp::Importer& importer) {
   importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
 }
 
-std::string Quoted(const std::string& name) {
-  std::string out = "\"";
-  for (char c : name) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 // What assimp's refusal means, for people.
 std::string Refusal(std::string error) {
   while (!error.empty() && (error.back() == '\n' || error.back() == '.' || error.back() == ' '))
@@ -123,7 +114,7 @@ class Builder {
       ModelMesh mesh;
       mesh.name = PrintableName(from->mName.C_Str(), "");
       const std::string what =
-          "mesh " + (mesh.name.empty() ? std::to_string(i) : Quoted(mesh.name));
+          "mesh " + (mesh.name.empty() ? std::to_string(i) : QuotedName(mesh.name));
       mesh.mesh = ConvertMesh(*from, what, model_.warnings);
       if (mesh.mesh == nullptr) continue;
       if (from->mMaterialIndex < model_.materials.size())
@@ -139,7 +130,7 @@ class Builder {
     for (unsigned int k = 0; k < node.mNumMeshes; ++k) {
       const unsigned int index = node.mMeshes[k];
       if (index >= scene_.mNumMeshes)
-        throw ModelError("node " + Quoted(PrintableName(node.mName.C_Str(), "")) +
+        throw ModelError("node " + QuotedName(PrintableName(node.mName.C_Str(), "")) +
                          " refers to mesh " + std::to_string(index) + " of " +
                          std::to_string(scene_.mNumMeshes));
       if (meshOf_[index] >= 0) kept.push_back(meshOf_[index]);
@@ -171,7 +162,7 @@ class Builder {
       stack.pop_back();
       const aiNode& from = *p.node;
       if (!seen.insert(&from).second)
-        throw ModelError("its node tree is not a tree: node " + Quoted(p.name) +
+        throw ModelError("its node tree is not a tree: node " + QuotedName(p.name) +
                          " is reached twice");
       const int index = static_cast<int>(model_.nodes.size());
       model_.nodes.emplace_back();
@@ -186,7 +177,7 @@ class Builder {
       } else {
         node.path = node.name;
       }
-      node.matrix = HostMatrixOf(&from.mTransformation.a1, "node " + Quoted(node.path));
+      node.matrix = HostMatrixOf(&from.mTransformation.a1, "node " + QuotedName(node.path));
       if (p.parent < 0 && !options_.zUp) node.matrix = ThenApply(node.matrix, YUpToZUp());
 
       // Names of the instances and the child nodes, unique among them all.
@@ -230,7 +221,7 @@ class Builder {
       if (!(reach <= kMaxModelMagnitude)) {
         char text[32];
         std::snprintf(text, sizeof text, "%.9g", reach);
-        throw ModelError("node " + Quoted(node.path) + " reaches " + text +
+        throw ModelError("node " + QuotedName(node.path) + " reaches " + text +
                          " from the model's origin; a model lies within 1e18 of it, so that "
                          "the camera's distances stay finite");
       }

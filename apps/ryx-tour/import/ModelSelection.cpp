@@ -4,14 +4,9 @@
 
 #include <algorithm>
 
+#include "NodeNames.h"
+
 namespace ryxtour {
-namespace {
-
-std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
-}
-
-}  // namespace
 
 bool NamesNode(const std::string& pattern, const ModelNode& node) {
   return pattern == node.name || pattern == node.path ||
@@ -69,12 +64,12 @@ std::vector<int> SelectElements(const ImportedModel& model, const ModelSelection
     }
     if (!named)
       throw SelectionError(static_cast<int>(k),
-                           Quoted(pattern) +
+                           QuotedName(pattern) +
                                " names no node (`ryx-tour list MODEL` shows the "
                                "names and paths)");
     if (!found)
       throw SelectionError(static_cast<int>(k),
-                           Quoted(pattern) +
+                           QuotedName(pattern) +
                                " names only nodes that hold no geometry, which a tour cannot "
                                "frame");
   }

@@ -23,6 +23,11 @@ namespace ryxtour {
 
 constexpr const char* kPathSeparator = " / ";
 
+// `text` in double quotes, fit for a one-line message: `"` and `\` take a `\` before
+// them, and control characters (bytes below 0x20, and 0x7F) become \n, \r, \t or \u
+// and four hex digits. Anything else (UTF-8 included) stays as it is.
+std::string QuotedName(const std::string& text);
+
 // `raw` made printable (see above); `fallback` when nothing is left.
 std::string PrintableName(const std::string& raw, const std::string& fallback);
 
