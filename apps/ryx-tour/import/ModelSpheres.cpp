@@ -8,10 +8,31 @@ namespace ryxtour {
 namespace {
 
 // A scene of plain bags and mesh reps mirroring the model; destroyed with the object.
+// A constructor that throws never runs the destructor, so a failure part way through
+// takes down the reps made until then before it goes on.
 class SphereScene {
  public:
   explicit SphereScene(const ImportedModel& model) {
+    try {
+      Build(model);
+    } catch (...) {
+      TakeDown();
+      throw;
+    }
+  }
+  ~SphereScene() { TakeDown(); }
+  SphereScene(const SphereScene&) = delete;
+  SphereScene& operator=(const SphereScene&) = delete;
+
+  const Ryx3DBagRep& Bag(int node) const { return *bags_[node]; }
+
+ private:
+  void Build(const ImportedModel& model) {
+    std::size_t instances = 0;
+    for (const ModelNode& node : model.nodes)
+      instances += node.instances.size();
     bags_.reserve(model.nodes.size());
+    reps_.reserve(instances);
     for (const ModelNode& node : model.nodes) {
       Ryx3DBagRep* bag = Ryx3DBagRep::CreateRep();
       if (bag == nullptr) throw ModelError("the host could not make a rep for node " + node.path);
@@ -26,20 +47,19 @@ class SphereScene {
       if (node.parent >= 0) bags_[node.parent]->AddChild(bag);
     }
   }
-  ~SphereScene() {
+
+  // Unlinks every bag before destroying any, so that no rep ends while a bag holds it.
+  void TakeDown() {
     for (Ryx3DBagRep* bag : bags_)
       bag->RemoveChildren();
     for (Ryx3DBagRep* bag : bags_)
       bag->DestroyRep();
     for (Ryx3DRep* rep : reps_)
       rep->DestroyRep();
+    bags_.clear();
+    reps_.clear();
   }
-  SphereScene(const SphereScene&) = delete;
-  SphereScene& operator=(const SphereScene&) = delete;
 
-  const Ryx3DBagRep& Bag(int node) const { return *bags_[node]; }
-
- private:
   std::vector<Ryx3DBagRep*> bags_;
   std::vector<Ryx3DRep*> reps_;
 };
