@@ -5,7 +5,6 @@
 // package is installed.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "GlbWriter.h"
 #include "ImportSupport.h"
 #include "ProgramRun.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -74,8 +74,7 @@ const BadFileCase kBadFileCases[] = {
 
 // Makes the file of a Source::Made case and returns its path.
 std::string MakeFile(const std::string& name) {
-  const std::string path =
-      ::testing::TempDir() + "ryxtour-bad-" + std::to_string(getpid()) + "-" + name;
+  const std::string path = ProcessTempPath("bad-" + name);
   std::remove(path.c_str());
   glb::Model two;
   two.roots = {0};
@@ -83,21 +82,21 @@ std::string MakeFile(const std::string& name) {
   two.nodes = {glb::MakeNode("pair", {1, 2}), glb::MakeNode("good", {}, 0),
                glb::MakeNode("bad", {}, 1)};
   if (name == "empty.glb") {
-    glb::Write(path, "");
+    WriteFile(path, "");
   } else if (name == "folder.glb") {
     mkdir(path.c_str(), 0755);
   } else if (name == "pipe.glb") {
     mkfifo(path.c_str(), 0644);
   } else if (name == "picture.glb") {
-    glb::Write(path, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\1\0\0\0\1\10\2\0\0\0", 29));
+    WriteFile(path, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\1\0\0\0\1\10\2\0\0\0", 29));
   } else if (name == "truncated.glb") {
     const std::string bytes = glb::Bytes(two);
-    glb::Write(path, bytes.substr(0, bytes.size() - 20));
+    WriteFile(path, bytes.substr(0, bytes.size() - 20));
   } else if (name == "infinite.glb") {
     two.meshes[1].positions = {0, 0, 0, std::numeric_limits<float>::infinity(), 0, 0, 0, 1, 0,
                                1, 1, 0};
     two.meshes[1].indices = {0, 1, 2, 0, 3, 2};
-    glb::Write(path, glb::Bytes(two));
+    WriteFile(path, glb::Bytes(two));
   }
   return path;
 }
@@ -109,7 +108,7 @@ TEST_P(BadFile, IsRefusedInOneLineOrToursWithAWarning) {
   std::string path;
   if (c.source == Source::Package) {
     path = std::string(importtest::kTestModels) + c.file;
-    if (!importtest::Exists(path)) GTEST_SKIP() << "the test models are not installed: " << path;
+    if (!Exists(path)) GTEST_SKIP() << "the test models are not installed: " << path;
   } else {
     path = MakeFile(c.file);
   }

@@ -2,14 +2,13 @@
 // imports and tours in virtual time, with highlight, and gives everything back.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
 #include "GlbWriter.h"
 #include "ModelImport.h"
 #include "ModelSelection.h"
+#include "TestFiles.h"
 #include "output/DemoPrinter.h"
 #include "run/TourRunner.h"
 #include "scenario/ModelScenario.h"
@@ -22,9 +21,8 @@ class NoTrace : public ryxtour::TraceSink {
 };
 
 TEST(LargeModelTest, AMillionTrianglesInTenThousandPartsImportAndTour) {
-  const std::string path =
-      ::testing::TempDir() + "ryxtour-large-" + std::to_string(getpid()) + ".glb";
-  glb::Write(path, glb::Bytes(glb::Assembly(100, 100, 100)));
+  const std::string path = ProcessTempPath("large.glb");
+  WriteFile(path, glb::Bytes(glb::Assembly(100, 100, 100)));
   ryxtour::Scenario scenario;
   {
     const ryxtour::ImportedModel model = ryxtour::ImportModelFile(path);

@@ -3,16 +3,15 @@
 // materials, every rep named by its path; and models named by scenario files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "ImportSupport.h"
 #include "RyxRep.h"
+#include "TestFiles.h"
 #include "run/Scene.h"
 #include "scenario/ModelScenario.h"
 #include "scenario/ScenarioError.h"
@@ -38,7 +37,7 @@ glb::Model Crank() {
 
 // A folder of this process's own: tests run side by side.
 std::string TempPath(const std::string& name) {
-  const std::string folder = ::testing::TempDir() + "ryxtour-import-" + std::to_string(getpid());
+  const std::string folder = ProcessTempPath("import");
   mkdir(folder.c_str(), 0755);
   return folder + "/" + name;
 }
@@ -106,7 +105,7 @@ TEST(ModelScenarioTest, TheSceneDrawsTheMeshesAndTheBagsOfferTheProductInterface
 
 class ScenarioWithModel : public ::testing::Test {
  protected:
-  void SetUp() override { glb::Write(TempPath("crank.glb"), glb::Bytes(Crank())); }
+  void SetUp() override { WriteFile(TempPath("crank.glb"), glb::Bytes(Crank())); }
   void TearDown() override {
     for (const char* file : {"crank.glb", "s.json", ""})
       std::remove(TempPath(file).c_str());  // "": the folder, empty by then
@@ -168,7 +167,7 @@ class BadModel : public ScenarioWithModel, public ::testing::WithParamInterface<
 
 TEST_P(BadModel, IsRefusedAtItsPlace) {
   const BadModelCase& c = GetParam();
-  std::ofstream(TempPath("s.json")) << "{}";
+  WriteFile(TempPath("s.json"), "{}");
   try {
     Read(std::string(R"({"model": )") + c.model + R"(, "tour": {}})");
     FAIL() << "read";

@@ -44,7 +44,7 @@ class PackageTour : public ::testing::TestWithParam<TourCase> {};
 TEST_P(PackageTour, ToursEveryElementAndGivesTheSceneBack) {
   const TourCase& c = GetParam();
   const std::string path = PackageFile(c.file);
-  if (!importtest::Exists(path)) GTEST_SKIP() << "the test models are not installed: " << path;
+  if (!Exists(path)) GTEST_SKIP() << "the test models are not installed: " << path;
   std::vector<std::string> args{"play", path};
   args.insert(args.end(), c.options.begin(), c.options.end());
   const importtest::ProgramResult result = RunRyxTour(args);
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Import, PackageTour, ::testing::ValuesIn(kTourCases),
 
 TEST(PackageModelsTest, TheEngineIsListedWithItsPartsMarked) {
   const std::string path = PackageFile(kEngine);
-  if (!importtest::Exists(path)) GTEST_SKIP() << "the test models are not installed: " << path;
+  if (!Exists(path)) GTEST_SKIP() << "the test models are not installed: " << path;
   const importtest::ProgramResult result = RunRyxTour({"list", path});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
@@ -94,7 +94,7 @@ TEST(PackageModelsTest, TheEngineIsListedWithItsPartsMarked) {
 
 TEST(PackageModelsTest, ASelectionThatChoosesNothingIsBadInput) {
   const std::string path = PackageFile(kEngine);
-  if (!importtest::Exists(path)) GTEST_SKIP() << "the test models are not installed: " << path;
+  if (!Exists(path)) GTEST_SKIP() << "the test models are not installed: " << path;
   const importtest::ProgramResult result =
       RunRyxTour({"play", path, "--select", "*rod*", "--select", "crank"});
   EXPECT_EQ(result.status, 2);

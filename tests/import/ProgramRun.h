@@ -4,15 +4,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "TestFiles.h"
 
 extern char** environ;
 
@@ -30,18 +30,11 @@ struct ProgramResult {
   }
 };
 
-inline std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // `ryx-tour ARGS...`, its standard output and error kept in files of the test's
 // temporary folder.
 inline ProgramResult RunRyxTour(const std::vector<std::string>& args) {
   // Named after this process: tests run side by side.
-  const std::string stem = ::testing::TempDir() + "ryxtour-program-" + std::to_string(getpid());
+  const std::string stem = ProcessTempPath("program");
   const std::string out = stem + ".out", err = stem + ".err";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -60,16 +53,11 @@ inline ProgramResult RunRyxTour(const std::vector<std::string>& args) {
     if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
   }
   posix_spawn_file_actions_destroy(&actions);
-  result.out = ReadAll(out);
-  result.err = ReadAll(err);
+  result.out = ReadFile(out);
+  result.err = ReadFile(err);
   std::remove(out.c_str());
   std::remove(err.c_str());
   return result;
-}
-
-inline bool Exists(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0;
 }
 
 // The folder of the package of test models (Debian's assimp-testmodels).

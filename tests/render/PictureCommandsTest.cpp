@@ -5,7 +5,6 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <ostream>
 
 #include <cmath>
@@ -19,7 +18,7 @@
 #include "Commands.h"
 #include "ImageFiles.h"
 #include "ModelCommands.h"
-#include "ProcessTemp.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -51,11 +50,6 @@ ryxtour::RunRequest Traced(const std::string& trace, bool frames, const PictureR
   run.frames = frames;
   run.pictures = request;
   return run;
-}
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0;
 }
 
 TEST(PictureCommands, FramesGifAndSheetOfAShortTour) {

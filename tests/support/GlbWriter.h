@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -159,10 +158,6 @@ inline std::string Bytes(const Model& model) {
     out += bin;
   }
   return out;
-}
-
-inline void Write(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 // A flat grid of `columns` × `rows` squares (two triangles each) in the z = 0 plane,
