@@ -246,10 +246,9 @@ DrawList CollectDrawList(const Ryx3DViewpoint& viewpoint, bool edgesEverywhere) 
       }
       const Ryx3DRep* child = (*children)[f.next++];
       if (child == nullptr) continue;
-      // `f` may move when the stack grows: hand over copies.
-      const Ryx4x4Matrix placement = f.placement;
-      const Inherited below = f.below;
-      enter(Pending{child, &placement, &below});
+      // `enter` reads `f`'s placement and what it passes on before it pushes a frame (which
+      // may move `f`), and `f` is not used after it: no copies are needed.
+      enter(Pending{child, &f.placement, &f.below});
     }
   }
   AddBounds(drawn);

@@ -260,7 +260,9 @@ struct Renderer::Gpu {
 
   const Geometry& MeshGeometry(const std::shared_ptr<const RyxMesh>& mesh) {
     CachedMesh& entry = meshes[mesh.get()];
-    if (entry.owner.expired() || entry.owner.lock() != mesh) {
+    // A new entry, or one whose mesh has ended (lock() gives null) and whose address a
+    // new mesh now has.
+    if (entry.owner.lock() != mesh) {
       entry.geometry.Free();
       entry.owner = mesh;
       entry.geometry.Upload(mesh->Positions(), mesh->Normals(), mesh->Indices(),
