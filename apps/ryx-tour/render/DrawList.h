@@ -50,9 +50,9 @@ struct DrawList {
 
 // Walks the main viewpoint's top-level reps, depth first and in list order, without
 // recursion (deep chains of bags are fine) and without creating or changing any host
-// object. A bag that would contain itself is not entered again. `styleSlot` is the
-// viewpoint's rendering-style slot (negative: no styles). `edgesEverywhere` draws every
-// shaded rep with its edges.
+// object. A bag that would contain itself is not entered again. Styles are read from the
+// viewpoint's own rendering-style slot (GetStyleSlot(); negative: no styles).
+// `edgesEverywhere` draws every shaded rep with its edges.
 DrawList CollectDrawList(const Ryx3DViewpoint& viewpoint, bool edgesEverywhere = false);
 
 // The appearance of a rep without any material on its path: a light steel grey.

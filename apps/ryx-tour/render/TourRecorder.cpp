@@ -162,7 +162,7 @@ bool TourRecorder::OnFrame(const RyxVizViewer& viewer, double ms, int focus, std
     failed_ = true;
     return false;
   }
-  DrawBar(false);
+  DrawBar();
   return true;
 }
 
@@ -181,7 +181,7 @@ bool TourRecorder::Emit(const Image& image, long copies, std::string* error) {
 void TourRecorder::OnProgress(float pos, const std::string& focusLabel) {
   pos_ = pos;
   focusLabel_ = focusLabel;
-  DrawBar(false);
+  DrawBar();
 }
 
 bool TourRecorder::Finish(std::string* error) {
@@ -204,10 +204,10 @@ bool TourRecorder::Finish(std::string* error) {
   return true;
 }
 
-void TourRecorder::DrawBar(bool force) {
+void TourRecorder::DrawBar() {
   if (progress_ == nullptr) return;
   const double now = WallSeconds();
-  if (!force && now - lastBarClock_ < kBarRedrawSeconds) return;
+  if (now - lastBarClock_ < kBarRedrawSeconds) return;
   lastBarClock_ = now;
   const float clamped = std::min(1.0f, std::max(0.0f, pos_));
   const int filled = static_cast<int>(std::lround(clamped * kBarWidth));

@@ -71,7 +71,8 @@ class TourRecorder {
  private:
   TourRecorder() = default;
   bool Emit(const Image& image, long copies, std::string* error);
-  void DrawBar(bool force);
+  // Redraws the progress bar, at most once every kBarRedrawSeconds of wall time.
+  void DrawBar();
   void ClearBar();
 
   struct Gl;
