@@ -196,6 +196,9 @@ def model_tour(args):
     with open(plain_path, "w", encoding="utf-8") as f:
         json.dump(plain, f)
     untouched = read_lines(traced_run(args.tool, plain_path, os.path.join(args.work, "plain.jsonl")))
+    if len(untouched[-1]["scene"]) != len(summary["scene"]):
+        fail(f"{len(summary['scene'])} reps given back, "
+             f"{len(untouched[-1]['scene'])} in the run without highlight")
     for before, after in zip(untouched[-1]["scene"], summary["scene"]):
         if before != after:
             fail(f"not given back: {dumps(after)}, untouched {dumps(before)}")
