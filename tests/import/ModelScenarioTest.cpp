@@ -159,7 +159,8 @@ const BadModelCase kBadModelCases[] = {
      "\"select\" or \"depth\", not both"},
     {"DepthWithoutGeometry", R"({"file": "crank.glb", "depth": 3})", "/model/depth",
      "no node at depth 3 holds geometry"},
-    {"NegativeDepth", R"({"file": "crank.glb", "depth": -1})", "/model/depth", ""},
+    {"NegativeDepth", R"({"file": "crank.glb", "depth": -1})", "/model/depth",
+     "expected an integer from 0 to 2147483647, found -1"},
     {"UnknownAxis", R"({"file": "crank.glb", "up": "x"})", "/model/up", "unknown up axis \"x\""},
 };
 
