@@ -1,7 +1,6 @@
 // Exit statuses of the commands, their timing options, a trace file opened before the
 // tour plays, and the progress line.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cmath>
 #include <fstream>
@@ -19,11 +18,6 @@ using namespace ryxtour;
 
 std::string Path(const std::string& name) {
   return ProcessTempPath(name);
-}
-
-bool Exists(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0;
 }
 
 RunRequest Traced(const std::string& trace, PlayTiming timing = {}) {
