@@ -123,9 +123,14 @@ long RyxOrvPlayController::End() {
   return S_OK;
 }
 
-void RyxOrvPlayController::ViewerDestroyedCB(const char*, void* publisher, RyxNotification*,
-                                             void*, int) {
-  RyxVizViewer* const dying = static_cast<RyxVizViewer*>(publisher);
+void RyxOrvPlayController::ViewerDestroyedCB(const char*, void*, RyxNotification*, void*, int) {
+  // The controller holds one viewer-destroyed subscription at a time, and the host
+  // calls no subscription removed before or added during the dispatch: the one that
+  // fired is the one held, on the viewer it was made on. That viewer is going, whatever
+  // the event's arguments say.
+  const int firing = _viewerDestroyedCb;
+  if (firing == 0) return;
+  RyxVizViewer* const dying = _subscribedViewer;
   // While the tour on this viewer ends, no tour may start on it: a ReplayDone listener
   // may start the next tour, on another viewer, and that tour keeps its viewer.
   RyxVizViewer* const outer = _viewerBeingDestroyed;
@@ -133,9 +138,10 @@ void RyxOrvPlayController::ViewerDestroyedCB(const char*, void* publisher, RyxNo
   if (_viewer == dying) End();
   _viewerBeingDestroyed = outer;
   // No subscription stays recorded on a viewer that is gone: a later tour start would
-  // remove it from freed memory.
-  if (_viewerDestroyedCb != 0 && _subscribedViewer == dying) {
-    RemoveCallback(dying, _viewerDestroyedCb);
+  // remove it from freed memory. A subscription a listener made since (a tour started
+  // on another viewer) is not this one and stays.
+  if (_viewerDestroyedCb == firing) {
+    RemoveCallback(dying, firing);
     _viewerDestroyedCb = 0;
     _subscribedViewer = nullptr;
   }

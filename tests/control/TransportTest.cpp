@@ -308,6 +308,53 @@ TEST_F(Transport, ViewerDestroyedMidTourSendsReplayDoneOnce) {
   EXPECT_EQ(RyxGetLiveCounts().subscriptions, static_cast<long>(subscriptions.size()));
 }
 
+// The viewer's destruction ends the tour whatever publisher its event names: a host
+// may report its window, or nothing, as the publisher of VIEWER_DESTROYED.
+enum class ReportedPublisher { TheViewer, AnotherObject, Null };
+struct DestroyedViewerCase {
+  const char* name;
+  ReportedPublisher publisher;
+  bool paused;
+};
+const DestroyedViewerCase kDestroyedViewerCases[] = {
+    {"TheViewerWhilePlaying", ReportedPublisher::TheViewer, false},
+    {"AnotherObjectWhilePlaying", ReportedPublisher::AnotherObject, false},
+    {"AnotherObjectWhilePaused", ReportedPublisher::AnotherObject, true},
+    {"NullWhilePlaying", ReportedPublisher::Null, false},
+};
+
+class ViewerDestroyed : public Transport,
+                        public ::testing::WithParamInterface<DestroyedViewerCase> {};
+
+TEST_P(ViewerDestroyed, EndsTheTourAndLeavesNoSubscription) {
+  const DestroyedViewerCase& c = GetParam();
+  Listen();
+  ASSERT_EQ(Start(2, false, true, 1), S_OK);
+  app.RunFor(4000);
+  if (c.paused) {
+    ASSERT_EQ(controller->Pause(), S_OK);
+  }
+  int other = 0;
+  void* reported = c.publisher == ReportedPublisher::TheViewer ? static_cast<void*>(viewer.get())
+                   : c.publisher == ReportedPublisher::AnotherObject ? static_cast<void*>(&other)
+                                                                     : nullptr;
+  viewer->GetCallbackManager()->SetPublisher(reported);
+  viewer.reset();
+  EXPECT_EQ(NoticesNamed("ReplayDone").size(), 1u);
+  EXPECT_EQ(Probe::viewer(*controller), nullptr);
+  EXPECT_EQ(Probe::viewerDestroyedCb(*controller), 0);
+  EXPECT_EQ(Probe::subscribedViewer(*controller), nullptr);
+  EXPECT_EQ(Probe::focusBag(*controller), nullptr);
+  EXPECT_EQ(controller->End(), E_FAIL);
+  EXPECT_EQ(app.PendingTimeOutCount(controller), 0);
+  EXPECT_EQ(RyxGetLiveCounts().subscriptions, static_cast<long>(subscriptions.size()));
+  EXPECT_EQ(RyxGetLiveCounts().weakRefs, countsBefore.weakRefs);
+  EXPECT_EQ(RyxGetLiveCounts().materials, countsBefore.materials);
+}
+
+INSTANTIATE_TEST_SUITE_P(Publishers, ViewerDestroyed, ::testing::ValuesIn(kDestroyedViewerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Transport, AnotherPartyEndingTheAnimationCutsTheStepShort) {
   ASSERT_EQ(Start(1, false, false, 1), S_OK);
   app.RunFor(1000);
