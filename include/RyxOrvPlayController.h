@@ -73,8 +73,6 @@
 /// Everything runs on the host's user-interface thread.
 #pragma once
 
-#include <vector>
-
 #include "RyxCommand.h"
 #include "RyxList.h"
 #include "RyxMath.h"
@@ -306,9 +304,6 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   // The viewer whose destruction is being handled, while ViewerDestroyedCB runs: no
   // tour may start on it. Not owned.
   RyxVizViewer* _viewerBeingDestroyed;
-  // Parallel to _styledBags: non-zero where the bag had no value of its own in the
-  // style slot, so that the value the ghosting wrote is removed, not left behind.
-  std::vector<unsigned char> _styleEntryAdded;
 };
 
 /// Marker of the module; returns 1.

@@ -306,6 +306,10 @@ class RYX_HOST_API Ryx3DPLMBagRep : public Ryx3DBagRep {
   void RemovePLMRenderingStyle(int slot);
   /// The slots that have a value, ascending, with their values.
   std::vector<std::pair<int, int>> GetPLMRenderingStyles() const;
+  /// The slots whose value reads other than 0, ascending, with their values: what the
+  /// bag shows, since a slot set to 0 and a slot without a value both read 0. A scene
+  /// compared before and after a change should compare these.
+  std::vector<std::pair<int, int>> GetNonZeroPLMRenderingStyles() const;
 
  protected:
   Ryx3DPLMBagRep() = default;

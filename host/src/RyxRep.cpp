@@ -464,6 +464,13 @@ std::vector<std::pair<int, int>> Ryx3DPLMBagRep::GetPLMRenderingStyles() const {
   return styles_;
 }
 
+std::vector<std::pair<int, int>> Ryx3DPLMBagRep::GetNonZeroPLMRenderingStyles() const {
+  std::vector<std::pair<int, int>> shown;
+  for (const auto& entry : styles_)
+    if (entry.second != 0) shown.push_back(entry);
+  return shown;
+}
+
 // ---------------------------------------------------------------- RyxRepPath
 
 RyxRepPath::RyxRepPath() {

@@ -147,7 +147,6 @@ void RyxOrvPlayController::CleanUp() {
   ReleaseAndEmpty(_styledBags, _styledIndex);
   _ghostVisited.Release();
   _savedStyles.RemoveAll(1);
-  std::vector<unsigned char>().swap(_styleEntryAdded);
   GiveBackAndClear(_ghostMaterial);
 
   ReleaseAndClear(_pausedView);

@@ -53,7 +53,6 @@ void RyxOrvPlayController::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
       RyxRepWeakRef* ref = plm->GetWeakRef();
       try {
         _savedStyles.Append(plm->GetPLMRenderingStyle(_styleSlot));
-        _styleEntryAdded.push_back(plm->HasPLMRenderingStyle(_styleSlot) == 0 ? 1 : 0);
       } catch (...) {
         ref->Release();
         throw;
@@ -85,23 +84,18 @@ void RyxOrvPlayController::ReactivateForcedMaterials() {
 
   // Only saved values that cover every listed bag, entry for entry from the first, can
   // say which value belongs to which bag (a save cut short leaves one value more at the
-  // end); the references go back either way. A bag that had no value of its own in the
-  // slot gets none back: the value the ghosting wrote is removed.
+  // end); the references go back either way. Each bag gets back the value it read
+  // before the ghosting: a bag without a value of its own read 0, and gets 0, which the
+  // host draws as it draws no value.
   const int listed = _styledBags.Size();
-  if (listed <= _savedStyles.Size() &&
-      static_cast<std::size_t>(listed) <= _styleEntryAdded.size()) {
+  if (listed <= _savedStyles.Size()) {
     for (int i = 0; i < listed; ++i) {
       RyxRepWeakRef* ref = _styledBags[i];
       Ryx3DRep* target = ref != nullptr ? ref->GetRep() : nullptr;
       if (target == nullptr) continue;
-      Ryx3DPLMBagRep* plm = static_cast<Ryx3DPLMBagRep*>(target);
-      if (_styleEntryAdded[static_cast<std::size_t>(i)] != 0)
-        plm->RemovePLMRenderingStyle(_styleSlot);
-      else
-        plm->SetPLMRenderingStyle(_styleSlot, _savedStyles[i + 1]);
+      static_cast<Ryx3DPLMBagRep*>(target)->SetPLMRenderingStyle(_styleSlot, _savedStyles[i + 1]);
     }
   }
   ReleaseAndEmpty(_styledBags, _styledIndex);
   _savedStyles.RemoveAll(1);
-  std::vector<unsigned char>().swap(_styleEntryAdded);
 }

@@ -31,7 +31,6 @@ class FocusHighlight : public EmphasisScene {
     Probe::styledBags(C()).Append(ref);
     Probe::styledIndex(C()).Insert(ref);
     Probe::savedStyles(C()).Append(own);
-    Probe::styleEntryAdded(C()).push_back(0);
     return plm;
   }
   // The focus bag is in the main viewpoint exactly once and shows `leaf` alone.

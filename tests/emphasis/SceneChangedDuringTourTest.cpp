@@ -84,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(Victims, RepDestroyedDuringTour, ::testing::ValuesIn(kD
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A PLM bag that the tour sets to style 0 while it had no value of its own in the slot
-// has none again afterwards, and a PLM leaf outside every ghosted bag is never changed.
+// reads 0 there again afterwards (the value it read before, written back), its other
+// slots untouched; a PLM leaf outside every ghosted bag is never written, not even with
+// its own value.
 TEST_F(SceneChangedDuringTour, StyleSlotsAreGivenBackAsTheyWere) {
   BuildScene(2);
   // Under the ghosted backdrop: a PLM bag with a value in slot 1 only.
@@ -121,7 +123,10 @@ TEST_F(SceneChangedDuringTour, StyleSlotsAreGivenBackAsTheyWere) {
 
   EXPECT_EQ(looseInFocus, (std::vector<std::vector<std::pair<int, int>>>{{{0, 5}}, {}}));
   ExpectSceneAsBuilt("after the tour");
-  EXPECT_EQ(unstyled->GetPLMRenderingStyles(), (std::vector<std::pair<int, int>>{{1, 2}}));
+  EXPECT_EQ(unstyled->GetPLMRenderingStyle(0), 0);
+  EXPECT_EQ(unstyled->GetNonZeroPLMRenderingStyles(), (std::vector<std::pair<int, int>>{{1, 2}}));
+  EXPECT_EQ(loose[0]->GetPLMRenderingStyles(), (std::vector<std::pair<int, int>>{{0, 5}}));
+  EXPECT_EQ(loose[1]->GetPLMRenderingStyles(), (std::vector<std::pair<int, int>>{}));
 }
 
 }  // namespace

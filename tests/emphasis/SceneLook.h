@@ -18,7 +18,7 @@ struct Look {
   int materialMode;
   int style0;  // PLM bags: style in slot 0, else -1
   int style1;  // PLM bags: style in slot 1, else -1
-  std::vector<std::pair<int, int>> styles;  // PLM bags: the slots that have a value
+  std::vector<std::pair<int, int>> styles;  // PLM bags: the slots that read other than 0
 };
 
 inline Look LookOf(const Ryx3DRep* rep) {
@@ -30,7 +30,7 @@ inline Look LookOf(const Ryx3DRep* rep) {
   const bool plm = rep->IsAKindOf("Ryx3DPLMBagRep") != 0;
   l.style0 = plm ? static_cast<const Ryx3DPLMBagRep*>(rep)->GetPLMRenderingStyle(0) : -1;
   l.style1 = plm ? static_cast<const Ryx3DPLMBagRep*>(rep)->GetPLMRenderingStyle(1) : -1;
-  if (plm) l.styles = static_cast<const Ryx3DPLMBagRep*>(rep)->GetPLMRenderingStyles();
+  if (plm) l.styles = static_cast<const Ryx3DPLMBagRep*>(rep)->GetNonZeroPLMRenderingStyles();
   return l;
 }
 

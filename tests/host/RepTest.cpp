@@ -221,6 +221,10 @@ TEST(PLMBagTest, RenderingStylesPerSlot) {
   plm->RemovePLMRenderingStyle(4);
   EXPECT_EQ(plm->HasPLMRenderingStyle(2), 0);
   EXPECT_EQ(plm->GetPLMRenderingStyles(), (std::vector<std::pair<int, int>>{{1, 5}, {3, 8}}));
+  // What the bag shows leaves out the slots that read 0, set or not.
+  plm->SetPLMRenderingStyle(4, 0);
+  EXPECT_EQ(plm->GetNonZeroPLMRenderingStyles(),
+            (std::vector<std::pair<int, int>>{{1, 5}, {3, 8}}));
   plm->DestroyRep();
 }
 }  // namespace

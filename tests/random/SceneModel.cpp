@@ -296,7 +296,7 @@ RepLook SceneModel::LookOf(const Ryx3DRep* rep) {
   l.material = rep->GetMaterial();
   l.materialMode = rep->GetMaterialMode();
   if (rep->IsAKindOf("Ryx3DPLMBagRep"))
-    l.styles = static_cast<const Ryx3DPLMBagRep*>(rep)->GetPLMRenderingStyles();
+    l.styles = static_cast<const Ryx3DPLMBagRep*>(rep)->GetNonZeroPLMRenderingStyles();
   if (const list<Ryx3DRep>* children = rep->GetChildren())
     for (int i = 0; i < children->Size(); ++i)
       l.children.push_back((*children)[i]);

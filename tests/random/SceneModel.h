@@ -35,7 +35,7 @@ struct RepLook {
   unsigned int inheritance = 0;  // the whole field, host flags included
   RyxGraphicMaterial* material = nullptr;
   int materialMode = 0;
-  std::vector<std::pair<int, int>> styles;  // PLM bags: (slot, value) for every slot set
+  std::vector<std::pair<int, int>> styles;  // PLM bags: (slot, value), values other than 0
   std::vector<Ryx3DRep*> children;
 };
 

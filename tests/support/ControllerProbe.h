@@ -69,7 +69,6 @@ struct RyxOrvPlayControllerProbe {
   RYX_PROBE_MEMBER(ghostVisited)
   RYX_PROBE_MEMBER(animatedStepSerial)
   RYX_PROBE_MEMBER(viewerBeingDestroyed)
-  RYX_PROBE_MEMBER(styleEntryAdded)
 #undef RYX_PROBE_MEMBER
 
   // Private operations, forwarded.

@@ -163,7 +163,7 @@ RepState Scene::State(int index) const {
   }
   state.materialMode = rep->GetMaterialMode();
   if (scenario_.reps[index].kind == RepKind::PlmBag)
-    state.styles = static_cast<const Ryx3DPLMBagRep*>(rep)->GetPLMRenderingStyles();
+    state.styles = static_cast<const Ryx3DPLMBagRep*>(rep)->GetNonZeroPLMRenderingStyles();
   return state;
 }
 

@@ -22,7 +22,8 @@ struct RepState {
   bool hasMaterial = false;
   std::array<double, 3> color{};  // diffuse colour of the material
   int materialMode = 1;
-  std::vector<std::pair<int, int>> styles;  // PLM bags: (slot, value), ascending slots
+  std::vector<std::pair<int, int>> styles;  // PLM bags: (slot, value) of the values other
+                                            // than 0 (what the bag shows), ascending slots
   bool operator==(const RepState& o) const;
   bool operator!=(const RepState& o) const { return !(*this == o); }
 };
