@@ -19,6 +19,28 @@
 #include "RyxGraphic.h"
 #include "RyxHostExport.h"
 
+/// An image of 8-bit red, green, blue and alpha per pixel, top row first: colours
+/// sRGB-encoded as image files hold them, alpha straight (not premultiplied).
+struct RyxTexture {
+  int width = 0;                   ///< pixels per row
+  int height = 0;                  ///< rows
+  std::vector<std::uint8_t> rgba;  ///< width × height × 4 bytes
+};
+
+/// What a mesh's surface shows beside its shape.
+struct RyxMeshSurface {
+  /// Only the front faces are ever meant to be seen (a closed solid, a material that
+  /// the file marks single-sided): the renderer does not draw the back faces, so a
+  /// camera inside the mesh sees through it.
+  bool singleSided = false;
+  /// Texture coordinates, u and v per vertex (u to the right, v down from the image's
+  /// top row, 0 to 1 across it, repeating outside), or empty.
+  std::vector<float> texCoords;
+  /// The base-colour texture that multiplies the material's diffuse colour where the
+  /// mesh has texture coordinates, or null.
+  std::shared_ptr<const RyxTexture> baseColor;
+};
+
 /// An immutable triangle mesh, shared between the reps that show it (see the file
 /// comment).
 class RYX_HOST_API RyxMesh {
@@ -33,6 +55,13 @@ class RYX_HOST_API RyxMesh {
                                              std::vector<float> normals,
                                              std::vector<std::uint32_t> indices,
                                              std::string* error = nullptr);
+  /// The same with a surface (see RyxMeshSurface); also null when the texture
+  /// coordinates are not two per vertex or a texture's pixels are not width × height.
+  static std::shared_ptr<const RyxMesh> Make(std::vector<float> positions,
+                                             std::vector<float> normals,
+                                             std::vector<std::uint32_t> indices,
+                                             RyxMeshSurface surface,
+                                             std::string* error = nullptr);
 
   /// Vertex positions: x, y, z per vertex, scene units.
   const std::vector<float>& Positions() const { return positions_; }
@@ -40,6 +69,12 @@ class RYX_HOST_API RyxMesh {
   const std::vector<float>& Normals() const { return normals_; }
   /// Vertex indices, three per triangle, counter-clockwise seen from the front.
   const std::vector<std::uint32_t>& Indices() const { return indices_; }
+  /// True when only the front faces are meant to be seen (RyxMeshSurface).
+  bool SingleSided() const { return surface_.singleSided; }
+  /// u, v per vertex, or empty.
+  const std::vector<float>& TexCoords() const { return surface_.texCoords; }
+  /// The base-colour texture, or null (also when there are no texture coordinates).
+  const std::shared_ptr<const RyxTexture>& BaseColor() const { return surface_.baseColor; }
   /// Number of vertices (positions / 3).
   int VertexCount() const { return static_cast<int>(positions_.size() / 3); }
   /// Number of triangles (indices / 3).
@@ -61,6 +96,7 @@ class RYX_HOST_API RyxMesh {
   std::vector<float> positions_;
   std::vector<float> normals_;
   std::vector<std::uint32_t> indices_;
+  RyxMeshSurface surface_;
   Ryx3DBoundingSphere bounds_;
 };
 

@@ -116,6 +116,14 @@ std::shared_ptr<const RyxMesh> RyxMesh::Make(std::vector<float> positions,
                                              std::vector<float> normals,
                                              std::vector<std::uint32_t> indices,
                                              std::string* error) {
+  return Make(std::move(positions), std::move(normals), std::move(indices), RyxMeshSurface(),
+              error);
+}
+
+std::shared_ptr<const RyxMesh> RyxMesh::Make(std::vector<float> positions,
+                                             std::vector<float> normals,
+                                             std::vector<std::uint32_t> indices,
+                                             RyxMeshSurface surface, std::string* error) {
   auto fail = [error](std::string why) {
     if (error != nullptr) *error = std::move(why);
     return std::shared_ptr<const RyxMesh>();
@@ -134,7 +142,20 @@ std::shared_ptr<const RyxMesh> RyxMesh::Make(std::vector<float> positions,
       return fail("index " + std::to_string(indices[i]) + " is past the last vertex (" +
                   std::to_string(vertices) + " vertices)");
 
+  if (!surface.texCoords.empty() && surface.texCoords.size() != 2 * vertices)
+    return fail("texture coordinates are given for " +
+                std::to_string(surface.texCoords.size() / 2) + " of " +
+                std::to_string(vertices) + " vertices");
+  if (const RyxTexture* t = surface.baseColor.get()) {
+    if (t->width <= 0 || t->height <= 0 ||
+        t->rgba.size() != std::size_t{4} * static_cast<std::size_t>(t->width) *
+                              static_cast<std::size_t>(t->height))
+      return fail("the texture's pixels are not its width times its height");
+  }
+  if (surface.texCoords.empty()) surface.baseColor = nullptr;
+
   std::shared_ptr<RyxMesh> mesh(new RyxMesh());
+  mesh->surface_ = std::move(surface);
   mesh->positions_ = std::move(positions);
   mesh->normals_ = std::move(normals);
   mesh->indices_ = std::move(indices);

@@ -205,3 +205,68 @@ TEST_F(HighlightedTour, AfterTheEndEveryPartHasItsOwnColoursAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A box mesh of half sides 1, counter-clockwise seen from outside, `surface` given.
+std::shared_ptr<const RyxMesh> ClosedBox(bool inward, RyxMeshSurface surface = {}) {
+  std::vector<float> p;
+  for (int i = 0; i < 8; ++i)
+    p.insert(p.end(), {(i & 1 ? 1.0f : -1.0f), (i & 2 ? 1.0f : -1.0f), (i & 4 ? 1.0f : -1.0f)});
+  std::vector<std::uint32_t> t = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                  2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+  if (inward)
+    for (std::size_t i = 0; i < t.size(); i += 3)
+      std::swap(t[i + 1], t[i + 2]);
+  return RyxMesh::Make(p, {}, t, std::move(surface));
+}
+
+// One square facing +z (toward a camera at +z), open.
+std::shared_ptr<const RyxMesh> Square(bool singleSided) {
+  RyxMeshSurface surface;
+  surface.singleSided = singleSided;
+  return RyxMesh::Make({-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}, {}, {0, 1, 2, 0, 2, 3},
+                       std::move(surface));
+}
+
+struct SidesCase {
+  const char* name;
+  int shape;        // 0 closed box wound outward, 1 wound inward, 2 square, 3 single-sided square
+  float eyeZ;       // the camera on the z axis looking at the origin
+  bool seeThrough;  // the background at the image's centre
+};
+void PrintTo(const SidesCase& c, std::ostream* os) {
+  *os << c.name;
+}
+const SidesCase kSidesCases[] = {
+    {"ClosedBoxFromInsideShowsTheBackground", 0, 0.5f, true},
+    {"ClosedBoxFromOutsideIsDrawn", 0, 6, false},
+    // A closed box wound inward is not one solid seen from outside: both sides drawn.
+    {"InwardBoxFromInsideIsDrawn", 1, 0.5f, false},
+    {"OpenSquareFromBehindIsDrawn", 2, -4, false},
+    {"SingleSidedSquareFromBehindShowsTheBackground", 3, -4, true},
+    {"SingleSidedSquareFromTheFrontIsDrawn", 3, 4, false},
+};
+
+class Sides : public RenderScene, public ::testing::WithParamInterface<SidesCase> {};
+
+TEST_P(Sides, BackFacesOfSingleSidedAndClosedMeshesAreNotDrawn) {
+  const SidesCase& c = GetParam();
+  View(160, 120, c.eyeZ);
+  Ryx3DViewpoint& camera = viewer->GetMain3DViewpoint();
+  float angle = 1.2f;
+  camera.SetAngle(angle);
+  if (c.eyeZ < 0) camera.SetSightDirectionAs(RyxMathDirectionf(0, 0, 1));
+  Ryx3DRep* part = Keep(Ryx3DRep::CreateRep());
+  part->SetMesh(c.shape <= 1 ? ClosedBox(c.shape == 1) : Square(c.shape == 3));
+  Paint(part, 0.9, 0.2, 0.1);
+  camera.AddRep(Bag({part}));
+  const Image image = Draw(160, 120);
+  ASSERT_EQ(image.width, 160);
+  EXPECT_EQ(IsBackground(image, 80, 60), c.seeThrough);
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, Sides, ::testing::ValuesIn(kSidesCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -28,6 +28,10 @@ class ModelError : public std::runtime_error {
 struct ModelMaterial {
   std::array<float, 3> diffuse{0.8f, 0.8f, 0.8f};  // 0 to 1
   float opacity = 1;                               // 0 (clear) to 1 (opaque)
+  // Its faces are seen from the front only: the file says the material is not
+  // two-sided (glTF: not doubleSided, its default). The meshes of the material are
+  // then drawn without their back faces.
+  bool singleSided = false;
 };
 
 struct ModelMesh {

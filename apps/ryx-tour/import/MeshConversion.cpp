@@ -71,9 +71,10 @@ void MendNormals(TriangleData& data, const std::string& what, std::vector<std::s
 // of face i with their count.
 template <class Face>
 std::shared_ptr<const RyxMesh> Convert(const float* positions, const float* normals,
-                                       std::size_t vertexCount, std::size_t faceCount, Face face,
-                                       const std::string& what,
-                                       std::vector<std::string>& warnings) {
+                                       const float* uvw, std::size_t vertexCount,
+                                       std::size_t faceCount, Face face, const std::string& what,
+                                       std::vector<std::string>& warnings,
+                                       RyxMeshSurface surface) {
   std::vector<char> finite(vertexCount, 1);
   std::size_t nonFiniteVertices = 0;
   for (std::size_t v = 0; v < vertexCount; ++v)
@@ -129,6 +130,7 @@ std::shared_ptr<const RyxMesh> Convert(const float* positions, const float* norm
   }
   data.positions.resize(3 * std::size_t{used});
   if (normals != nullptr) data.normals.resize(3 * std::size_t{used});
+  if (uvw != nullptr) surface.texCoords.assign(2 * std::size_t{used}, 0.0f);
   for (std::size_t v = 0; v < vertexCount; ++v) {
     if (remap[v] == UINT32_MAX) continue;
     const std::size_t to = 3 * std::size_t{remap[v]};
@@ -137,13 +139,19 @@ std::shared_ptr<const RyxMesh> Convert(const float* positions, const float* norm
     if (normals != nullptr)
       for (int k = 0; k < 3; ++k)
         data.normals[to + k] = normals[3 * v + k];
+    if (uvw != nullptr) {
+      // assimp's v runs up from the image's bottom row; the host's down from its top.
+      const float u = uvw[3 * v], w = 1.0f - uvw[3 * v + 1];
+      surface.texCoords[2 * std::size_t{remap[v]}] = std::isfinite(u) ? u : 0.0f;
+      surface.texCoords[2 * std::size_t{remap[v]} + 1] = std::isfinite(w) ? w : 0.0f;
+    }
   }
 
   if (!data.normals.empty()) MendNormals(data, what, warnings);
 
   std::string error;
   auto mesh = RyxMesh::Make(std::move(data.positions), std::move(data.normals),
-                            std::move(data.indices), &error);
+                            std::move(data.indices), std::move(surface), &error);
   if (mesh == nullptr) throw ModelError(what + ": " + error);
   return mesh;
 }
@@ -182,17 +190,21 @@ void RecomputeNormals(TriangleData& data) {
 }
 
 std::shared_ptr<const RyxMesh> ConvertMesh(const aiMesh& mesh, const std::string& what,
-                                           std::vector<std::string>& warnings) {
+                                           std::vector<std::string>& warnings,
+                                           RyxMeshSurface surface) {
   const aiFace* faces = mesh.mFaces;
+  const bool textured = surface.baseColor != nullptr && mesh.mTextureCoords[0] != nullptr;
+  if (!textured) surface.baseColor = nullptr;
   return Convert(
       mesh.mVertices != nullptr ? &mesh.mVertices[0].x : nullptr,
       mesh.mNormals != nullptr ? &mesh.mNormals[0].x : nullptr,
+      textured ? &mesh.mTextureCoords[0][0].x : nullptr,
       mesh.mVertices != nullptr ? mesh.mNumVertices : 0, faces != nullptr ? mesh.mNumFaces : 0,
       [faces](std::size_t f, unsigned int& count) -> const unsigned int* {
         count = faces[f].mIndices != nullptr ? faces[f].mNumIndices : 0;
         return faces[f].mIndices;
       },
-      what, warnings);
+      what, warnings, std::move(surface));
 }
 
 std::shared_ptr<const RyxMesh> ConvertFaces(const std::vector<float>& positions,
@@ -202,13 +214,13 @@ std::shared_ptr<const RyxMesh> ConvertFaces(const std::vector<float>& positions,
                                             std::vector<std::string>& warnings) {
   const std::size_t vertices = positions.size() / 3;
   return Convert(
-      positions.data(), normals.size() == positions.size() ? normals.data() : nullptr, vertices,
-      faces.size(),
+      positions.data(), normals.size() == positions.size() ? normals.data() : nullptr, nullptr,
+      vertices, faces.size(),
       [&faces](std::size_t f, unsigned int& count) -> const unsigned int* {
         count = static_cast<unsigned int>(faces[f].size());
         return faces[f].data();
       },
-      what, warnings);
+      what, warnings, RyxMeshSurface());
 }
 
 }  // namespace ryxtour

@@ -31,9 +31,12 @@ struct TriangleData {
 };
 
 // The host mesh of `mesh`, or null when no triangle is left (the warnings say why).
-// `what` names the mesh in the warnings, which are appended to `warnings`.
+// `what` names the mesh in the warnings, which are appended to `warnings`. `surface`
+// gives the mesh's sides and base-colour texture; the mesh's first set of texture
+// coordinates goes with the texture (no texture without them).
 std::shared_ptr<const RyxMesh> ConvertMesh(const aiMesh& mesh, const std::string& what,
-                                           std::vector<std::string>& warnings);
+                                           std::vector<std::string>& warnings,
+                                           RyxMeshSurface surface = RyxMeshSurface());
 
 // ConvertMesh on plain data, for tests and benchmarks: `positions` and `normals` (or
 // empty) x, y, z per vertex, `faces` the vertex indices of each face.

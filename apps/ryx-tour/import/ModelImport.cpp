@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <assimp/Importer.hpp>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -62,6 +63,13 @@ std::string Refusal(std::string error) {
   return "assimp refuses it: " + error;
 }
 
+// The extension of `path`'s file name (after its last dot), or "".
+std::string Extension(const std::string& path) {
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  const std::size_t dot = name.find_last_of('.');
+  return dot == std::string::npos ? "" : name.substr(dot + 1);
+}
+
 // The file's name without its folder and extension: what an unnamed root is called.
 std::string Stem(const std::string& path) {
   std::string name = path.substr(path.find_last_of('/') + 1);
@@ -75,8 +83,23 @@ float Unit(float value, float fallback) {
   return value < 0 ? 0 : (value > 1 ? 1 : value);
 }
 
-ModelMaterial MaterialOf(const aiMaterial& from) {
+// Whether the file's format makes a material that does not say it is two-sided a
+// single-sided one (glTF's doubleSided is false unless given, and assimp sets its
+// two-sided key only when it is true).
+// `format` is the file's extension.
+bool SingleSidedUnlessSaid(std::string ext) {
+  for (char& c : ext)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == "gltf" || ext == "glb";
+}
+
+ModelMaterial MaterialOf(const aiMaterial& from, bool singleSidedUnlessSaid) {
   ModelMaterial material;
+  int twoSided = 0;
+  if (from.Get(AI_MATKEY_TWOSIDED, twoSided) == AI_SUCCESS)
+    material.singleSided = twoSided == 0;
+  else
+    material.singleSided = singleSidedUnlessSaid;
   aiColor4D color;
   if (from.Get(AI_MATKEY_COLOR_DIFFUSE, color) == AI_SUCCESS ||
       from.Get(AI_MATKEY_BASE_COLOR, color) == AI_SUCCESS) {
@@ -90,14 +113,17 @@ ModelMaterial MaterialOf(const aiMaterial& from) {
 
 class Builder {
  public:
-  Builder(const aiScene& scene, ImportedModel& model, const ImportOptions& options)
-      : scene_(scene), model_(model), options_(options) {}
+  Builder(const aiScene& scene, ImportedModel& model, const ImportOptions& options,
+          const std::string& format)
+      : scene_(scene), model_(model), options_(options), format_(format) {}
 
   void Build(const std::string& rootName) {
     if (scene_.mRootNode == nullptr) throw ModelError("assimp gives no root node for it");
+    const bool singleSided = SingleSidedUnlessSaid(format_);
     for (unsigned int i = 0; i < scene_.mNumMaterials; ++i)
-      model_.materials.push_back(scene_.mMaterials[i] != nullptr ? MaterialOf(*scene_.mMaterials[i])
-                                                                 : ModelMaterial());
+      model_.materials.push_back(scene_.mMaterials[i] != nullptr
+                                     ? MaterialOf(*scene_.mMaterials[i], singleSided)
+                                     : ModelMaterial());
     Meshes();
     Nodes(rootName);
     Totals();
@@ -115,7 +141,10 @@ class Builder {
       mesh.name = PrintableName(from->mName.C_Str(), "");
       const std::string what =
           "mesh " + (mesh.name.empty() ? std::to_string(i) : QuotedName(mesh.name));
-      mesh.mesh = ConvertMesh(*from, what, model_.warnings);
+      RyxMeshSurface surface;
+      if (from->mMaterialIndex < model_.materials.size())
+        surface.singleSided = model_.materials[from->mMaterialIndex].singleSided;
+      mesh.mesh = ConvertMesh(*from, what, model_.warnings, std::move(surface));
       if (mesh.mesh == nullptr) continue;
       if (from->mMaterialIndex < model_.materials.size())
         mesh.material = static_cast<int>(from->mMaterialIndex);
@@ -231,13 +260,15 @@ class Builder {
   const aiScene& scene_;
   ImportedModel& model_;
   const ImportOptions& options_;
+  const std::string format_;  // the file's extension, as the format's name
   std::vector<int> meshOf_;  // assimp's mesh index → index into model_.meshes, -1: left out
 };
 
 // The import proper, once assimp has been given the file or the bytes: `read` runs
 // assimp's reader and returns its scene (owned by `importer`) or null.
 template <class Read>
-ImportedModel Import(Read read, const std::string& file, const ImportOptions& options) {
+ImportedModel Import(Read read, const std::string& file, const std::string& format,
+                     const ImportOptions& options) {
   ImportedModel model;
   model.file = file;
   AssimpMessages messages;
@@ -255,7 +286,7 @@ ImportedModel Import(Read read, const std::string& file, const ImportOptions& op
   model.warnings = messages.Warnings();
   std::string rootName = scene->mRootNode != nullptr ? scene->mRootNode->mName.C_Str() : "";
   if (IsUnnamed(rootName) || rootName == "ROOT") rootName = Stem(file);
-  Builder(*scene, model, options).Build(PrintableName(rootName, "model"));
+  Builder(*scene, model, options, format).Build(PrintableName(rootName, "model"));
   return model;
 }
 
@@ -278,7 +309,7 @@ ImportedModel ImportModelFile(const std::string& path, const ImportOptions& opti
   if (info.st_size == 0) throw ModelError("the file is empty");
   return Import(
       [&](Assimp::Importer& importer) { return importer.ReadFile(path, kPostProcessing); }, path,
-      options);
+      Extension(path), options);
 }
 
 ImportedModel ImportModelMemory(const void* data, std::size_t size, const std::string& hint,
@@ -288,7 +319,7 @@ ImportedModel ImportModelMemory(const void* data, std::size_t size, const std::s
       [&](Assimp::Importer& importer) {
         return importer.ReadFileFromMemory(data, size, kPostProcessing, hint.c_str());
       },
-      name, options);
+      name, hint, options);
 }
 
 }  // namespace ryxtour

@@ -43,7 +43,8 @@ double Positive(double v, double fallback) {
 }  // namespace
 
 CameraMatrices MakeCamera(const Ryx3DViewpoint& camera, const ViewerShape& viewer, int imageWidth,
-                          int imageHeight, const Vec& center, double radius) {
+                          int imageHeight, const Vec& center, double radius,
+                          const Sphere* focus) {
   CameraMatrices m;
   Vec eye = Of(camera.GetOrigin());
   if (!Finite(eye)) eye = {0, 0, 10};
@@ -93,7 +94,16 @@ CameraMatrices MakeCamera(const Ryx3DViewpoint& camera, const ViewerShape& viewe
     angle = std::min(std::max(angle, 1e-3), 3.14159265358979 - 1e-3);
     m.tanHalfHeight = std::tan(angle / 2) * grow;
     farZ = std::max(farZ, 1e-3);
-    nearZ = std::max(nearZ, farZ * 1e-4);
+    // Ahead of the focus: what the focus sphere allows; otherwise what the depth
+    // buffer allows.
+    double front = -1;
+    if (focus != nullptr && std::isfinite(focus->radius) && focus->radius >= 0 &&
+        Finite(focus->center))
+      front = Dot(Sub(focus->center, eye), f) - focus->radius;
+    if (front > farZ * 1e-7)
+      nearZ = std::min(std::max(nearZ, 0.5 * front), 0.9 * front);
+    else
+      nearZ = std::max(nearZ, farZ * 1e-4);
     const double fy = 1 / m.tanHalfHeight;
     p[0] = fy / imageAspect;
     p[5] = fy;

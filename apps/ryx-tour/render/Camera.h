@@ -14,6 +14,12 @@ struct ViewerShape {
   float pixelAspect = 1;  // support A: width of a pixel over its height
 };
 
+// A sphere in scene coordinates.
+struct Sphere {
+  std::array<double, 3> center{};
+  double radius = 0;
+};
+
 // View and projection matrices (column-major, column vectors, GL's clip conventions).
 struct CameraMatrices {
   std::array<double, 16> view{};
@@ -31,13 +37,18 @@ struct CameraMatrices {
 // height. The viewer's field (aspect = width / height × pixel aspect) is kept whole in
 // an image of `imageWidth` × `imageHeight` square pixels: along the axis where the
 // image is relatively larger it shows more. Near and far planes hold the sphere
-// (`center`, `radius`) of everything drawn. Degenerate values (a null sight, a non-
+// (`center`, `radius`) of everything drawn; with the sphere of the element in `focus`
+// (may be null) ahead of the eye, the near plane lies between half and nine tenths of
+// the way to the focus's nearest point (as close to the scene as that allows): it never
+// cuts the focus, and what lies close before the eye, a wall the camera passes
+// through, is left out. Degenerate values (a null sight, a non-
 // finite angle or zoom) fall back to the host's defaults and never give NaN. The
 // support's framing scale (B) only widens the host's reframing margin: it is in the
 // camera already and does not change the projection. The projection direction a
 // viewpoint may have is kept for the host's tools: the picture looks along the sight.
 CameraMatrices MakeCamera(const Ryx3DViewpoint& camera, const ViewerShape& viewer, int imageWidth,
-                          int imageHeight, const std::array<double, 3>& center, double radius);
+                          int imageHeight, const std::array<double, 3>& center, double radius,
+                          const Sphere* focus = nullptr);
 
 // p (x, y, z) through the camera to image pixels (x right, y down, top-left origin);
 // false when p is behind the eye.

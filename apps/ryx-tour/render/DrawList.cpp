@@ -11,7 +11,8 @@ namespace ryxtour::render {
 
 bool Look::operator==(const Look& o) const {
   return ambient == o.ambient && diffuse == o.diffuse && specular == o.specular &&
-         opacity == o.opacity && seeThrough == o.seeThrough && style == o.style;
+         opacity == o.opacity && seeThrough == o.seeThrough && ownTexture == o.ownTexture &&
+         style == o.style;
 }
 
 namespace {
@@ -90,6 +91,7 @@ Look Resolve(const Inherited& above, const Ryx3DRep& rep, bool edgesEverywhere) 
   if (material == nullptr) material = rep.GetMaterial();
   if (material == nullptr) material = above.nearest;
   Look look = material != nullptr ? MaterialLook(*material) : DefaultLook();
+  look.ownTexture = above.forced == nullptr && !(above.imposing && above.imposed != nullptr);
 
   RyxGraphicAttributeSet attributes;
   if (above.imposing)
@@ -98,6 +100,7 @@ Look Resolve(const Inherited& above, const Ryx3DRep& rep, bool edgesEverywhere) 
     rep.GetGraphicAttributeSet(attributes);
   if (attributes.a == kShowSeeThrough) {
     look.seeThrough = true;
+    look.ownTexture = false;
     const float tint[3] = {Unit(attributes.red / 255.0), Unit(attributes.green / 255.0),
                            Unit(attributes.blue / 255.0)};
     for (int c = 0; c < 3; ++c) {

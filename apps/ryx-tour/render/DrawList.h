@@ -24,6 +24,9 @@ struct Look {
   std::array<float, 3> specular{};
   float opacity = 1;        // 1 opaque, 0 invisible
   bool seeThrough = false;  // show mode 1: drawn as a ghost (rim-lit, see Renderer.h)
+  // The rep shows its own material (none forced or imposed from above, not a ghost):
+  // its mesh's base-colour texture applies.
+  bool ownTexture = false;
   DrawStyle style = DrawStyle::Shaded;
   bool operator==(const Look& o) const;
 };

@@ -30,12 +30,9 @@ struct EdgeFaces {
   bool crease = false;
 };
 
-}  // namespace
-
-std::vector<std::uint32_t> FeatureEdges(const RyxMesh& mesh, double creaseDegrees) {
+// Welded vertex ids of `mesh`: one per distinct position (-0 and 0 alike).
+std::vector<std::uint32_t> Weld(const RyxMesh& mesh) {
   const std::vector<float>& p = mesh.Positions();
-  const std::vector<std::uint32_t>& idx = mesh.Indices();
-  // Welded vertex ids: one per distinct position (-0 and 0 alike).
   std::vector<std::uint32_t> weld(p.size() / 3);
   std::unordered_map<PositionKey, std::uint32_t, PositionHash> ids;
   for (std::size_t v = 0; v < weld.size(); ++v) {
@@ -46,6 +43,45 @@ std::vector<std::uint32_t> FeatureEdges(const RyxMesh& mesh, double creaseDegree
     }
     weld[v] = ids.emplace(key, static_cast<std::uint32_t>(ids.size())).first->second;
   }
+  return weld;
+}
+
+}  // namespace
+
+bool IsClosedOutward(const RyxMesh& mesh) {
+  const std::vector<float>& p = mesh.Positions();
+  const std::vector<std::uint32_t>& idx = mesh.Indices();
+  if (idx.empty()) return false;
+  const std::vector<std::uint32_t> weld = Weld(mesh);
+  // Per directed edge (welded), how many faces run along it.
+  std::unordered_map<std::uint64_t, int> directed;
+  directed.reserve(idx.size());
+  double volume = 0;
+  for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+    const std::uint32_t w[3] = {weld[idx[t]], weld[idx[t + 1]], weld[idx[t + 2]]};
+    if (w[0] == w[1] || w[1] == w[2] || w[2] == w[0]) continue;  // no face: no edges
+    for (int k = 0; k < 3; ++k) {
+      const std::uint64_t key = (static_cast<std::uint64_t>(w[k]) << 32) | w[(k + 1) % 3];
+      if (++directed[key] > 1) return false;  // two faces the same way: not one solid
+    }
+    const float* a = &p[idx[t] * 3];
+    const float* b = &p[idx[t + 1] * 3];
+    const float* c = &p[idx[t + 2] * 3];
+    volume += double{a[0]} * (double{b[1]} * c[2] - double{b[2]} * c[1]) +
+              double{a[1]} * (double{b[2]} * c[0] - double{b[0]} * c[2]) +
+              double{a[2]} * (double{b[0]} * c[1] - double{b[1]} * c[0]);
+  }
+  for (const auto& [key, count] : directed) {
+    const std::uint64_t reverse = (key << 32) | (key >> 32);
+    if (directed.find(reverse) == directed.end()) return false;  // an open edge
+  }
+  return volume > 0;
+}
+
+std::vector<std::uint32_t> FeatureEdges(const RyxMesh& mesh, double creaseDegrees) {
+  const std::vector<float>& p = mesh.Positions();
+  const std::vector<std::uint32_t>& idx = mesh.Indices();
+  const std::vector<std::uint32_t> weld = Weld(mesh);
 
   const double cosCrease = std::cos(creaseDegrees * 3.14159265358979 / 180.0);
   std::unordered_map<std::uint64_t, std::size_t> where;  // welded pair -> index in edges

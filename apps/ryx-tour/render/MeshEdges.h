@@ -16,4 +16,10 @@ namespace ryxtour::render {
 // first appearance.
 std::vector<std::uint32_t> FeatureEdges(const RyxMesh& mesh, double creaseDegrees = 30);
 
+// Whether `mesh` is a closed solid wound outward: vertices at the same position
+// counting as one, every edge is shared by exactly two faces that run along it in
+// opposite directions, and the enclosed volume is positive. Its back faces can then
+// only be seen from inside it.
+bool IsClosedOutward(const RyxMesh& mesh);
+
 }  // namespace ryxtour::render

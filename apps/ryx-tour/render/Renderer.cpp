@@ -23,6 +23,11 @@ constexpr int kCoarseStacks = 12;
 constexpr double kCoarseSpherePixels = 40;
 constexpr int kCircleSegments = 96;
 constexpr float kEdgeDarkening = 0.25f;
+// A ghost's edges: its opacity times this (faint, but its shape reads).
+constexpr float kGhostEdgeStrength = 4.0f;
+// The outline of the parts in focus amid ghosts: amber, against white parts, the
+// ghosts' white and the dark background alike.
+constexpr float kOutlineColor[4] = {1.0f, 0.62f, 0.05f, 1.0f};
 
 using Mat4 = std::array<double, 16>;
 
@@ -106,69 +111,144 @@ GLuint Link(const char* vertex, const char* fragment, std::string* error) {
   return program;
 }
 
-// Geometry on the GPU: positions (and normals), triangles, edge lines.
+// Geometry on the GPU: positions, normals and texture coordinates, triangles, edge
+// lines, and what is decided once per mesh: how its faces are culled, its texture.
 struct Geometry {
   GLuint vao = 0;
   GLuint positions = 0;
   GLuint normals = 0;
+  GLuint texCoords = 0;
   GLuint triangles = 0;
   GLuint lineVao = 0;
+  GLuint linePositions = 0;
   GLuint lines = 0;
+  GLuint texture = 0;
   GLsizei triangleIndices = 0;
   GLsizei lineIndices = 0;
-  bool hasNormals = false;
+  bool singleSided = false;  // back faces never drawn
 
-  void Upload(const std::vector<float>& p, const std::vector<float>& n,
-              const std::vector<std::uint32_t>& tri, const std::vector<std::uint32_t>& edge) {
-    hasNormals = !n.empty();
+  // `n` per vertex of `p`, or empty; `uv` per vertex or empty; `texture` or null.
+  // Without usable normals the triangles get vertices of their own, each with its
+  // face's normal (flat shading, decided here rather than for every fragment).
+  void Upload(std::vector<float> p, std::vector<float> n, std::vector<float> uv,
+              std::vector<std::uint32_t> tri, const std::vector<std::uint32_t>& edge,
+              const RyxTexture* image) {
+    // Edges index the vertices as given: they keep them when the triangles are unwelded.
+    if (!edge.empty()) {
+      glGenVertexArrays(1, &lineVao);
+      glBindVertexArray(lineVao);
+      linePositions = Buffer(GL_ARRAY_BUFFER, p);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+      glEnableVertexAttribArray(0);
+      lines = Buffer(GL_ELEMENT_ARRAY_BUFFER, edge);
+      lineIndices = static_cast<GLsizei>(edge.size());
+    }
+    if (tri.empty()) {
+      glBindVertexArray(0);
+      return;
+    }
+    if (!UsableNormals(n, p.size())) Unweld(p, uv, tri, n);
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
-    glGenBuffers(1, &positions);
-    glBindBuffer(GL_ARRAY_BUFFER, positions);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(p.size() * sizeof(float)), p.data(),
-                 GL_STATIC_DRAW);
+    positions = Buffer(GL_ARRAY_BUFFER, p);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
     glEnableVertexAttribArray(0);
-    if (hasNormals) {
-      glGenBuffers(1, &normals);
-      glBindBuffer(GL_ARRAY_BUFFER, normals);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n.size() * sizeof(float)), n.data(),
-                   GL_STATIC_DRAW);
-      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-      glEnableVertexAttribArray(1);
+    normals = Buffer(GL_ARRAY_BUFFER, n);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(1);
+    if (!uv.empty() && image != nullptr) {
+      texCoords = Buffer(GL_ARRAY_BUFFER, uv);
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+      glEnableVertexAttribArray(2);
+      texture = Texture(*image);
     } else {
-      glVertexAttrib3f(1, 0, 0, 0);
+      glDisableVertexAttribArray(2);
+      glVertexAttrib2f(2, 0, 0);
     }
-    if (!tri.empty()) {
-      glGenBuffers(1, &triangles);
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, triangles);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                   static_cast<GLsizeiptr>(tri.size() * sizeof(std::uint32_t)), tri.data(),
-                   GL_STATIC_DRAW);
-    }
+    triangles = Buffer(GL_ELEMENT_ARRAY_BUFFER, tri);
     triangleIndices = static_cast<GLsizei>(tri.size());
-    glGenVertexArrays(1, &lineVao);
-    glBindVertexArray(lineVao);
-    glBindBuffer(GL_ARRAY_BUFFER, positions);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glEnableVertexAttribArray(0);
-    if (!edge.empty()) {
-      glGenBuffers(1, &lines);
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, lines);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                   static_cast<GLsizeiptr>(edge.size() * sizeof(std::uint32_t)), edge.data(),
-                   GL_STATIC_DRAW);
-    }
-    lineIndices = static_cast<GLsizei>(edge.size());
     glBindVertexArray(0);
   }
   void Free() {
-    const GLuint buffers[] = {positions, normals, triangles, lines};
+    const GLuint buffers[] = {positions, normals, texCoords, triangles, linePositions, lines};
     for (GLuint b : buffers)
       if (b != 0) glDeleteBuffers(1, &b);
+    if (texture != 0) glDeleteTextures(1, &texture);
     if (vao != 0) glDeleteVertexArrays(1, &vao);
     if (lineVao != 0) glDeleteVertexArrays(1, &lineVao);
     *this = Geometry();
+  }
+
+ private:
+  template <class T>
+  static GLuint Buffer(GLenum target, const std::vector<T>& data) {
+    GLuint b = 0;
+    glGenBuffers(1, &b);
+    glBindBuffer(target, b);
+    glBufferData(target, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data(),
+                 GL_STATIC_DRAW);
+    return b;
+  }
+  static bool UsableNormals(const std::vector<float>& n, std::size_t count) {
+    if (n.size() != count) return false;
+    for (std::size_t v = 0; v + 2 < n.size(); v += 3) {
+      const float x = n[v], y = n[v + 1], z = n[v + 2];
+      if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return false;
+      if (!(x * x + y * y + z * z > 1e-12f)) return false;
+    }
+    return true;
+  }
+  // Every triangle its own three vertices with the face's normal.
+  static void Unweld(std::vector<float>& p, std::vector<float>& uv,
+                     std::vector<std::uint32_t>& tri, std::vector<float>& n) {
+    std::vector<float> q, t;
+    n.clear();
+    q.reserve(tri.size() * 3);
+    n.reserve(tri.size() * 3);
+    if (!uv.empty()) t.reserve(tri.size() * 2);
+    for (std::size_t i = 0; i + 2 < tri.size(); i += 3) {
+      const float* a = &p[tri[i] * 3];
+      const float* b = &p[tri[i + 1] * 3];
+      const float* c = &p[tri[i + 2] * 3];
+      double u[3], w[3];
+      for (int k = 0; k < 3; ++k)
+        u[k] = double{b[k]} - a[k], w[k] = double{c[k]} - a[k];
+      double f[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                     u[0] * w[1] - u[1] * w[0]};
+      const double len = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+      if (len > 0 && std::isfinite(len))
+        for (double& k : f)
+          k /= len;
+      else
+        f[0] = 0, f[1] = 0, f[2] = 1;
+      for (int corner = 0; corner < 3; ++corner) {
+        const std::uint32_t v = tri[i + corner];
+        q.insert(q.end(), {p[v * 3], p[v * 3 + 1], p[v * 3 + 2]});
+        n.insert(n.end(), {static_cast<float>(f[0]), static_cast<float>(f[1]),
+                           static_cast<float>(f[2])});
+        if (!uv.empty()) t.insert(t.end(), {uv[v * 2], uv[v * 2 + 1]});
+      }
+    }
+    for (std::size_t i = 0; i < tri.size(); ++i)
+      tri[i] = static_cast<std::uint32_t>(i);
+    p = std::move(q);
+    uv = std::move(t);
+  }
+  // The image as an sRGB texture with its smaller levels, repeating.
+  static GLuint Texture(const RyxTexture& image) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, image.width, image.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, image.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return t;
   }
 };
 
@@ -179,14 +259,16 @@ struct CachedMesh {
 
 struct Uniforms {
   GLint modelView, projection, normalMatrix, ambient, diffuse, specular, opacity, seeThrough,
-      hasNormals, perspective;
+      perspective, textured, baseColor;
 };
 
 }  // namespace
 
 struct Renderer::Gpu {
-  GLuint surface = 0, line = 0, background = 0;
+  GLuint surface = 0, line = 0, background = 0, mask = 0, outline = 0;
   Uniforms u{};
+  GLint maskModelView = -1, maskProjection = -1;
+  GLint outlineMask = -1, outlineColor = -1, outlineWidth = -1;
   GLint lineModelView = -1, lineProjection = -1, lineColor = -1;
   GLint backgroundTop = -1, backgroundBottom = -1;
   GLuint emptyVao = 0;
@@ -198,6 +280,8 @@ struct Renderer::Gpu {
   // Multisampled target and its resolved copy.
   GLuint msFbo = 0, msColor = 0, msDepth = 0;
   GLuint fbo = 0, color = 0;
+  // The coverage of the parts in focus, single-sampled, for their outline.
+  GLuint maskFbo = 0, maskTexture = 0;
   int width = 0, height = 0, samples = 0;
 
   ~Gpu() {
@@ -208,15 +292,16 @@ struct Renderer::Gpu {
     circle.Free();
     FreeTargets();
     if (emptyVao != 0) glDeleteVertexArrays(1, &emptyVao);
-    for (GLuint p : {surface, line, background})
+    for (GLuint p : {surface, line, background, mask, outline})
       if (p != 0) glDeleteProgram(p);
   }
 
   void FreeTargets() {
     for (GLuint* rb : {&msColor, &msDepth, &color})
       if (*rb != 0) glDeleteRenderbuffers(1, rb), *rb = 0;
-    for (GLuint* f : {&msFbo, &fbo})
+    for (GLuint* f : {&msFbo, &fbo, &maskFbo})
       if (*f != 0) glDeleteFramebuffers(1, f), *f = 0;
+    if (maskTexture != 0) glDeleteTextures(1, &maskTexture), maskTexture = 0;
     width = height = 0;
   }
 
@@ -246,6 +331,16 @@ struct Renderer::Gpu {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
     ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glGenTextures(1, &maskTexture);
+    glBindTexture(GL_TEXTURE_2D, maskTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &maskFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, maskFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, maskTexture, 0);
+    ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     ok = ok && glGetError() == GL_NO_ERROR;
     if (!ok) {
       FreeTargets();
@@ -265,8 +360,9 @@ struct Renderer::Gpu {
     if (entry.owner.lock() != mesh) {
       entry.geometry.Free();
       entry.owner = mesh;
-      entry.geometry.Upload(mesh->Positions(), mesh->Normals(), mesh->Indices(),
-                            FeatureEdges(*mesh));
+      entry.geometry.Upload(mesh->Positions(), mesh->Normals(), mesh->TexCoords(),
+                            mesh->Indices(), FeatureEdges(*mesh), mesh->BaseColor().get());
+      entry.geometry.singleSided = mesh->SingleSided() || IsClosedOutward(*mesh);
     }
     return entry.geometry;
   }
@@ -306,7 +402,8 @@ void MakeSphere(Geometry& g, int slices, int stacks) {
       if (i != 0) tri.insert(tri.end(), {at(i, j), at(i + 1, j), at(i, j + 1)});
       if (i != stacks - 1) tri.insert(tri.end(), {at(i, j + 1), at(i + 1, j), at(i + 1, j + 1)});
     }
-  g.Upload(p, p, tri, {});
+  g.Upload(p, p, {}, tri, {}, nullptr);
+  g.singleSided = true;
 }
 
 void MakeCircle(Geometry& g) {
@@ -318,7 +415,7 @@ void MakeCircle(Geometry& g) {
     lines.push_back(static_cast<std::uint32_t>(i));
     lines.push_back(static_cast<std::uint32_t>((i + 1) % kCircleSegments));
   }
-  g.Upload(p, {}, {}, lines);
+  g.Upload(p, {}, {}, {}, lines, nullptr);
 }
 
 // The model matrix of the unit circle in the xy plane drawn as `item`'s silhouette.
@@ -364,14 +461,15 @@ double ViewDepth(const CameraMatrices& camera, const std::array<double, 3>& p) {
 }  // namespace
 
 FrameScene CaptureFrame(const RyxVizViewer& viewer, int width, int height,
-                        const RenderSettings& settings) {
+                        const RenderSettings& settings, const Sphere* focus) {
   FrameScene frame;
   const Ryx3DViewpoint& viewpoint = viewer.GetMain3DViewpoint();
   frame.list = CollectDrawList(viewpoint, settings.edgesEverywhere);
   ViewerShape shape;
   viewer.GetGraphicSize(&shape.width, &shape.height);
   shape.pixelAspect = viewer.GetSupport()->GetPixelAspect();
-  frame.camera = MakeCamera(viewpoint, shape, width, height, frame.list.center, frame.list.radius);
+  frame.camera = MakeCamera(viewpoint, shape, width, height, frame.list.center, frame.list.radius,
+                            focus);
   return frame;
 }
 
@@ -390,15 +488,29 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderSettings& settings, std::
   if (g.line == 0) return nullptr;
   g.background = Link(shaders::kBackgroundVertex, shaders::kBackgroundFragment, error);
   if (g.background == 0) return nullptr;
+  g.mask = Link(shaders::kLineVertex, shaders::kMaskFragment, error);
+  if (g.mask == 0) return nullptr;
+  g.outline = Link(shaders::kOutlineVertex, shaders::kOutlineFragment, error);
+  if (g.outline == 0) return nullptr;
   const auto loc = [&](const char* name) { return glGetUniformLocation(g.surface, name); };
-  g.u = {loc("uModelView"),  loc("uProjection"), loc("uNormalMatrix"), loc("uAmbient"),
-         loc("uDiffuse"),    loc("uSpecular"),   loc("uOpacity"),      loc("uSeeThrough"),
-         loc("uHasNormals"), loc("uPerspective")};
+  g.u = {loc("uModelView"), loc("uProjection"), loc("uNormalMatrix"), loc("uAmbient"),
+         loc("uDiffuse"),   loc("uSpecular"),   loc("uOpacity"),      loc("uSeeThrough"),
+         loc("uPerspective"), loc("uTextured"),  loc("uBaseColor")};
   g.lineModelView = glGetUniformLocation(g.line, "uModelView");
   g.lineProjection = glGetUniformLocation(g.line, "uProjection");
   g.lineColor = glGetUniformLocation(g.line, "uColor");
   g.backgroundTop = glGetUniformLocation(g.background, "uTop");
   g.backgroundBottom = glGetUniformLocation(g.background, "uBottom");
+  g.maskModelView = glGetUniformLocation(g.mask, "uModelView");
+  g.maskProjection = glGetUniformLocation(g.mask, "uProjection");
+  g.outlineMask = glGetUniformLocation(g.outline, "uMask");
+  g.outlineColor = glGetUniformLocation(g.outline, "uColor");
+  g.outlineWidth = glGetUniformLocation(g.outline, "uWidth");
+  glUseProgram(g.surface);
+  glUniform1i(g.u.baseColor, 0);
+  glUseProgram(g.outline);
+  glUniform1i(g.outlineMask, 0);
+  glUseProgram(0);
   glGenVertexArrays(1, &g.emptyVao);
   MakeSphere(g.sphere, kSphereSlices, kSphereStacks);
   MakeSphere(g.coarseSphere, kCoarseSlices, kCoarseStacks);
@@ -434,25 +546,11 @@ bool Renderer::Draw(const FrameScene& frame, int width, int height, std::string*
   }
   if (!g.MakeTargets(width, height, settings_.samples, error)) return false;
   g.ForgetExpiredMeshes();
-
-  glBindFramebuffer(GL_FRAMEBUFFER, g.msFbo);
-  glViewport(0, 0, width, height);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_TRUE);
-  glClearDepth(1.0);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glUseProgram(g.background);
-  glUniform3fv(g.backgroundTop, 1, settings_.backgroundTop.data());
-  glUniform3fv(g.backgroundBottom, 1, settings_.backgroundBottom.data());
-  glBindVertexArray(g.emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++framesDrawn_;
 
   const CameraMatrices& cam = frame.camera;
   const std::array<float, 16> projection = ToFloat(cam.projection);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
+  const std::vector<DrawItem>& items = frame.list.items;
 
   // The radius of a sphere on screen, in pixels.
   const auto pixels = [&](const DrawItem& item) {
@@ -465,11 +563,26 @@ bool Renderer::Draw(const FrameScene& frame, int width, int height, std::string*
     if (item.mesh != nullptr) return g.MeshGeometry(item.mesh);
     return pixels(item) < kCoarseSpherePixels ? g.coarseSphere : g.sphere;
   };
-  const auto drawSurface = [&](const DrawItem& item, int cull) {
+  // Which faces of `geo` to leave out: the back faces of a single-sided mesh always,
+  // the front or back faces when asked (`cull`, GL_FRONT or GL_BACK; 0 none).
+  const auto setCulling = [&](const Geometry& geo, GLenum cull, double det) {
+    if (cull == 0 && geo.singleSided) cull = GL_BACK;
+    if (cull == GL_FRONT && geo.singleSided) cull = GL_FRONT_AND_BACK;
+    if (cull != 0) {
+      glEnable(GL_CULL_FACE);
+      glCullFace(cull);
+      glFrontFace(det < 0 ? GL_CW : GL_CCW);
+    } else {
+      glDisable(GL_CULL_FACE);
+    }
+  };
+  const auto drawSurface = [&](const DrawItem& item, GLenum cull) {
     const Geometry& geo = geometryOf(item);
+    if (geo.triangleIndices == 0) return;
     const Mat4 modelView = Multiply(cam.view, item.model);
     double det = 0;
     const std::array<float, 9> normal = NormalMatrix(modelView, &det);
+    setCulling(geo, cull, det);
     const std::array<float, 16> mv = ToFloat(modelView);
     glUseProgram(g.surface);
     glUniformMatrix4fv(g.u.modelView, 1, GL_FALSE, mv.data());
@@ -480,21 +593,17 @@ bool Renderer::Draw(const FrameScene& frame, int width, int height, std::string*
     glUniform3fv(g.u.specular, 1, item.look.specular.data());
     glUniform1f(g.u.opacity, item.look.opacity);
     glUniform1i(g.u.seeThrough, item.look.seeThrough ? 1 : 0);
-    glUniform1i(g.u.hasNormals, geo.hasNormals ? 1 : 0);
     glUniform1i(g.u.perspective, cam.perspective ? 1 : 0);
-    if (cull != 0) {
-      glEnable(GL_CULL_FACE);
-      glCullFace(cull);
-      glFrontFace(det < 0 ? GL_CW : GL_CCW);
-    } else {
-      glDisable(GL_CULL_FACE);
+    const bool textured = geo.texture != 0 && item.look.ownTexture;
+    glUniform1i(g.u.textured, textured ? 1 : 0);
+    if (textured) {
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, geo.texture);
     }
     glBindVertexArray(geo.vao);
     glDrawElements(GL_TRIANGLES, geo.triangleIndices, GL_UNSIGNED_INT, nullptr);
   };
-  const auto drawEdges = [&](const DrawItem& item) {
-    const bool edgesOnly = item.look.style == DrawStyle::EdgesOnly;
-    if (item.look.style == DrawStyle::Shaded) return;
+  const auto drawLines = [&](const DrawItem& item, const float color[4]) {
     const Geometry* geo = &g.circle;
     Mat4 model;
     if (item.mesh != nullptr) {
@@ -504,9 +613,6 @@ bool Renderer::Draw(const FrameScene& frame, int width, int height, std::string*
       model = SilhouetteModel(item, cam);
     }
     if (geo->lineIndices == 0) return;
-    const float k = edgesOnly ? 1.0f : kEdgeDarkening;
-    const float color[4] = {item.look.diffuse[0] * k, item.look.diffuse[1] * k,
-                            item.look.diffuse[2] * k, item.look.opacity};
     const std::array<float, 16> mv = ToFloat(Multiply(cam.view, model));
     glDisable(GL_CULL_FACE);
     glUseProgram(g.line);
@@ -516,49 +622,145 @@ bool Renderer::Draw(const FrameScene& frame, int width, int height, std::string*
     glBindVertexArray(geo->lineVao);
     glDrawElements(GL_LINES, geo->lineIndices, GL_UNSIGNED_INT, nullptr);
   };
+  const auto drawEdges = [&](const DrawItem& item) {
+    if (item.look.style == DrawStyle::Shaded) return;
+    const float k = item.look.style == DrawStyle::EdgesOnly ? 1.0f : kEdgeDarkening;
+    const float color[4] = {item.look.diffuse[0] * k, item.look.diffuse[1] * k,
+                            item.look.diffuse[2] * k, item.look.opacity};
+    drawLines(item, color);
+  };
+
+  // Opaque parts, translucent parts and ghosts (see-through and not opaque).
+  std::vector<std::size_t> opaque, translucent, ghosts;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Look& look = items[i].look;
+    if (look.seeThrough && look.opacity < 1.0f)
+      ghosts.push_back(i);
+    else if (look.opacity < 1.0f)
+      translucent.push_back(i);
+    else
+      opaque.push_back(i);
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, g.msFbo);
+  glViewport(0, 0, width, height);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearDepth(1.0);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
 
   // Opaque surfaces, pushed back a little so that edges drawn on them win the depth
   // test; then their edges.
-  std::vector<std::size_t> translucent;
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.0f, 1.0f);
-  for (std::size_t i = 0; i < frame.list.items.size(); ++i) {
-    const DrawItem& item = frame.list.items[i];
-    if (item.look.opacity < 1.0f) {
-      translucent.push_back(i);
-      continue;
-    }
-    if (item.look.style != DrawStyle::EdgesOnly) drawSurface(item, 0);
-  }
-  for (const DrawItem& item : frame.list.items)
-    if (item.look.opacity >= 1.0f) drawEdges(item);
+  for (std::size_t i : opaque)
+    if (items[i].look.style != DrawStyle::EdgesOnly) drawSurface(items[i], 0);
+  for (std::size_t i : opaque)
+    drawEdges(items[i]);
 
-  // Translucent reps, farthest first, without writing depth.
-  std::vector<double> depth(frame.list.items.size());
+  // The background where no opaque surface is.
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glUseProgram(g.background);
+  glUniform3fv(g.backgroundTop, 1, settings_.backgroundTop.data());
+  glUniform3fv(g.backgroundBottom, 1, settings_.backgroundBottom.data());
+  glBindVertexArray(g.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+
+  // Translucent parts, farthest first, without writing depth, each its back faces
+  // first (unless single-sided), then its front faces.
+  std::vector<double> depth(items.size());
   for (std::size_t i : translucent)
-    depth[i] = ViewDepth(cam, frame.list.items[i].center);
+    depth[i] = ViewDepth(cam, items[i].center);
   std::stable_sort(translucent.begin(), translucent.end(),
                    [&](std::size_t a, std::size_t b) { return depth[a] > depth[b]; });
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  // A ghost that coincides with a solid part (the leaf in focus and its ghost in the
-  // scene) stays behind it rather than fighting it for the depth.
+  // A see-through copy that coincides with a solid part (the leaf in focus and its
+  // ghost in the scene) stays behind it rather than fighting it for the depth.
   glPolygonOffset(2.0f, 16.0f);
   for (std::size_t i : translucent) {
-    const DrawItem& item = frame.list.items[i];
+    const DrawItem& item = items[i];
     if (item.look.style != DrawStyle::EdgesOnly) {
-      // A ghost shows the faces turned to the eye only: the parts behind it stay
-      // readable through the few layers in front of them.
-      if (!item.look.seeThrough) drawSurface(item, GL_FRONT);  // back faces
-      drawSurface(item, GL_BACK);                              // front faces
+      drawSurface(item, GL_FRONT);  // back faces
+      drawSurface(item, GL_BACK);   // front faces
     }
     drawEdges(item);
   }
+
+  // Ghosts: only the nearest ghost surface of each pixel is blended, so that the
+  // layers of a ghosted assembly do not add up to fog. Their front faces first lay
+  // down the depth alone; then the faces at that depth are blended, and the ghosts'
+  // own edges drawn faintly where nothing nearer hides them.
+  if (!ghosts.empty()) {
+    glDisable(GL_BLEND);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    for (std::size_t i : ghosts)
+      if (items[i].look.style != DrawStyle::EdgesOnly) drawSurface(items[i], GL_BACK);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_EQUAL);
+    glEnable(GL_BLEND);
+    for (std::size_t i : ghosts)
+      if (items[i].look.style != DrawStyle::EdgesOnly) drawSurface(items[i], GL_BACK);
+    glDepthFunc(GL_LEQUAL);
+    for (std::size_t i : ghosts) {
+      const Look& look = items[i].look;
+      const float color[4] = {look.diffuse[0], look.diffuse[1], look.diffuse[2],
+                              std::min(1.0f, look.opacity * kGhostEdgeStrength)};
+      if (look.style == DrawStyle::EdgesOnly)
+        drawEdges(items[i]);
+      else
+        drawLines(items[i], color);
+    }
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+
+  // The parts in focus amid ghosts are outlined.
+  std::vector<std::size_t> focus;
+  if (!ghosts.empty())
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (!items[i].look.seeThrough) focus.push_back(i);
+  if (!focus.empty()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, g.maskFbo);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glUseProgram(g.mask);
+    glUniformMatrix4fv(g.maskProjection, 1, GL_FALSE, projection.data());
+    for (std::size_t i : focus) {
+      const Geometry& geo = geometryOf(items[i]);
+      if (geo.triangleIndices == 0) continue;
+      const std::array<float, 16> mv = ToFloat(Multiply(cam.view, items[i].model));
+      glUniformMatrix4fv(g.maskModelView, 1, GL_FALSE, mv.data());
+      glBindVertexArray(geo.vao);
+      glDrawElements(GL_TRIANGLES, geo.triangleIndices, GL_UNSIGNED_INT, nullptr);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, g.msFbo);
+    glUseProgram(g.outline);
+    glUniform4fv(g.outlineColor, 1, kOutlineColor);
+    glUniform1i(g.outlineWidth, std::max(1, (height + 120) / 240));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g.maskTexture);
+    glBindVertexArray(g.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glEnable(GL_DEPTH_TEST);
+  }
+
   glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  glDisable(GL_POLYGON_OFFSET_FILL);
   glBindVertexArray(0);
 
   glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msFbo);

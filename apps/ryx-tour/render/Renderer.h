@@ -57,14 +57,28 @@
 // to 0, so ghosts are plain surfaces.
 //
 // Lighting: a white headlight at the eye (ambient 0.3, diffuse 0.7, specular with
-// exponent 32), both sides of every face lit, so open or inconsistently wound CAD
-// meshes read; meshes without normals (or with unusable ones) are shaded flat.
-// Translucent reps (opacity below 1) are drawn after the opaque ones, without writing
-// depth, sorted back to front by the depth of their bounding sphere's centre, each rep
-// its back faces first, then its front faces; a ghost (show mode 1) only its front
-// faces, so that the focused part behind a few ghosted ones still reads. A ghost
-// coinciding with a solid part stays behind it. The background is a vertical gradient.
-//
+// exponent 32), both sides of a face lit alike, so open or inconsistently wound CAD
+// meshes read; meshes without normals (or with unusable ones) are shaded flat, each
+// triangle with its face's normal (decided once per mesh). A mesh's base-colour
+// texture (RyxMesh::BaseColor) multiplies its diffuse and ambient colours where the
+// rep shows its own material (not under a forced or an imposed one, not a ghost);
+// the texture is filtered in linear light (stored as sRGB).
+// Sides: the back faces of a single-sided mesh (RyxMesh::SingleSided: a material the
+// file marks so, as glTF does by default) and of a closed mesh wound outward, and of
+// every sphere, are never drawn, so that a camera inside a closed part sees through
+// its walls, not a wall of flat colour.
+// Composition: opaque reps first, then the background (a vertical gradient) where
+// they left the picture empty; then translucent reps without writing depth, sorted
+// back to front by the depth of their bounding sphere's centre, each rep its back
+// faces first (unless single-sided), then its front faces; then the ghosts (show mode
+// 1, not opaque): of all their front faces only the nearest at each pixel is blended,
+// so that ten layers of ghost read as one, not as fog, and their feature edges
+// (boundaries and creases) are drawn faintly (4 × the ghost's opacity) where nothing
+// nearer hides them, so that the ghosted shapes still read. A ghost coinciding with a
+// solid part stays behind it. When ghosts are drawn, the solid reps among them (the
+// element in focus of a highlighted tour) get an amber outline around their
+// coverage, on top of everything (1 pixel wide up to 360 rows, 2 from there on, and
+// so on).
 // Frames are deterministic: the same scene, camera and size give the same pixels on
 // the same GL implementation (Mesa's llvmpipe without a GPU).
 #pragma once
@@ -96,9 +110,10 @@ struct FrameScene {
   CameraMatrices camera;
 };
 
-// The frame `viewer` shows, fitted to `width` × `height`.
+// The frame `viewer` shows, fitted to `width` × `height`; `focus` (may be null) is the
+// sphere of the element the tour shows, which the near plane never cuts (Camera.h).
 FrameScene CaptureFrame(const RyxVizViewer& viewer, int width, int height,
-                        const RenderSettings& settings);
+                        const RenderSettings& settings, const Sphere* focus = nullptr);
 
 class Renderer {
  public:
@@ -127,6 +142,8 @@ class Renderer {
 
   // Meshes held on the GPU (freed when their RyxMesh is gone and a frame is drawn).
   std::size_t CachedMeshCount() const;
+  // Frames drawn so far.
+  long FramesDrawn() const { return framesDrawn_; }
 
  private:
   Renderer() = default;
@@ -134,6 +151,7 @@ class Renderer {
   std::unique_ptr<Gpu> gpu_;
   RenderSettings settings_;
   int maxSize_ = 0;
+  long framesDrawn_ = 0;
 };
 
 }  // namespace ryxtour::render
