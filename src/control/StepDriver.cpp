@@ -71,6 +71,10 @@ void RyxOrvPlayController::TimeoutViewerUpdateCB(RyxCommand* command, int, void*
 
 void RyxOrvPlayController::ViewerUpdateCB(const char*, void*, RyxNotification*, void*, int) {
   if (_viewer == nullptr) return;
+  // Only a playing tour is drawn. A tick that Pause could not cancel (the host had no
+  // main application then) finds the tour paused, perhaps on a clock a seek started
+  // since, and leaves it where it is; it is not armed again.
+  if (_animationEndCb == 0) return;
   // A released counter (Pause, End) stops the chain of ticks here.
   unsigned int seconds = 0;
   unsigned int milliseconds = 0;

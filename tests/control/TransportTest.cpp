@@ -145,6 +145,42 @@ TEST_F(Transport, SetPosWhilePausedStaysPausedOnTheNewPosition) {
   EXPECT_TRUE(Playing());
 }
 
+// Without a main application Pause cannot cancel the pending tick. Once the application
+// is back and a seek has started a new clock, that tick comes: the paused tour must
+// stay on the sought frame, send nothing, and resume from there.
+TEST_F(Transport, PauseWithoutMainApplicationThenSeekNeverMovesThePausedCamera) {
+  Listen();
+  ASSERT_EQ(Start(1, false, false, 1), S_OK);
+  app.RunFor(500);
+  RyxApplication::SetMainApplication(nullptr);
+  ASSERT_EQ(controller->Pause(), S_OK);
+  RyxApplication::SetMainApplication(&app);
+  ASSERT_EQ(controller->SetPos(0.5099f), S_OK);  // 0.01 further is 121 ms away
+  const Ryx3DViewpoint shown = viewer->GetMain3DViewpoint();
+  const float elapsed = Probe::stepElapsed(*controller);
+  const int redraws = viewer->GetRedrawCount();
+  notices.clear();
+
+  app.RunFor(3000);
+  EXPECT_TRUE(NoticesNamed("PosChanged").empty());
+  EXPECT_EQ(viewer->GetRedrawCount(), redraws);
+  EXPECT_EQ(Probe::stepElapsed(*controller), elapsed);
+  const Ryx3DViewpoint& now = viewer->GetMain3DViewpoint();
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(now.GetOrigin()[k], shown.GetOrigin()[k]) << k;
+    EXPECT_EQ(now.GetTarget()[k], shown.GetTarget()[k]) << k;
+    EXPECT_EQ(now.GetSightDirection()[k], shown.GetSightDirection()[k]) << k;
+    EXPECT_EQ(now.GetUpDirection()[k], shown.GetUpDirection()[k]) << k;
+  }
+  EXPECT_EQ(app.PendingTimeOutCount(controller), 0);
+
+  ASSERT_EQ(controller->Play(), S_OK);
+  EXPECT_EQ(Probe::stepElapsed(*controller), elapsed);
+  app.RunFor(340);
+  EXPECT_GT(Probe::stepElapsed(*controller), elapsed);
+  EXPECT_EQ(Step(), 1);
+}
+
 TEST_F(Transport, PlayAfterSetPosWhilePlayingGoesOnFromTheSoughtTime) {
   ASSERT_EQ(Start(1, false, false, 1), S_OK);
   app.RunFor(500);

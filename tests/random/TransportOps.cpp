@@ -17,13 +17,21 @@ void Episode::OpPlay() {
 }
 
 void Episode::OpPause() {
-  Log("Pause()");
+  // Now and then the host has no main application while the tour pauses, so that the
+  // tick cannot be cancelled; a seek often follows once the application is back.
+  const bool noApplication = rng_.Percent(10);
+  Log(noApplication ? "Pause() with no main application" : "Pause()");
   const long expected = tourActive_ ? S_OK : E_FAIL;
   if (tourActive_) paused_ = true;
   const long before = log_.Count();
+  // Pause sends nothing, so no listener runs while the application is away.
+  if (noApplication) RyxApplication::SetMainApplication(nullptr);
   const long r = Call("Pause()", [&] { return controller_->Pause(); });
+  if (noApplication) RyxApplication::SetMainApplication(app_.get());
   Result(before, "Pause", r);
   Expect("Pause()", r, expected);
+  if (noApplication && !failed_ && rng_.Percent(60) && options_.classes(OpClass::SetPos))
+    OpSetPos();
 }
 
 void Episode::OpSetPos() {
