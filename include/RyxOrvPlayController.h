@@ -229,6 +229,11 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
                   Ryx4x4Matrix& matrix, int& style) const;
   void SetFocusRep(Ryx3DRep* rep, Ryx4x4Matrix& matrix, const int& style);
   void ClearFocusRep();
+  // The focus bag while it exists; null when none was made or the host has destroyed
+  // it (its reference is then given back, and the next change of focus makes a new one).
+  Ryx3DBagRep* FocusBag();
+  // A new focus bag held through its reference; null when the host cannot make either.
+  Ryx3DBagRep* MakeFocusBag();
   void GhostScene(Ryx3DViewpoint& main);
   void DeactivateForcedMaterials(Ryx3DBagRep* bag);
   void RestoreGhostedBags();
@@ -258,7 +263,11 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   int _animationEndCb;               // id of the end-of-animation subscription, 0 for none
   PlayStep* _steps;                  // the step table; owned
   int _stepCount;                    // records in _steps
-  Ryx3DBagRep* _focusBag;            // shows the focused leaf a second time; owned
+  // The focus bag, which shows the focused leaf a second time, held through its weak
+  // reference: the host may destroy it with the rest of the viewpoint's reps, and a
+  // bag gone counts as none. The bag is owned (made and destroyed by the controller),
+  // and so is the one reference.
+  RyxRepWeakRef* _focusBagRef;
   Ryx3DRep* _focusRep;               // leaf in focus; not owned
   list<RyxRepWeakRef> _ghostedBags;  // ghosted top-level bags; each reference owned
   RyxGraphicAttributeSet* _savedAttributes;  // per ghosted bag; owned

@@ -57,7 +57,7 @@ RyxOrvPlayController::RyxOrvPlayController()
       _animationEndCb(0),
       _steps(nullptr),
       _stepCount(0),
-      _focusBag(nullptr),
+      _focusBagRef(nullptr),
       _focusRep(nullptr),
       _savedAttributes(nullptr),
       _savedInheritance(nullptr),
@@ -160,12 +160,13 @@ void RyxOrvPlayController::CleanUp() {
 }
 
 void RyxOrvPlayController::DestroyFocusBag() {
-  // The focused leaf is the scene's: only detached.
-  if (_focusBag != nullptr) {
-    _focusBag->RemoveChildren();
-    _focusBag->DestroyRep();
-    _focusBag = nullptr;
+  // The focused leaf is the scene's: only detached. A bag the host has destroyed
+  // already is not touched again.
+  if (Ryx3DBagRep* bag = FocusBag()) {
+    bag->RemoveChildren();
+    bag->DestroyRep();
   }
+  ReleaseAndClear(_focusBagRef);
   _focusRep = nullptr;
   ReleaseAndClear(_focusStyledRef);
 }

@@ -4,6 +4,8 @@
 // SetFocusRep sends FocusChanged on the controller's callback manager, once per change
 // of focus and as the very last thing it does, so listeners (which may call any
 // transport operation) see the new focus complete. ClearFocusRep sends nothing.
+#include <new>
+
 #include "RyxCommand.h"
 #include "RyxOrvPlayController.h"
 #include "RyxRep.h"
@@ -37,14 +39,16 @@ void RyxOrvPlayController::SetFocusRep(Ryx3DRep* rep, Ryx4x4Matrix& matrix, cons
   }
 
   Ryx3DViewpoint& main = _viewer->GetMain3DViewpoint();
-  if (_focusBag == nullptr) _focusBag = Ryx3DBagRep::CreateRep();
-  // A host that cannot make the bag shows nothing extra this time; the focus has
-  // changed all the same, and the next change of focus tries to make the bag again.
-  if (_focusBag != nullptr) {
-    _focusBag->RemoveChildren();
-    _focusBag->SetMatrix(matrix);
-    if (rep != nullptr) _focusBag->AddChild(rep);
-    main.AddRep(_focusBag);
+  // One bag per tour, made anew when the host has destroyed it. A host that cannot make
+  // the bag, or its reference, shows nothing extra this time; the focus has changed all
+  // the same, and the next change of focus tries to make the bag again.
+  Ryx3DBagRep* bag = FocusBag();
+  if (bag == nullptr) bag = MakeFocusBag();
+  if (bag != nullptr) {
+    bag->RemoveChildren();
+    bag->SetMatrix(matrix);
+    if (rep != nullptr) bag->AddChild(rep);
+    main.AddRep(bag);
   }
 
   if (RyxCallbackManager* manager = GetCallbackManager()) {
@@ -56,8 +60,9 @@ void RyxOrvPlayController::ClearFocusRep() {
   if (!_highlight || _viewer == nullptr) return;
   // Without a focus bag there is nothing to take out of the viewpoint; the leaf in
   // focus (set while the host could not make the bag) still leaves it.
-  if (_focusBag == nullptr && _focusRep == nullptr) return;
-  if (_focusBag != nullptr) _viewer->GetMain3DViewpoint().RemoveRep(_focusBag);
+  Ryx3DBagRep* bag = FocusBag();
+  if (bag == nullptr && _focusRep == nullptr) return;
+  if (bag != nullptr) _viewer->GetMain3DViewpoint().RemoveRep(bag);
 
   // Back to the ghosting's 0. The reference names the last PLM leaf in focus: the one
   // leaving now, or an earlier one whose style is 0 already. A leaf the ghosting did
@@ -70,6 +75,26 @@ void RyxOrvPlayController::ClearFocusRep() {
   }
 
   // Detached, not destroyed: the leaf stays where it stands in the scene.
-  if (_focusBag != nullptr) _focusBag->RemoveChildren();
+  if (bag != nullptr) bag->RemoveChildren();
   _focusRep = nullptr;
+}
+
+Ryx3DBagRep* RyxOrvPlayController::MakeFocusBag() {
+  Ryx3DBagRep* bag = Ryx3DBagRep::CreateRep();
+  if (bag == nullptr) return nullptr;
+  try {
+    _focusBagRef = bag->GetWeakRef();
+  } catch (const std::bad_alloc&) {
+    bag->DestroyRep();  // never held, so never left behind
+    return nullptr;
+  }
+  return bag;
+}
+
+Ryx3DBagRep* RyxOrvPlayController::FocusBag() {
+  if (_focusBagRef == nullptr) return nullptr;
+  if (Ryx3DRep* target = _focusBagRef->GetRep()) return static_cast<Ryx3DBagRep*>(target);
+  // Destroyed by the host (it left the viewpoint and its leaf with it): none is held.
+  ReleaseAndClear(_focusBagRef);
+  return nullptr;
 }

@@ -157,14 +157,15 @@ TEST_F(FocusHighlight, EachPLMLeafInFocusHoldsOneReferenceAndGivesTheEarlierBack
   Ryx3DPLMBagRep* first = PLMBag(0);
   Ryx3DPLMBagRep* second = PLMBag(0);
   const long weakBefore = RyxGetLiveCounts().weakRefs;
+  const long bagRef = 1;  // the focus bag's, from the first change of focus on
 
   Focus(first);
-  EXPECT_EQ(RyxGetLiveCounts().weakRefs, weakBefore + 1);
+  EXPECT_EQ(RyxGetLiveCounts().weakRefs, weakBefore + bagRef + 1);
   Focus(Rep());
   Focus(first);  // the same PLM leaf again: still one reference
   EXPECT_EQ(Probe::focusStyledRef(C())->GetReferenceCount(), 1);
   Focus(second);
-  EXPECT_EQ(RyxGetLiveCounts().weakRefs, weakBefore + 1);  // first's went back
+  EXPECT_EQ(RyxGetLiveCounts().weakRefs, weakBefore + bagRef + 1);  // first's went back
   EXPECT_EQ(Probe::focusStyledRef(C())->GetRep(), second);
 
   Probe::ClearFocusRep(C());

@@ -83,6 +83,51 @@ TEST_P(RepDestroyedDuringTour, IsNeverFocusedAgainAndTheRestIsGivenBack) {
 INSTANTIATE_TEST_SUITE_P(Victims, RepDestroyedDuringTour, ::testing::ValuesIn(kDestroyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A host that closes its document destroys every rep its viewpoint lists, the focus bag
+// among them. The next change of focus shows the new leaf in a bag made anew, nothing
+// destroyed is touched again, and End gives back everything else.
+TEST_F(SceneChangedDuringTour, HostDestroyingEveryRepOfTheViewpointLosesNothing) {
+  BuildScene(2);
+  Listen();
+  long repsAtSecondFocus = 0;
+  std::vector<Ryx3DRep*> topLevelAtSecondFocus;
+  std::vector<Ryx3DRep*> focusBagChildren;
+  onNotice = [&](const Notice& n) {
+    if (n.name != "FocusChanged" || n.step != 3) return;
+    repsAtSecondFocus = RyxGetLiveCounts().reps;
+    topLevelAtSecondFocus = TopLevel();
+    if (topLevelAtSecondFocus.size() != 1) return;
+    const list<Ryx3DRep>* children = topLevelAtSecondFocus[0]->GetChildren();
+    for (int i = 0; children != nullptr && i < children->Size(); ++i)
+      focusBagChildren.push_back((*children)[i]);
+  };
+  ASSERT_EQ(Play(paths, false, true, 1), S_OK);
+  app.RunFor(4000);  // the orbit around the first part
+  ASSERT_EQ(Probe::currentStep(*controller), 1);
+
+  const std::vector<Ryx3DRep*> top = TopLevel();  // the group, the backdrop, the focus bag
+  ASSERT_EQ(top.size(), 3u);
+  const long ownDestroyed = 2;
+  for (Ryx3DRep* rep : top) {
+    std::replace(parts.begin(), parts.end(), rep, static_cast<Ryx3DRep*>(nullptr));
+    rep->DestroyRep();
+  }
+  RunToEnd();
+
+  EXPECT_EQ(NoticesNamed("ReplayDone").size(), 1u);
+  EXPECT_EQ(FocusSteps(), (std::vector<int>{0, 3}));
+  // The second part shows in a focus bag of its own, made anew.
+  EXPECT_EQ(repsAtSecondFocus, countsAtStart.reps - ownDestroyed + 1);
+  EXPECT_EQ(focusBagChildren, (std::vector<Ryx3DRep*>{shown[1]}));
+  EXPECT_TRUE(TopLevel().empty());
+  ExpectOthersAsBuilt();
+  const RyxLiveCounts now = RyxGetLiveCounts();
+  EXPECT_EQ(now.reps, countsAtStart.reps - ownDestroyed);
+  EXPECT_EQ(now.weakRefs, countsAtStart.weakRefs);
+  EXPECT_EQ(now.materials, countsAtStart.materials - 1);  // the group's own material
+  EXPECT_EQ(app.PendingTimeOutCount(controller), 0);
+}
+
 // A PLM bag that the tour sets to style 0 while it had no value of its own in the slot
 // reads 0 there again afterwards (the value it read before, written back), its other
 // slots untouched; a PLM leaf outside every ghosted bag is never written, not even with

@@ -68,6 +68,7 @@ class Episode {
   void OpDispatch();
   void OpDestroyViewer();
   void OpDestroyRep();
+  void DestroyEveryRepOfAViewpoint();
   void OpAllocFailure();
   void OpArrayFailure();
   // An operation to run with an allocation failure armed: `preferred` (one that

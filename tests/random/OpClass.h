@@ -9,7 +9,7 @@
 enum class OpClass {
   Start,          // a tour start: new paths, the same paths, another viewer, refusals
   Play,           // Play() without arguments
-  Pause,          //
+  Pause,          // at times with no main application (then often a seek)
   SetPos,         // in range, at step ends, past the end, negative, NaN, infinite
   GetPos,         //
   SetFocus,       // -3 … 10 and the int extremes
@@ -20,7 +20,8 @@ enum class OpClass {
   Run,            // the event loop for a random virtual duration (and late ticks)
   Dispatch,       // VIEWER_END_VIEWPOINT_ANIMATION sent on a viewer by someone else
   DestroyViewer,  // a viewer destroyed (and a new one put in its place)
-  DestroyRep,     // a rep destroyed: leaves, bags above them, ghosted top-level bags
+  DestroyRep,     // a rep destroyed: leaves, bags above them, ghosted top-level bags, or
+                  // every rep of a viewpoint (the focus bag among them)
   AllocFailure,   // RyxFailNextAllocation of each kind before a random call
   ArrayFailure,   // one of the controller's own array allocations fails in a call
   Listeners,      // listeners that call back into the controller from notifications

@@ -1,5 +1,7 @@
 // What happens around the controller: the event loop runs, someone else announces the
 // end of a viewpoint animation, a viewer or a rep is destroyed.
+#include <algorithm>
+
 #include "ControllerProbe.h"
 #include "Episode.h"
 #include "OpFormat.h"
@@ -111,7 +113,8 @@ void Episode::OpDestroyRep() {
       if (nodes[i].alive && nodes[i].rep == rep) return static_cast<int>(i);
     return -1;
   };
-  const int kind = rng_.Weighted({15, 25, 20, 20, 20});
+  const int kind = rng_.Weighted({15, 25, 20, 20, 20, 8});
+  if (kind == 5) return DestroyEveryRepOfAViewpoint();
   const char* what = "a rep";
   if (kind == 0 && controller_ != nullptr) {  // the leaf in focus
     const int id = idOf(Probe::focusRep(*controller_));
@@ -151,4 +154,36 @@ void Episode::OpDestroyRep() {
     return S_OK;
   });
   ++repsDestroyed_;
+}
+
+void Episode::DestroyEveryRepOfAViewpoint() {
+  // A host closing its document destroys every rep its viewpoint lists, the tour's
+  // focus bag among them, mostly on the tour's viewer.
+  int slot = SlotOf(tourViewer_);
+  if (slot < 0 || rng_.Percent(25)) slot = rng_.Below(2);
+  const list<Ryx3DRep>& reps = viewers_[slot]->GetMain3DViewpoint().GetRepList();
+  std::vector<Ryx3DRep*> listed;
+  for (int i = 0; i < reps.Size(); ++i)
+    if (std::find(listed.begin(), listed.end(), reps[i]) == listed.end()) listed.push_back(reps[i]);
+  std::string names;
+  const Ryx3DRep* focusBag = controller_ != nullptr ? Probe::focusBag(*controller_) : nullptr;
+  for (Ryx3DRep* rep : listed)
+    names += (names.empty() ? "" : " ") + (rep == focusBag ? "the focus bag" : scene_.NameOf(rep));
+  Log("DestroyRep(every rep of viewer " + std::to_string(slot) + "'s viewpoint: " +
+      (names.empty() ? "none" : names) + ")");
+  Call("DestroyRep", [&] {
+    const std::vector<SceneNode>& nodes = scene_.Nodes();
+    for (Ryx3DRep* rep : listed) {
+      int id = -1;
+      for (size_t i = 0; i < nodes.size() && id < 0; ++i)
+        if (nodes[i].alive && nodes[i].rep == rep) id = static_cast<int>(i);
+      if (id >= 0) {
+        scene_.Destroy(id, expected_);
+        ++repsDestroyed_;
+      } else {
+        rep->DestroyRep();  // the controller's focus bag: it made it, and must cope
+      }
+    }
+    return S_OK;
+  });
 }

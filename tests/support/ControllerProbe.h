@@ -6,6 +6,7 @@
 #pragma once
 
 #include "RyxOrvPlayController.h"
+#include "RyxRep.h"
 #include "common/PlayStep.h"
 
 struct RyxOrvPlayControllerProbe {
@@ -40,7 +41,7 @@ struct RyxOrvPlayControllerProbe {
   RYX_PROBE_MEMBER(animationEndCb)
   RYX_PROBE_MEMBER(steps)
   RYX_PROBE_MEMBER(stepCount)
-  RYX_PROBE_MEMBER(focusBag)
+  RYX_PROBE_MEMBER(focusBagRef)
   RYX_PROBE_MEMBER(focusRep)
   RYX_PROBE_MEMBER(ghostedBags)
   RYX_PROBE_MEMBER(savedAttributes)
@@ -70,6 +71,12 @@ struct RyxOrvPlayControllerProbe {
   RYX_PROBE_MEMBER(animatedStepSerial)
   RYX_PROBE_MEMBER(viewerBeingDestroyed)
 #undef RYX_PROBE_MEMBER
+
+  // The focus bag while it exists (the controller holds it through its weak reference).
+  static Ryx3DBagRep* focusBag(C& c) {
+    return c._focusBagRef != nullptr ? static_cast<Ryx3DBagRep*>(c._focusBagRef->GetRep())
+                                     : nullptr;
+  }
 
   // Private operations, forwarded.
   static void CleanUp(C& c) {
