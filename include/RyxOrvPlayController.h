@@ -148,7 +148,8 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   /// runs, `pos` is NaN or past the end, or the camera snapshot cannot be made.
   /// May send FocusChanged and PosChanged.
   long SetPos(float pos);
-  /// The position last reported. E_FAIL before the first tour.
+  /// The position last reported. E_FAIL before the first tour start; a first start
+  /// refused for want of memory may leave it so or not, as far as that start got.
   long GetPos(float& pos);
   /// Seeks to the first step whose focus index is `focus` (0 to 6), then on to the
   /// step after it. E_FAIL when out of range or not found.

@@ -173,15 +173,26 @@ void Episode::CheckCamera(const RyxVizViewer& viewer, const char* when) {
          " (seen at " + when + "):" + bad + TourState());
 }
 
+void Episode::CheckPosReading(const std::string& who, long r) {
+  if (r == kEscaped) return;  // reported already
+  if (posReading_ == PosReading::Either) {
+    // Settled: the tour's length stays as the refused start left it until the next one.
+    posReading_ = r == S_OK ? PosReading::Given : PosReading::Refused;
+    return;
+  }
+  const bool given = posReading_ == PosReading::Given;
+  if ((r == S_OK) != given)
+    Fail(who + (r == S_OK ? " succeeds" : " refuses") + " although " +
+         (given ? "a tour was started" : "no tour was started"));
+}
+
 void Episode::CheckBetweenOps() {
   for (RyxVizViewer* viewer : viewers_)
     if (viewer != nullptr) CheckCamera(*viewer, "the end of an operation");
   float pos = -7;
   const long r = controller_->GetPos(pos);
-  if ((r == S_OK) != everStarted_)
-    Fail(std::string("GetPos ") + (r == S_OK ? "succeeds" : "refuses") + " although " +
-         (everStarted_ ? "a tour was started" : "no tour was started"));
-  else if (r == S_OK && !(pos >= 0.0f && pos <= 1.0f))
+  CheckPosReading("GetPos", r);
+  if (!failed_ && r == S_OK && !(pos >= 0.0f && pos <= 1.0f))
     Fail("GetPos gives " + std::to_string(pos) + ", outside [0, 1]" + TourState());
   const RyxVizViewer* running = Probe::viewer(*controller_);
   if ((running != nullptr) != tourActive_ || (tourActive_ && running != tourViewer_))

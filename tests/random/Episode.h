@@ -108,6 +108,8 @@ class Episode {
   void React(Notice notice);
   void CheckCamera(const RyxVizViewer& viewer, const char* when);
   void CheckBetweenOps();
+  // GetPos's answer `r` (by `who`) against posReading_, which it settles when open.
+  void CheckPosReading(const std::string& who, long r);
   void CheckAtEnd();
   void Fail(const std::string& message);
 
@@ -145,7 +147,13 @@ class Episode {
   // The tour as it must be.
   bool tourActive_ = false;
   bool paused_ = false;
-  bool everStarted_ = false;  // a tour start got as far as its step table
+  // What GetPos must answer. The controller documents a refusal before the first tour
+  // start and the last position after one; a tour start refused for want of memory may
+  // have got as far as the tour's length or not (which allocation fails first depends
+  // on the build), so after such a refusal, with no tour started before, either answer
+  // is right until GetPos shows which.
+  enum class PosReading { Refused, Given, Either };
+  PosReading posReading_ = PosReading::Refused;
   TourShape shape_;
   RyxVizViewer* tourViewer_ = nullptr;
   long tourStarts_ = 0;      // successful tour starts

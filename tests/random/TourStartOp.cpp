@@ -101,11 +101,12 @@ void Episode::OpStart() {
   const long livePathsBefore = RyxGetLiveCounts().paths;
   // The expectation is set before the call: its listeners already see the new tour.
   long generation = tourGeneration_;
+  const PosReading readingBefore = posReading_;
   if (!refusedOutright) {
     if (n > 0) {
       tourActive_ = true;
       paused_ = false;
-      everStarted_ = true;
+      posReading_ = PosReading::Given;
       shape_ = TourShape::Of(n, mode, loop, highlight);
       tourViewer_ = viewer;
       ++tourStarts_;
@@ -155,6 +156,7 @@ void Episode::OpStart() {
       if (tourGeneration_ == generation) {
         tourActive_ = false;
         tourViewer_ = nullptr;
+        if (readingBefore != PosReading::Given) posReading_ = PosReading::Either;
       }
     } else {
       Expect("Play(paths, viewer, ...)", r, S_OK);

@@ -89,8 +89,8 @@ void Episode::OpGetPos() {
   float pos = -7;
   const long r = Call("GetPos", [&] { return controller_->GetPos(pos); });
   log_.AppendToLast(std::string(" -> ") + ResultName(r) + (r == S_OK ? " " + Num(pos) : ""));
-  Expect("GetPos", r, everStarted_ ? S_OK : E_FAIL);
-  if (r == S_OK && !(pos >= 0.0f && pos <= 1.0f))
+  CheckPosReading("GetPos", r);
+  if (!failed_ && r == S_OK && !(pos >= 0.0f && pos <= 1.0f))
     Fail("GetPos gave " + Num(pos) + ", outside [0, 1]");
 }
 
