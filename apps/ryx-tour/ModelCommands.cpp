@@ -16,11 +16,23 @@
 namespace ryxtour {
 namespace {
 
+constexpr double kLongestImportSeconds = 86400;  // a day
+
 // Imports the model and chooses its elements, or says why not (false).
 bool Load(const ModelRequest& request, ImportedModel& model, std::vector<int>& elements) {
   const char* file = request.file.c_str();
+  if (!(request.limits.seconds > 0 && request.limits.seconds <= kLongestImportSeconds)) {
+    Say("--import-timeout " + Number(request.limits.seconds) +
+            ": the time bound must be a positive number of seconds, at most 86400",
+        kExitBadInput);
+    return false;
+  }
   try {
-    model = ImportModelFile(request.file, request.import);
+    model = ReadInChild([&] { return ImportModelFile(request.file, request.import); },
+                        request.limits);
+  } catch (const ReaderTimeout& e) {
+    std::fprintf(stderr, "%s: %s (--import-timeout SECONDS sets another)\n", file, e.what());
+    return false;
   } catch (const ModelError& e) {
     std::fprintf(stderr, "%s: %s\n", file, e.what());
     return false;

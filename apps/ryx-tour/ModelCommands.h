@@ -11,6 +11,7 @@
 #include "Commands.h"
 #include "ModelImport.h"
 #include "ModelSelection.h"
+#include "ReaderGuard.h"
 #include "output/PictureOutput.h"
 #include "scenario/ModelScenario.h"
 #include "scenario/Scenario.h"
@@ -21,6 +22,7 @@ struct ModelRequest {
   std::string file;
   ModelSelection selection;
   ImportOptions import;
+  ReaderLimits limits;  // the reader runs in a child process under these bounds
 };
 
 // Prints the model's node tree: one line per node with its depth, the triangles in its

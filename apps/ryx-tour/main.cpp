@@ -145,6 +145,11 @@ int main(int argc, char** argv) {
                      "or z (many STL and OBJ files)")
         ->check(CLI::IsMember({"y", "z"}))
         ->option_text("y|z");
+    command
+        ->add_option("--import-timeout", request->limits.seconds,
+                     "give up reading the model after SECONDS of wall-clock time (default " +
+                         ryxtour::Number(ryxtour::kDefaultReaderSeconds) + ")")
+        ->option_text("SECONDS");
   }
   CLI::Option* views =
       play->add_flag("--views", played.play.views, "the standard-views tour (seven views each)");

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <unordered_set>
 #include <utility>
 
@@ -279,6 +280,8 @@ ImportedModel Import(Read read, const std::string& file, const std::string& form
     scene = read(importer);
     if (scene != nullptr && HasUnsharedVertices(*scene))
       scene = importer.ApplyPostProcessing(aiProcess_JoinIdenticalVertices);
+  } catch (const std::bad_alloc&) {
+    throw;  // not a refusal of the file: the reader's guard says it ran out of memory
   } catch (const std::exception& e) {
     throw ModelError(Refusal(e.what()));
   }

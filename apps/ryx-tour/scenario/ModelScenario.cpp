@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "NodeNames.h"
+#include "ReaderGuard.h"
 #include "run/TourSteps.h"
 #include "scenario/RepGraph.h"
 #include "scenario/ScenarioError.h"
@@ -162,7 +163,7 @@ void ReadModel(const Json& value, const std::string& pointer, Scenario& scenario
   ImportedModel model;
   std::vector<int> elements;
   try {
-    model = ImportModelFile(path, options);
+    model = ReadInChild([&] { return ImportModelFile(path, options); }, ReaderLimits());
   } catch (const ModelError& e) {
     Fail(filePointer, Quoted(path) + ": " + e.what());
   }

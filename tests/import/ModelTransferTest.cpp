@@ -1,0 +1,118 @@
+// The converted model as the reader's child process hands it back: every field comes
+// back as it went, and bytes that are not one whole model are refused, never read past.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "GlbWriter.h"
+#include "ImportSupport.h"
+#include "ModelTransfer.h"
+
+namespace {
+
+// Two parts under a root, one mesh drawn twice, a material, a warning (a mesh left out).
+ryxtour::ImportedModel SmallModel() {
+  glb::Model model;
+  glb::Mesh part = importtest::Triangle("part");
+  part.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+  part.material = 0;
+  glb::Mesh bad = importtest::PointMesh("bad", std::numeric_limits<float>::infinity(), 0, 0);
+  model.meshes = {part, bad};
+  model.materials = {glb::Material{{0.25, 0.5, 0.75, 0.5}}};
+  model.nodes = {glb::MakeNode("root", {1, 2}), glb::MakeNode("a", {}, 0),
+                 glb::MakeNode("b", {}, 0).Trs({1, 2, 3}, {}, {}), glb::MakeNode("c", {}, 1)};
+  model.nodes[0].children.push_back(3);
+  model.roots = {0};
+  return importtest::Import(model);
+}
+
+std::string BytesOf(const ryxtour::ImportedModel& model) {
+  std::string bytes;
+  ryxtour::WriteModel(model, [&](const char* data, std::size_t size) { bytes.append(data, size); });
+  return bytes;
+}
+
+void ExpectSphere(const Ryx3DBoundingSphere& a, const Ryx3DBoundingSphere& b) {
+  EXPECT_EQ(a.GetCenter().x, b.GetCenter().x);
+  EXPECT_EQ(a.GetCenter().y, b.GetCenter().y);
+  EXPECT_EQ(a.GetCenter().z, b.GetCenter().z);
+  EXPECT_EQ(a.GetRadius(), b.GetRadius());
+  EXPECT_EQ(a.GetFlags(), b.GetFlags());
+}
+
+TEST(ModelTransferTest, EveryFieldComesBack) {
+  const ryxtour::ImportedModel sent = SmallModel();
+  ASSERT_FALSE(sent.warnings.empty());
+  const std::string bytes = BytesOf(sent);
+  const ryxtour::ImportedModel got = ryxtour::ReadModel(bytes.data(), bytes.size());
+
+  EXPECT_EQ(got.file, sent.file);
+  EXPECT_EQ(got.warnings, sent.warnings);
+  EXPECT_EQ(got.triangles, sent.triangles);
+  ASSERT_EQ(got.materials.size(), sent.materials.size());
+  for (std::size_t i = 0; i < sent.materials.size(); ++i) {
+    EXPECT_EQ(got.materials[i].diffuse, sent.materials[i].diffuse);
+    EXPECT_EQ(got.materials[i].opacity, sent.materials[i].opacity);
+  }
+  ASSERT_EQ(got.meshes.size(), sent.meshes.size());
+  for (std::size_t i = 0; i < sent.meshes.size(); ++i) {
+    EXPECT_EQ(got.meshes[i].name, sent.meshes[i].name);
+    EXPECT_EQ(got.meshes[i].material, sent.meshes[i].material);
+    EXPECT_EQ(got.meshes[i].mesh->Positions(), sent.meshes[i].mesh->Positions());
+    EXPECT_EQ(got.meshes[i].mesh->Normals(), sent.meshes[i].mesh->Normals());
+    EXPECT_EQ(got.meshes[i].mesh->Indices(), sent.meshes[i].mesh->Indices());
+    ExpectSphere(got.meshes[i].mesh->Bounds(), sent.meshes[i].mesh->Bounds());
+  }
+  ASSERT_EQ(got.nodes.size(), sent.nodes.size());
+  for (std::size_t i = 0; i < sent.nodes.size(); ++i) {
+    const ryxtour::ModelNode &a = got.nodes[i], &b = sent.nodes[i];
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.path, b.path);
+    EXPECT_EQ(a.parent, b.parent);
+    EXPECT_EQ(a.depth, b.depth);
+    EXPECT_EQ(a.matrix, b.matrix);
+    EXPECT_EQ(a.children, b.children);
+    ASSERT_EQ(a.instances.size(), b.instances.size());
+    for (std::size_t k = 0; k < b.instances.size(); ++k) {
+      EXPECT_EQ(a.instances[k].mesh, b.instances[k].mesh);
+      EXPECT_EQ(a.instances[k].name, b.instances[k].name);
+    }
+    EXPECT_EQ(a.triangles, b.triangles);
+    ExpectSphere(a.sphere, b.sphere);
+  }
+}
+
+TEST(ModelTransferTest, BytesCutShortOrWithMoreAreRefused) {
+  const std::string bytes = BytesOf(SmallModel());
+  for (std::size_t size = 0; size < bytes.size(); ++size)
+    EXPECT_THROW(ryxtour::ReadModel(bytes.data(), size), ryxtour::ModelError) << size;
+  const std::string longer = bytes + '\0';
+  EXPECT_THROW(ryxtour::ReadModel(longer.data(), longer.size()), ryxtour::ModelError);
+}
+
+// A child whose memory a reader damaged could hand back indices that point nowhere.
+TEST(ModelTransferTest, IndicesThatPointNowhereAreRefused) {
+  const auto refused = [](ryxtour::ImportedModel model) {
+    const std::string bytes = BytesOf(model);
+    EXPECT_THROW(ryxtour::ReadModel(bytes.data(), bytes.size()), ryxtour::ModelError);
+  };
+  ryxtour::ImportedModel model = SmallModel();
+  model.nodes[1].instances[0].mesh = static_cast<int>(model.meshes.size());
+  refused(model);
+  model = SmallModel();
+  model.nodes[1].parent = 2;
+  refused(model);
+  model = SmallModel();
+  model.nodes[0].children.push_back(0);
+  refused(model);
+  model = SmallModel();
+  model.meshes[0].material = 5;
+  refused(model);
+  model = SmallModel();
+  model.nodes.clear();
+  refused(model);
+}
+
+}  // namespace
