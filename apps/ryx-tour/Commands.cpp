@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "Interrupt.h"
+#include "ModelImport.h"
 #include "TraceOutput.h"
 #include "output/DemoPrinter.h"
 #include "run/TourRunner.h"
@@ -26,7 +27,11 @@ bool Load(const std::string& file, const std::string* text, Scenario& scenario) 
     PrintWarnings(file, scenario.warnings);
     return true;
   } catch (const ScenarioError& e) {
-    std::fprintf(stderr, "%s\n", FormatScenarioError(file, e).c_str());
+    // A model given to `run` or `check`: its JSON error would only mislead.
+    const ScenarioError model(
+        "", "not a scenario (JSON) but, by its name, a model file: `ryx-tour play FILE` tours it");
+    const bool isModel = text == nullptr && IsModelFileName(file) && access(file.c_str(), R_OK) == 0;
+    std::fprintf(stderr, "%s\n", FormatScenarioError(file, isModel ? model : e).c_str());
     return false;
   }
 }
@@ -180,7 +185,9 @@ int DemoCommand(const PlayTiming& timing, const PictureRequest& pictures) {
   {
     InterruptScope interrupt;
     printer.SetTourMs(PlayedTourMs(scenario, InterruptScope::Flag()));
-    status = RunScenario(scenario, TimedRunOptions(timing), drawn.Observers(&printer), &error);
+    RunOptions options = TimedRunOptions(timing);
+    options.endTourAtUntil = true;  // so that the account shows everything given back
+    status = RunScenario(scenario, options, drawn.Observers(&printer), &error);
   }
   if (status != kExitOk && status != kRunInterrupted) return Failed(error);
   if (!drawn.Finish()) return kExitFailure;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <utility>
 
@@ -17,6 +18,15 @@ namespace ryxtour {
 namespace {
 
 constexpr double kLongestImportSeconds = 86400;  // a day
+
+// A name ending in ".json", as scenario files are named.
+bool IsScenarioFileName(const std::string& file) {
+  if (file.size() < 5) return false;
+  std::string end = file.substr(file.size() - 5);
+  for (char& c : end)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return end == ".json";
+}
 
 // Imports the model and chooses its elements, or says why not (false).
 bool Load(const ModelRequest& request, ImportedModel& model, std::vector<int>& elements) {
@@ -34,7 +44,13 @@ bool Load(const ModelRequest& request, ImportedModel& model, std::vector<int>& e
     std::fprintf(stderr, "%s: %s (--import-timeout SECONDS sets another)\n", file, e.what());
     return false;
   } catch (const ModelError& e) {
-    std::fprintf(stderr, "%s: %s\n", file, e.what());
+    if (IsScenarioFileName(request.file) && access(file, R_OK) == 0)
+      std::fprintf(stderr,
+                   "%s: not a model but, by its name, a scenario file: `ryx-tour run FILE` "
+                   "plays it\n",
+                   file);
+    else
+      std::fprintf(stderr, "%s: %s\n", file, e.what());
     return false;
   }
   try {
@@ -53,6 +69,7 @@ bool Load(const ModelRequest& request, ImportedModel& model, std::vector<int>& e
   for (const std::string& warning : model.warnings)
     lines.push_back("warning: " + warning);
   PrintWarnings(request.file, lines);
+  if (request.import.up == UpAxis::FromFile) std::fprintf(stderr, "%s\n", UpAxisLine(model).c_str());
   return true;
 }
 
@@ -63,6 +80,11 @@ std::string Count(std::size_t n, const std::string& thing) {
 }
 
 }  // namespace
+
+std::string UpAxisLine(const ImportedModel& model) {
+  return model.file + ": up axis " + UpAxisName(model.up) + ": " + model.upReason +
+         " (--up names another: " + kUpAxisChoices + ")";
+}
 
 int ListCommand(const ModelRequest& request) {
   ImportedModel model;
@@ -132,6 +154,7 @@ int PlayCommand(const PlayRequest& request) {
   if (!trace.Open(request.trace, &error)) return Say(error, kExitBadInput);
   RunOptions options = TimedRunOptions(request.timing);
   options.frames = request.frames;
+  options.endTourAtUntil = true;  // so that the account shows everything given back
   std::FILE* summary = request.trace == "-" ? stderr : stdout;
   DemoPrinter printer(scenario, summary, isatty(fileno(summary)) != 0, "ryx-tour play");
   int status;

@@ -25,6 +25,11 @@ struct ModelRequest {
   ReaderLimits limits;  // the reader runs in a child process under these bounds
 };
 
+// The line that says which up axis the model was turned from, and why:
+// "FILE: up axis +Z: STL files are Z up by convention (--up names another: …)". `list`
+// and `play` print it on stderr unless --up names the axis.
+std::string UpAxisLine(const ImportedModel& model);
+
 // Prints the model's node tree: one line per node with its depth, the triangles in its
 // subtree, its sphere (centre and radius, as a tour frames it) and its path; the
 // elements that `play` with the same selection tours are marked with "*".

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "CliRefusal.h"
 #include "Commands.h"
 #include "HelpFormatter.h"
 #include "ModelCommands.h"
@@ -31,6 +32,17 @@ void AddTimingOptions(CLI::App* command, ryxtour::PlayTiming& timing, const char
       ->add_option("--speed", timing.speed,
                    "with --realtime: play FACTOR times as fast as the wall clock (> 0)")
       ->option_text("FACTOR");
+}
+
+// --up's values (UpAxis.h).
+CLI::Validator UpAxisValidator() {
+  return CLI::Validator(
+      [](std::string& value) {
+        ryxtour::UpAxis up;
+        if (ryxtour::ParseUpAxis(value, &up)) return std::string();
+        return "unknown up axis \"" + value + "\" (expected " + ryxtour::kUpAxisChoices + ")";
+      },
+      "AXIS");
 }
 
 // The first argument that is no option names the command: CLI11 would only say that
@@ -123,7 +135,7 @@ int main(int argc, char** argv) {
       app.add_subcommand("play",
                          "tour the parts of a model file (glTF, OBJ, STL, PLY, COLLADA, "
                          "FBX, 3MF, IFC and every other format assimp reads)");
-  std::string listedUp = "y", playedUp = "y";
+  std::string listedUp, playedUp;
   for (auto [command, request, up] : {std::make_tuple(list, &listed, &listedUp),
                                       std::make_tuple(play, &played.model, &playedUp)}) {
     command->add_option("MODEL", request->file, "the model file")->required();
@@ -141,10 +153,10 @@ int main(int argc, char** argv) {
         ->excludes(select);
     command
         ->add_option("--up", *up,
-                     "the file's up axis: y (the default, as assimp gives glTF, COLLADA, IFC) "
-                     "or z (many STL and OBJ files)")
-        ->check(CLI::IsMember({"y", "z"}))
-        ->option_text("y|z");
+                     "the file's up axis: x, y or z, or with a sign (--up=-z); by default "
+                     "the one the file says, or its format's (the choice is printed)")
+        ->check(UpAxisValidator())
+        ->option_text("AXIS");
     command
         ->add_option("--import-timeout", request->limits.seconds,
                      "give up reading the model after SECONDS of wall-clock time (default " +
@@ -170,17 +182,22 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return code == 0 ? ryxtour::kExitOk : ryxtour::kExitBadInput;
+    // --help and --version come this way too, as successes.
+    if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+      app.exit(e);
+      return ryxtour::kExitOk;
+    }
+    std::fprintf(stderr, "%s\n", ryxtour::CliRefusal::Line(app, e).c_str());
+    return ryxtour::kExitBadInput;
   }
   if (*demo) return ryxtour::DemoCommand(demoTiming, demoPictures);
   if (*newScenario) return ryxtour::NewCommand(starter);
   if (*list) {
-    listed.import.zUp = listedUp == "z";
+    if (!listedUp.empty()) ryxtour::ParseUpAxis(listedUp, &listed.import.up);
     return ryxtour::ListCommand(listed);
   }
   if (*play) {
-    played.model.import.zUp = playedUp == "z";
+    if (!playedUp.empty()) ryxtour::ParseUpAxis(playedUp, &played.model.import.up);
     return ryxtour::PlayCommand(played);
   }
   if (*run) return ryxtour::RunCommand(scenario, runRequest);

@@ -42,6 +42,12 @@ const BadFileCase kBadFileCases[] = {
     {"Directory", Source::Made, "folder.glb", 2, ": cannot read the file: it is a directory"},
     {"Pipe", Source::Made, "pipe.glb", 2,
      ": cannot read the file: it is not a regular file (a device or a pipe)"},
+    // The reason first, assimp's notes after it.
+    {"LinesOnly", Source::Made, "lines.obj", 2,
+     ": no triangle to tour: it holds lines or points only, which a tour does not draw"},
+    {"LinesOnlyWithAssimpsNotes", Source::Package, "OBJ/testline.obj", 2,
+     ": no triangle to tour: it holds lines or points only, which a tour does not draw (assimp "
+     "notes: OBJ: failed to locate material Default"},
     {"PictureNamedGlb", Source::Made, "picture.glb", 2,
      ": not a model that assimp can read: no importer knows its contents"},
     {"TruncatedGlb", Source::Made, "truncated.glb", 2, ": assimp refuses it: GLTF: "},
@@ -92,6 +98,8 @@ std::string MakeFile(const std::string& name) {
   } else if (name == "truncated.glb") {
     const std::string bytes = glb::Bytes(two);
     WriteFile(path, bytes.substr(0, bytes.size() - 20));
+  } else if (name == "lines.obj") {
+    WriteFile(path, "v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2\nl 2 3\np 1\n");
   } else if (name == "infinite.glb") {
     two.meshes[1].positions = {0, 0, 0, std::numeric_limits<float>::infinity(), 0, 0, 0, 1, 0,
                                1, 1, 0};

@@ -13,7 +13,7 @@ namespace importtest {
 inline ryxtour::ImportedModel Import(const glb::Model& model, bool zUp = false) {
   const std::string bytes = glb::Bytes(model);
   ryxtour::ImportOptions options;
-  options.zUp = zUp;
+  options.up = zUp ? ryxtour::UpAxis::PlusZ : ryxtour::UpAxis::FromFile;
   return ryxtour::ImportModelMemory(bytes.data(), bytes.size(), "glb", "test.glb", options);
 }
 

@@ -22,7 +22,8 @@ namespace {
 using namespace ryxtour;
 
 // crank: its own shaft and two arms sharing one mesh; a pin (no geometry) below the
-// first arm; an unnamed empty node.
+// first arm; an unnamed empty node. The shaft, the root's own mesh, goes to a node of
+// its own, "crank / crank".
 glb::Model Crank() {
   glb::Model model;
   model.roots = {0};
@@ -50,30 +51,34 @@ TEST(ModelScenarioTest, NodesBecomeBagsAndMeshInstancesReps) {
   for (const RepDef& rep : scenario.reps)
     names.push_back(rep.name);
   EXPECT_EQ(names,
-            (std::vector<std::string>{"crank", "crank / shaft", "crank / arm", "crank / arm / arm",
-                                      "crank / arm / pin", "crank / arm#2", "crank / arm#2 / arm",
-                                      "crank / nodes[4]"}));
-  EXPECT_EQ(nodeReps, (std::vector<int>{0, 2, 4, 5, 7}));
+            (std::vector<std::string>{"crank", "crank / crank", "crank / crank / shaft",
+                                      "crank / arm", "crank / arm / arm", "crank / arm / pin",
+                                      "crank / arm#2", "crank / arm#2 / arm", "crank / nodes[4]"}));
+  EXPECT_EQ(nodeReps, (std::vector<int>{0, 1, 3, 5, 6, 8}));
   EXPECT_EQ(scenario.scene, (std::vector<int>{0}));
 
   const RepDef& crank = scenario.reps[0];
   EXPECT_EQ(crank.kind, RepKind::PlmBag);
   EXPECT_TRUE(crank.hasModel);
   EXPECT_EQ(crank.interfaces, (std::vector<std::string>{"RyxIPLMProducts"}));
-  EXPECT_EQ(crank.children, (std::vector<int>{1, 2, 5, 7}));  // its mesh first
+  EXPECT_EQ(crank.children, (std::vector<int>{1, 3, 6, 8}));  // its meshes' node first
   EXPECT_EQ(crank.matrix.size(), 16u);                        // turned to Z up
-  for (int empty : {4, 7}) {
+  const RepDef& own = scenario.reps[1];
+  EXPECT_EQ(own.kind, RepKind::PlmBag);
+  EXPECT_TRUE(own.matrix.empty());  // where the root is
+  EXPECT_EQ(own.children, (std::vector<int>{2}));
+  for (int empty : {5, 8}) {
     EXPECT_EQ(scenario.reps[empty].kind, RepKind::Bag) << scenario.reps[empty].name;
     EXPECT_FALSE(scenario.reps[empty].hasModel);
   }
-  EXPECT_EQ(scenario.reps[5].matrix,
+  EXPECT_EQ(scenario.reps[6].matrix,
             (std::vector<double>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1}));
 
-  const RepDef& arm = scenario.reps[3];
+  const RepDef& arm = scenario.reps[4];
   EXPECT_EQ(arm.kind, RepKind::Rep);
   EXPECT_FALSE(arm.hasModel);
-  EXPECT_EQ(arm.mesh, scenario.reps[6].mesh);  // one mesh, two instances
-  EXPECT_NE(arm.mesh, scenario.reps[1].mesh);
+  EXPECT_EQ(arm.mesh, scenario.reps[7].mesh);  // one mesh, two instances
+  EXPECT_NE(arm.mesh, scenario.reps[2].mesh);
   ASSERT_TRUE(arm.hasMaterial);
   EXPECT_EQ(arm.color, (std::array<double, 3>{0.5, 0.25, 1}));
   EXPECT_EQ(arm.transparency, 0.75);
@@ -91,10 +96,10 @@ TEST(ModelScenarioTest, TheSceneDrawsTheMeshesAndTheBagsOfferTheProductInterface
       crank->GetModelIdentificator()->GetId()->QueryInterface("RyxIPLMProducts");
   ASSERT_NE(products, nullptr);
   products->Release();
-  EXPECT_FALSE(scene.Rep(4)->IsAKindOf("Ryx3DPLMBagRep"));
-  EXPECT_TRUE(scene.Rep(4)->IsAKindOf("Ryx3DBagRep"));
-  EXPECT_EQ(scene.Rep(3)->GetMesh(), model.meshes[model.nodes[1].instances[0].mesh].mesh);
-  EXPECT_EQ(scene.Rep(3)->GetMaterial()->GetCoefficient(3), 0.75);
+  EXPECT_FALSE(scene.Rep(5)->IsAKindOf("Ryx3DPLMBagRep"));
+  EXPECT_TRUE(scene.Rep(5)->IsAKindOf("Ryx3DBagRep"));
+  EXPECT_EQ(scene.Rep(4)->GetMesh(), model.meshes[model.nodes[2].instances[0].mesh].mesh);
+  EXPECT_EQ(scene.Rep(4)->GetMaterial()->GetCoefficient(3), 0.75);
   // The root's sphere, as a tour of it frames it, is the one the import computed.
   const Ryx3DBoundingSphere& sphere = crank->GetBoundingElement();
   EXPECT_EQ(sphere.GetCenter().x, model.nodes[0].sphere.GetCenter().x);
@@ -122,10 +127,10 @@ TEST_F(ScenarioWithModel, ATourWithoutPathsToursTheModelsElements) {
                  "tour": {"paths": [["crank", "crank / arm#2"]]}}]})");
   EXPECT_EQ(scenario.scene, (std::vector<int>{0, 1}));  // the model after the hand-written
   const TourDef& tour = scenario.tours[0];
-  EXPECT_EQ(tour.paths, (std::vector<std::vector<int>>{{1, 3}, {1, 6}}));
+  EXPECT_EQ(tour.paths, (std::vector<std::vector<int>>{{1, 4}, {1, 7}}));
   EXPECT_EQ(tour.entries, (std::vector<int>{0, 1}));
   EXPECT_EQ(tour.labels, (std::vector<std::string>{"crank / arm", "crank / arm#2"}));
-  EXPECT_EQ(scenario.tours[1].paths, (std::vector<std::vector<int>>{{1, 6}}));
+  EXPECT_EQ(scenario.tours[1].paths, (std::vector<std::vector<int>>{{1, 7}}));
   // A camera that shows the whole model, at the centre of its sphere.
   const RyxMathPointf centre = importtest::Import(Crank()).nodes[0].sphere.GetCenter();
   EXPECT_TRUE(scenario.viewer.hasCamera);
@@ -161,7 +166,7 @@ const BadModelCase kBadModelCases[] = {
      "no node at depth 3 holds geometry"},
     {"NegativeDepth", R"({"file": "crank.glb", "depth": -1})", "/model/depth",
      "expected an integer from 0 to 2147483647, found -1"},
-    {"UnknownAxis", R"({"file": "crank.glb", "up": "x"})", "/model/up", "unknown up axis \"x\""},
+    {"UnknownAxis", R"({"file": "crank.glb", "up": "w"})", "/model/up", "unknown up axis \"w\""},
 };
 
 class BadModel : public ScenarioWithModel, public ::testing::WithParamInterface<BadModelCase> {};

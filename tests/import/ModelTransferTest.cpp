@@ -45,12 +45,15 @@ void ExpectSphere(const Ryx3DBoundingSphere& a, const Ryx3DBoundingSphere& b) {
 TEST(ModelTransferTest, EveryFieldComesBack) {
   const ryxtour::ImportedModel sent = SmallModel();
   ASSERT_FALSE(sent.warnings.empty());
+  ASSERT_FALSE(sent.upReason.empty());
   const std::string bytes = BytesOf(sent);
   const ryxtour::ImportedModel got = ryxtour::ReadModel(bytes.data(), bytes.size());
 
   EXPECT_EQ(got.file, sent.file);
   EXPECT_EQ(got.warnings, sent.warnings);
   EXPECT_EQ(got.triangles, sent.triangles);
+  EXPECT_EQ(got.up, sent.up);
+  EXPECT_EQ(got.upReason, sent.upReason);
   ASSERT_EQ(got.materials.size(), sent.materials.size());
   for (std::size_t i = 0; i < sent.materials.size(); ++i) {
     EXPECT_EQ(got.materials[i].diffuse, sent.materials[i].diffuse);

@@ -36,7 +36,7 @@ const TourCase kTourCases[] = {
     {"EngineDepthThree", kEngine, {"--depth", "3", "--highlight"}, 17, 198},
     {"Collada", "Collada/teapots.DAE", {"--highlight"}, 3, 7},
     {"Obj", "OBJ/spider.obj", {"--highlight"}, 19, 39},
-    {"Ifc", "IFC/AC14-FZK-Haus.ifc", {"--highlight"}, 2, 510},
+    {"Ifc", "IFC/AC14-FZK-Haus.ifc", {"--highlight"}, 2, 511},
 };
 
 class PackageTour : public ::testing::TestWithParam<TourCase> {};
@@ -69,7 +69,8 @@ TEST(PackageModelsTest, TheEngineIsListedWithItsPartsMarked) {
   if (!Exists(path)) GTEST_SKIP() << "the test models are not installed: " << path;
   const importtest::ProgramResult result = RunRyxTour({"list", path});
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err, path + ": up axis +Y: glTF files are Y up by the format's definition "
+                         "(--up names another: x, y, z, -x, -y or -z)\n");
   EXPECT_EQ(result.out.rfind(path + ": 83 nodes (82 holding geometry), 34 meshes drawn in 115 "
                                     "instances, 121496 triangles; the 13 elements toured are "
                                     "marked *\n",

@@ -147,4 +147,22 @@ TEST_P(RefusedTransform, IsRefusedNamingTheNode) {
 INSTANTIATE_TEST_SUITE_P(Import, RefusedTransform, ::testing::ValuesIn(kRefusedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A node that places no geometry (a camera, a light) needs no placement the host can
+// apply: it is left out with a warning, its subtree with it, and the rest imports.
+TEST_P(RefusedTransform, OnANodeWithoutGeometryLeavesItOutWithAWarning) {
+  glb::Model file;
+  file.roots = {0};
+  file.meshes.push_back(importtest::Triangle("t"));
+  file.nodes = {glb::MakeNode("root", {1, 2}), glb::MakeNode("part", {}, 0),
+                glb::MakeNode("bent", {3}).Matrix(GetParam().matrix), glb::MakeNode("below")};
+  const ryxtour::ImportedModel model = Import(file);
+  ASSERT_EQ(model.nodes.size(), 2u);
+  EXPECT_EQ(model.nodes[1].path, "root / part");
+  EXPECT_EQ(model.nodes[0].children, (std::vector<int>{1}));
+  ASSERT_EQ(model.warnings.size(), 1u);
+  EXPECT_EQ(model.warnings[0], std::string(GetParam().message) +
+                                   "; it places no geometry (a camera, a light or an empty "
+                                   "node), so it is left out");
+}
+
 }  // namespace

@@ -47,12 +47,9 @@ void PrintTo(const SelectCase& c, std::ostream* os) {
 }
 
 const SelectCase kSelectCases[] = {
-    // Down the single children with geometry, whatever the nodes hold themselves, to
-    // the first with two or more.
-    {"DefaultThePartsOfTheAssembly",
-     {},
-     -1,
-     {"site / building / house / floor", "site / building / house / floor#2"}},
+    // The site's own ground is a part of its own beside the building: a node's own
+    // meshes are never lost below its children.
+    {"DefaultThePartsOfTheAssembly", {}, -1, {"site / site", "site / building"}},
     {"DepthInFileOrder",
      {},
      4,
@@ -98,6 +95,17 @@ TEST_P(Selection, ChoosesTheElements) {
   EXPECT_EQ(Paths(model, ryxtour::SelectElements(model, selection)), c.elements);
 }
 
+// Without the ground, the parts are found down the single children with geometry, to
+// the first node with two or more.
+TEST(SelectionTest, TheDefaultGoesDownSingleChildrenToTheFirstWithTwoParts) {
+  glb::Model site = Site();
+  site.nodes[0] = glb::MakeNode("site", {1});
+  const ImportedModel model = importtest::Import(site);
+  EXPECT_EQ(Paths(model, ryxtour::DefaultElements(model)),
+            (std::vector<std::string>{"site / building / house / floor",
+                                      "site / building / house / floor#2"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Elements, Selection, ::testing::ValuesIn(kSelectCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -118,6 +126,19 @@ const RefusalCase kRefusalCases[] = {
      -1,
      1,
      "\"garage\" names no node (`ryx-tour list MODEL` shows the names and paths)"},
+    // A slip of the keyboard: the nearest names by edit distance, each once.
+    {"NearestNamesSuggested",
+     {"hal"},
+     -1,
+     0,
+     "\"hal\" names no node; the nearest: \"hall\" (`ryx-tour list MODEL` shows the names and "
+     "paths)"},
+    {"NearestNamesWithoutCase",
+     {"FLOR"},
+     -1,
+     0,
+     "\"FLOR\" names no node; the nearest: \"floor\" (`ryx-tour list MODEL` shows the names "
+     "and paths)"},
     {"PatternWithANewlineKeepsToOneLine",
      {"a\nb"},
      -1,

@@ -13,6 +13,12 @@ One case per run (--case NAME); the cases:
   bad-size         `view --size` that is not two whole numbers around an x (trailing
                    junk, a sign, a space): exit 2, one line, before any window opens
   until            --until ends the run at that tour time, in place of the scenario's
+  until-demo       --until on `demo` ends the tour through the controller: the account
+                   says so, everything is given back, exit 0
+  parser-refusals  what the command-line parser refuses (a missing file, an option
+                   without its value or with one that is not a number, an unknown
+                   option, an argument too many): one line after "ryx-tour: ", exit 2,
+                   an unknown option with the nearest one the command has
   interrupt-run    Ctrl-C (SIGINT) during `run --realtime`, sent once the trace shows the
                    tour paused: the tour is ended through the controller, the scene given
                    back, the summary written, exit 130
@@ -150,6 +156,39 @@ def until(args):
         fail(f"the run ended at {read_trace(trace)[-1]['ms']} ms, 2500 expected")
 
 
+def until_demo(args):
+    result = run(args.tool, "demo", "--until", "5")
+    if result.returncode != 0:
+        fail(f"exit {result.returncode}: {result.stdout!r} {result.stderr!r}")
+    for part in ("5.0 s  tour ended", "(--until ended the tour)", "Scene restored: all",
+                 "Host objects: as many live as before the tour."):
+        if part not in result.stdout:
+            fail(f"the demo does not say {part!r}:\n{result.stdout}")
+
+
+def parser_refusals(args):
+    scenario = write_scenario(args.work, "parser", ONE_PATH)
+    for command, says in ((["run"], ["run: SCENARIO is required", "ryx-tour run --help"]),
+                          (["play"], ["play: MODEL is required"]),
+                          (["run", scenario, "--until", "abc"], ['--until "abc" is not a number']),
+                          (["run", scenario, "--trace"], ["--trace"]),
+                          (["run", scenario, "--realtme"],
+                           ['unknown option "--realtme": did you mean --realtime?']),
+                          (["play", "m.glb", "--hilight"],
+                           ['unknown option "--hilight": did you mean --highlight?']),
+                          (["play", "m.glb", "--zzzzzzzz"], ['unknown option "--zzzzzzzz"']),
+                          (["check", scenario, "--frames"], ['unknown option "--frames"']),
+                          (["run", scenario, "extra"], ['unexpected argument "extra"']),
+                          (["list", "m.glb", "--up", "w"], ['unknown up axis "w"']),
+                          (["--bogus"], ["a command is required"])):
+        result = run(args.tool, *command)
+        expect_one_line(result, 2, *says)
+        if not result.stderr.startswith("ryx-tour: "):
+            fail(f"{command}: the line does not start with the program's name: {result.stderr!r}")
+        if "did you mean" in result.stderr and "--zzzzzzzz" in command:
+            fail(f"nothing is near --zzzzzzzz, yet: {result.stderr!r}")
+
+
 def wait_for(what, check):
     deadline = time.monotonic() + LONGEST_WAIT_SECONDS
     while not check():
@@ -218,7 +257,8 @@ def interrupt_demo(args):
 
 CASES = {"unknown-command": unknown_command, "help": help_text,
          "unwritable-trace": unwritable_trace, "refused-start": refused_start,
-         "bad-timing": bad_timing, "bad-size": bad_size, "until": until, "interrupt-run": interrupt_run,
+         "bad-timing": bad_timing, "bad-size": bad_size, "until": until, "until-demo": until_demo,
+         "parser-refusals": parser_refusals, "interrupt-run": interrupt_run,
          "interrupt-demo": interrupt_demo}
 
 

@@ -15,6 +15,7 @@
 
 #include "RyxGraphic.h"
 #include "RyxMesh.h"
+#include "UpAxis.h"
 
 namespace ryxtour {
 
@@ -74,6 +75,11 @@ struct ImportedModel {
   // normals, assimp's own warnings), one message per entry, in the order met.
   std::vector<std::string> warnings;
   std::int64_t triangles = 0;  // drawn in the whole model, instances counted
+  // The file's up axis, which the root is turned from to the host's +Z (never
+  // FromFile), and why that one, in words ("as --up says", "STL files are Z up by
+  // convention").
+  UpAxis up = UpAxis::PlusY;
+  std::string upReason;
 };
 
 }  // namespace ryxtour

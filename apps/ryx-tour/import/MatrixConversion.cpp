@@ -36,6 +36,20 @@ std::vector<double> YUpToZUp() {
   return {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1};
 }
 
+std::vector<double> TurnToZUp(UpAxis up) {
+  // Rows are the images of the axes x, y, z; each turn maps `up` to (0, 0, 1).
+  switch (up) {
+    case UpAxis::PlusX: return {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 1};
+    case UpAxis::MinusX: return {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+    case UpAxis::PlusY: return YUpToZUp();
+    case UpAxis::MinusY: return {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1};
+    case UpAxis::MinusZ: return {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1};
+    case UpAxis::PlusZ:
+    case UpAxis::FromFile: break;
+  }
+  return {};
+}
+
 std::vector<double> ThenApply(const std::vector<double>& first, const std::vector<double>& second) {
   if (first.empty()) return second;
   if (second.empty()) return first;

@@ -9,14 +9,17 @@
 // the host, which is the order in which the host's bags apply their matrices (a bag's
 // matrix maps its children into its parent).
 //
-// assimp hands every format over with Y up (glTF is Y up; its COLLADA and IFC
-// importers turn Z-up files to Y up). The host's scenes have Z up (the standard views
-// and the orbit turn about the Z axis), so the model's root is turned by +90° about X:
-// (x, y, z) → (x, −z, y), the front of a glTF model (+Z) facing −Y.
+// The host's scenes have Z up (the standard views and the orbit turn about the Z
+// axis), so the model's root is turned from the file's up axis to +Z (UpAxis.h says
+// which axis a file has). From Y up (glTF; COLLADA and IFC, which assimp turns to Y up)
+// the turn is +90° about X: (x, y, z) → (x, −z, y), the front of a glTF model (+Z)
+// facing −Y.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "UpAxis.h"
 
 namespace ryxtour {
 
@@ -28,6 +31,10 @@ std::vector<double> HostMatrixOf(const float a[16], const std::string& what);
 
 // The host matrix of the turn from assimp's Y-up axes to the host's Z-up ones.
 std::vector<double> YUpToZUp();
+
+// The host matrix of the turn that brings `up` to +Z: a rotation (no mirror), empty for
+// +Z. From ±Y about X, from ±X about Y, from −Z half a turn about X.
+std::vector<double> TurnToZUp(UpAxis up);
 
 // `first` then `second` (either may be empty, the identity), on the host: p × first ×
 // second. Empty when the product is the identity.

@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <assimp/Importer.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -112,11 +114,42 @@ ModelMaterial MaterialOf(const aiMaterial& from, bool singleSidedUnlessSaid) {
   return material;
 }
 
+// The file's own word on its up axis, where assimp passes it on: FBX's UpAxis and
+// UpAxisSign metadata. FromFile when it says nothing usable.
+UpAxis SaidUpAxis(const aiScene& scene) {
+  if (scene.mMetaData == nullptr) return UpAxis::FromFile;
+  std::int32_t axis = -1, sign = 1;
+  if (!scene.mMetaData->Get("UpAxis", axis)) return UpAxis::FromFile;
+  scene.mMetaData->Get("UpAxisSign", sign);
+  const bool minus = sign < 0;
+  switch (axis) {
+    case 0: return minus ? UpAxis::MinusX : UpAxis::PlusX;
+    case 1: return minus ? UpAxis::MinusY : UpAxis::PlusY;
+    case 2: return minus ? UpAxis::MinusZ : UpAxis::PlusZ;
+    default: return UpAxis::FromFile;
+  }
+}
+
+// The up axis the model is turned from, and why (ImportedModel::upReason).
+UpAxis ChooseUpAxis(const aiScene& scene, const std::string& extension,
+                    const ImportOptions& options, std::string* why) {
+  if (options.up != UpAxis::FromFile) {
+    *why = "as --up says";
+    return options.up;
+  }
+  const UpAxis said = SaidUpAxis(scene);
+  if (said != UpAxis::FromFile) {
+    *why = "as the file's UpAxis says";
+    return said;
+  }
+  return ConventionalUpAxis(extension, why);
+}
+
 class Builder {
  public:
-  Builder(const aiScene& scene, ImportedModel& model, const ImportOptions& options,
-          const std::string& format)
-      : scene_(scene), model_(model), options_(options), format_(format) {}
+  Builder(const aiScene& scene, ImportedModel& model, const std::string& format,
+          const std::vector<double>& turn, std::size_t assimpNotes)
+      : scene_(scene), model_(model), format_(format), turn_(turn), assimpNotes_(assimpNotes) {}
 
   void Build(const std::string& rootName) {
     if (scene_.mRootNode == nullptr) throw ModelError("assimp gives no root node for it");
@@ -126,6 +159,7 @@ class Builder {
                                      ? MaterialOf(*scene_.mMaterials[i], singleSided)
                                      : ModelMaterial());
     Meshes();
+    MarkGeometry();
     Nodes(rootName);
     Totals();
     ComputeNodeSpheres(model_);
@@ -178,54 +212,113 @@ class Builder {
     return PrintableName(fromMeshes.empty() ? raw : fromMeshes, "node");
   }
 
+  // The nodes whose subtree draws a kept mesh: those that place geometry. Children
+  // after their parents in `order`, so the reverse walk sees every child first. A node
+  // reached twice is visited once here; Nodes() refuses such a tree.
+  void MarkGeometry() {
+    std::vector<const aiNode*> order, stack{scene_.mRootNode};
+    std::unordered_set<const aiNode*> seen;
+    while (!stack.empty()) {
+      const aiNode* node = stack.back();
+      stack.pop_back();
+      if (!seen.insert(node).second) continue;
+      order.push_back(node);
+      for (unsigned int c = 0; c < node->mNumChildren; ++c)
+        if (node->mChildren[c] != nullptr) stack.push_back(node->mChildren[c]);
+    }
+    for (std::size_t i = order.size(); i-- > 0;) {
+      const aiNode& node = *order[i];
+      bool places = !KeptMeshes(node).empty();
+      for (unsigned int c = 0; c < node.mNumChildren && !places; ++c)
+        places = placing_.count(node.mChildren[c]) != 0;
+      if (places) placing_.insert(&node);
+    }
+  }
+
+  bool PlacesGeometry(const aiNode* node) const { return placing_.count(node) != 0; }
+
   // Depth first on an explicit stack, each node before its children: file order.
+  //
+  // A node that draws meshes of its own and has children that place geometry too (or
+  // that is the root) hands its meshes to a child node of its own, named after it and
+  // placed where it is, before its other children: so those meshes are an element
+  // wherever the node's children are (the body of a vehicle whose wheels are child
+  // nodes), and the element in focus is never the model's top-level bag, which a
+  // highlighted tour ghosts with everything below it.
   void Nodes(const std::string& rootName) {
     struct Pending {
       const aiNode* node;
       int parent;
       std::string name;
+      bool ownMeshes;  // the child that holds `node`'s own meshes
     };
-    std::vector<Pending> stack{{scene_.mRootNode, -1, rootName}};
+    std::vector<Pending> stack{{scene_.mRootNode, -1, rootName, false}};
     std::unordered_set<const aiNode*> seen;
     while (!stack.empty()) {
       Pending p = std::move(stack.back());
       stack.pop_back();
       const aiNode& from = *p.node;
-      if (!seen.insert(&from).second)
+      if (!p.ownMeshes && !seen.insert(&from).second)
         throw ModelError("its node tree is not a tree: node " + QuotedName(p.name) +
                          " is reached twice");
+      const std::string path =
+          p.parent >= 0 ? model_.nodes[p.parent].path + kPathSeparator + p.name : p.name;
+      std::vector<double> matrix;
+      if (!p.ownMeshes) {
+        try {
+          matrix = HostMatrixOf(&from.mTransformation.a1, "node " + QuotedName(path));
+        } catch (const ModelError& e) {
+          // Only a node that places geometry needs a placement the host can apply; a
+          // light's or a camera's is not drawn.
+          if (p.parent < 0 || PlacesGeometry(&from)) throw;
+          model_.warnings.push_back(std::string(e.what()) +
+                                    "; it places no geometry (a camera, a light or an empty "
+                                    "node), so it is left out");
+          continue;
+        }
+        if (p.parent < 0) matrix = ThenApply(matrix, turn_);
+      }
       const int index = static_cast<int>(model_.nodes.size());
       model_.nodes.emplace_back();
       ModelNode& node = model_.nodes.back();
       node.name = std::move(p.name);
+      node.path = path;
       node.parent = p.parent;
+      node.matrix = std::move(matrix);
       if (p.parent >= 0) {
-        const ModelNode& parent = model_.nodes[p.parent];
-        node.depth = parent.depth + 1;
-        node.path = parent.path + kPathSeparator + node.name;
+        node.depth = model_.nodes[p.parent].depth + 1;
         model_.nodes[p.parent].children.push_back(index);
-      } else {
-        node.path = node.name;
       }
-      node.matrix = HostMatrixOf(&from.mTransformation.a1, "node " + QuotedName(node.path));
-      if (p.parent < 0 && !options_.zUp) node.matrix = ThenApply(node.matrix, YUpToZUp());
 
       // Names of the instances and the child nodes, unique among them all.
       const std::vector<int> meshes = KeptMeshes(from);
       std::vector<std::string> names;
-      for (int mesh : meshes)
-        names.push_back(PrintableName(model_.meshes[mesh].name, "mesh"));
       std::vector<const aiNode*> children;
-      for (unsigned int c = 0; c < from.mNumChildren; ++c) {
-        if (from.mChildren[c] == nullptr) continue;
-        children.push_back(from.mChildren[c]);
-        names.push_back(NameOf(*from.mChildren[c], KeptMeshes(*from.mChildren[c])));
+      if (!p.ownMeshes)
+        for (unsigned int c = 0; c < from.mNumChildren; ++c)
+          if (from.mChildren[c] != nullptr) children.push_back(from.mChildren[c]);
+      bool handsOver = false;
+      if (!p.ownMeshes && !meshes.empty()) {
+        handsOver = p.parent < 0;
+        for (const aiNode* child : children)
+          handsOver = handsOver || PlacesGeometry(child);
       }
+      if (handsOver) {
+        names.push_back(node.name);
+      } else {
+        for (int mesh : meshes)
+          names.push_back(PrintableName(model_.meshes[mesh].name, "mesh"));
+      }
+      for (const aiNode* child : children)
+        names.push_back(NameOf(*child, KeptMeshes(*child)));
       names = UniqueAmongSiblings(names);
-      for (std::size_t k = 0; k < meshes.size(); ++k)
-        node.instances.push_back(MeshInstance{meshes[k], names[k]});
+      const std::size_t first = handsOver ? 1 : meshes.size();
+      if (!handsOver)
+        for (std::size_t k = 0; k < meshes.size(); ++k)
+          node.instances.push_back(MeshInstance{meshes[k], names[k]});
       for (std::size_t c = children.size(); c-- > 0;)
-        stack.push_back(Pending{children[c], index, std::move(names[meshes.size() + c])});
+        stack.push_back(Pending{children[c], index, std::move(names[first + c]), false});
+      if (handsOver) stack.push_back(Pending{&from, index, std::move(names[0]), true});
     }
   }
 
@@ -237,9 +330,36 @@ class Builder {
       model_.nodes[model_.nodes[i].parent].triangles += model_.nodes[i].triangles;
     model_.triangles = model_.nodes[0].triangles;
     if (model_.triangles > 0) return;
-    std::string why = scene_.mNumMeshes == 0 ? "it holds no mesh" : "no mesh is drawn by a node";
-    if (!model_.warnings.empty()) why = model_.warnings.front();
-    throw ModelError("no triangle to tour: " + why);
+    throw ModelError("no triangle to tour: " + WhyNoTriangle());
+  }
+
+  // The reason first, then what assimp noted while reading, which may help but is
+  // seldom the cause.
+  std::string WhyNoTriangle() const {
+    std::uint64_t triangles = 0, others = 0;
+    for (unsigned int i = 0; i < scene_.mNumMeshes; ++i) {
+      const aiMesh* mesh = scene_.mMeshes[i];
+      if (mesh == nullptr) continue;
+      for (unsigned int f = 0; f < mesh->mNumFaces; ++f)
+        ++(mesh->mFaces[f].mNumIndices == 3 ? triangles : others);
+    }
+    std::string why;
+    if (scene_.mNumMeshes == 0)
+      why = "it holds no mesh";
+    else if (triangles == 0 && others > 0)
+      why = "it holds lines or points only, which a tour does not draw";
+    else if (model_.warnings.size() > assimpNotes_)
+      why = model_.warnings[assimpNotes_];  // what the mesh conversion left out, and why
+    else if (!model_.meshes.empty())
+      why = "no mesh is drawn by a node";
+    else
+      why = "its meshes hold no triangle";
+    constexpr std::size_t kNotes = 3;
+    std::string notes;
+    for (std::size_t k = 0; k < std::min(assimpNotes_, kNotes); ++k)
+      notes += (k == 0 ? "" : "; ") + model_.warnings[k];
+    if (assimpNotes_ > kNotes) notes += "; …";
+    return notes.empty() ? why : why + " (assimp notes: " + notes + ")";
   }
 
   void CheckReach() const {
@@ -260,9 +380,11 @@ class Builder {
 
   const aiScene& scene_;
   ImportedModel& model_;
-  const ImportOptions& options_;
-  const std::string format_;  // the file's extension, as the format's name
+  const std::string format_;         // the file's extension, as the format's name
+  const std::vector<double>& turn_;  // the root's turn to Z up (empty: none)
+  std::size_t assimpNotes_;          // the first warnings of model_ are assimp's, this many
   std::vector<int> meshOf_;  // assimp's mesh index → index into model_.meshes, -1: left out
+  std::unordered_set<const aiNode*> placing_;  // the nodes that place geometry
 };
 
 // The import proper, once assimp has been given the file or the bytes: `read` runs
@@ -289,11 +411,24 @@ ImportedModel Import(Read read, const std::string& file, const std::string& form
   model.warnings = messages.Warnings();
   std::string rootName = scene->mRootNode != nullptr ? scene->mRootNode->mName.C_Str() : "";
   if (IsUnnamed(rootName) || rootName == "ROOT") rootName = Stem(file);
-  Builder(*scene, model, options, format).Build(PrintableName(rootName, "model"));
+  model.up = ChooseUpAxis(*scene, format, options, &model.upReason);
+  const std::vector<double> turn = TurnToZUp(model.up);
+  Builder(*scene, model, format, turn, model.warnings.size())
+      .Build(PrintableName(rootName, "model"));
   return model;
 }
 
 }  // namespace
+
+bool IsModelFileName(const std::string& path) {
+  std::string extension = Extension(path);
+  for (char& c : extension)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension.empty() || extension == "json") return false;
+  for (const char* cad : {"step", "stp", "iges", "igs", "brep"})
+    if (extension == cad) return true;
+  return Assimp::Importer().IsExtensionSupported("." + extension);
+}
 
 ImportedModel ImportModelFile(const std::string& path, const ImportOptions& options) {
   struct stat info {};

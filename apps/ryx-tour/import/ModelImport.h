@@ -6,8 +6,12 @@
 //   refused (ModelError) with what is wrong;
 // - meshes are checked and mended (MeshConversion.h): only finite triangles reach the
 //   host, bad normals are recomputed; a model left with no triangle at all is refused;
-// - node transforms are brought to the host's convention and the model turned to Z up
-//   (MatrixConversion.h); a transform that is not finite or not affine is refused;
+// - node transforms are brought to the host's convention and the model turned from the
+//   file's up axis to Z up (UpAxis.h, MatrixConversion.h); a transform that is not
+//   finite or not affine is refused where it places geometry, and its node left out
+//   with a warning otherwise (a camera's or a light's);
+// - a node's own meshes become a child node of their own when the node also has
+//   children that place geometry, or is the root (ModelImport.cpp says why);
 // - nodes and mesh instances get printable names, unique among siblings (NodeNames.h);
 // - every node's sphere is computed as the host computes it (ModelSpheres.h); a model
 //   whose spheres reach beyond kMaxModelMagnitude is refused, so that the camera's
@@ -19,6 +23,7 @@
 #include <string>
 
 #include "ImportedModel.h"
+#include "UpAxis.h"
 
 namespace ryxtour {
 
@@ -27,9 +32,15 @@ namespace ryxtour {
 constexpr double kMaxModelMagnitude = 1e18;
 
 struct ImportOptions {
-  // The file's axes have Z up already (many STL and OBJ files): no turn of the root.
-  bool zUp = false;
+  // The file's up axis, as the user names it; FromFile: the one the file says, or its
+  // format's (UpAxis.h).
+  UpAxis up = UpAxis::FromFile;
 };
+
+// Whether `path`'s extension names a format that ryx-tour reads as a model (any that
+// assimp reads, and STEP, IGES and BREP): what a message suggests for a file given to
+// the wrong command.
+bool IsModelFileName(const std::string& path);
 
 // Reads the model file at `path`. Throws ModelError, whose message does not name the
 // file, when it cannot be toured.

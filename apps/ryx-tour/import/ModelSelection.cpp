@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "NearestNames.h"
 #include "NodeNames.h"
 
 namespace ryxtour {
@@ -62,11 +63,18 @@ std::vector<int> SelectElements(const ImportedModel& model, const ModelSelection
       if (!taken[n]) chosen.push_back(static_cast<int>(n));
       taken[n] = 1;
     }
-    if (!named)
+    if (!named) {
+      std::vector<std::string> names;
+      names.reserve(model.nodes.size());
+      for (const ModelNode& node : model.nodes)
+        names.push_back(node.name);
+      std::string nearest;
+      for (const std::string& name : NearestNames(pattern, names))
+        nearest += (nearest.empty() ? "; the nearest: " : ", ") + QuotedName(name);
       throw SelectionError(static_cast<int>(k),
-                           QuotedName(pattern) +
-                               " names no node (`ryx-tour list MODEL` shows the "
-                               "names and paths)");
+                           QuotedName(pattern) + " names no node" + nearest +
+                               " (`ryx-tour list MODEL` shows the names and paths)");
+    }
     if (!found)
       throw SelectionError(static_cast<int>(k),
                            QuotedName(pattern) +

@@ -12,7 +12,7 @@ namespace {
 // The first bytes of the form, and its version: raised whenever a field is added,
 // moved or changes its type.
 constexpr std::uint32_t kTransferMagic = 0x4d585952;  // "RYXM" in little-endian order
-constexpr std::uint32_t kTransferVersion = 1;
+constexpr std::uint32_t kTransferVersion = 2;
 
 constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
 
@@ -181,6 +181,8 @@ void WriteModel(const ImportedModel& model, const ByteSink& sink) {
   for (const std::string& warning : model.warnings)
     out.Text(warning);
   out.Value(model.triangles);
+  out.Value(static_cast<std::int32_t>(model.up));
+  out.Text(model.upReason);
   out.Flush();
 }
 
@@ -231,6 +233,12 @@ ImportedModel ReadModel(const char* data, std::size_t size) {
   for (std::string& warning : model.warnings)
     warning = in.Text();
   model.triangles = in.Value<std::int64_t>();
+  const std::int32_t up = in.Value<std::int32_t>();
+  if (up <= static_cast<std::int32_t>(UpAxis::FromFile) ||
+      up > static_cast<std::int32_t>(UpAxis::MinusZ))
+    Reader::Damaged();
+  model.up = static_cast<UpAxis>(up);
+  model.upReason = in.Text();
   if (!in.AtEnd() || !Consistent(model)) Reader::Damaged();
   return model;
 }

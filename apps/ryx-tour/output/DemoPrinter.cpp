@@ -164,9 +164,11 @@ void DemoPrinter::OnEnd(double, const Scene& scene, const RunTotals& totals) {
   for (int e : toured_)
     toured += e >= 0 && static_cast<std::size_t>(e) < elements;
   const bool ended = totals.notifications[static_cast<int>(Notification::ReplayDone)] > 0;
-  std::fprintf(out_, "Toured %zu of %zu element%s.\n", toured, elements, elements == 1 ? "" : "s");
+  std::fprintf(out_, "Toured %zu of %zu element%s%s.\n", toured, elements, elements == 1 ? "" : "s",
+               totals.endedAtUntil ? " (--until ended the tour)" : "");
   const bool givenBack = PrintGivenBack(out_, scene, totals);
-  succeeded_ = started_ && ended && givenBack && toured == elements;
+  // A tour that --until ended toured what the user asked for.
+  succeeded_ = started_ && ended && givenBack && (toured == elements || totals.endedAtUntil);
   std::fflush(out_);
 }
 

@@ -53,8 +53,9 @@ class DemoPrinter : public RunObserver {
 
   // The controller accepted the file's tour start.
   bool Started() const { return started_; }
-  // The tour started, toured every element, ended, and gave back the scene and every
-  // host object it took.
+  // The tour started, toured every element (or as many as it could before --until
+  // ended it, RunTotals::endedAtUntil), ended, and gave back the scene and every host
+  // object it took.
   bool Succeeded() const { return succeeded_; }
 
  private:

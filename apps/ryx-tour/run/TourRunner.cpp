@@ -121,6 +121,8 @@ class Runner {
       double target = Deadline();
       if (now >= target) {
         totals_.hitCap = UntilMs() < 0 && target >= kLongestRunMs;
+        if (options_.endTourAtUntil && options_.untilMs >= 0 && now >= options_.untilMs)
+          EndAtUntil();
         return;
       }
       if (next < timed_.size()) target = std::min(target, static_cast<double>(timed_[next]->atMs));
@@ -161,6 +163,19 @@ class Runner {
   // host command would end it, giving the scene back.
   void EndInterrupted() {
     interrupted_ = true;
+    timed_.clear();
+    onNotification_.clear();
+    ActionDef end;
+    end.op = Op::End;
+    CallTransport(end);
+  }
+
+  // The run reached RunOptions::untilMs: a tour still running (GetFocus answers only
+  // then) is ended as an interrupt ends it, but the run is not an interrupted one.
+  void EndAtUntil() {
+    int focus = 0;
+    if (controller_->GetFocus(focus) != S_OK) return;
+    totals_.endedAtUntil = true;
     timed_.clear();
     onNotification_.clear();
     ActionDef end;

@@ -38,6 +38,10 @@ struct RunOptions {
   // The end of the run in tour time (ms), in place of the scenario's `until`; < 0: the
   // scenario's.
   double untilMs = -1;
+  // At `untilMs` (not the scenario's `until`), a tour still running is ended through
+  // the controller (End, as an interrupt ends it: the scene is given back) before the
+  // run ends; otherwise it is taken down with the scene.
+  bool endTourAtUntil = false;
   // Realtime runs: tour time runs this many times as fast as the wall clock (> 0).
   double speed = 1;
   // Set (by a signal handler) to end the run: the runner looks at it between slices of
@@ -60,6 +64,7 @@ struct RunTotals {
   RyxLiveCounts liveAfter;    // at the end of the run
   long tourStartResult = 0;   // result of the file's tour start
   bool hitCap = false;        // the one-hour bound ended the run
+  bool endedAtUntil = false;  // RunOptions::endTourAtUntil ended the tour
   SceneSnapshot sceneBefore;  // every rep of the file, just before the tour start
 };
 

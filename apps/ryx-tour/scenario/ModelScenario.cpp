@@ -153,10 +153,9 @@ void ReadModel(const Json& value, const std::string& pointer, Scenario& scenario
         static_cast<int>(ReadInteger(*depth, PointerMember(pointer, "depth"), 0, INT_MAX));
   if (const Json* up = FindMember(value, "up")) {
     const std::string axis = ReadString(*up, PointerMember(pointer, "up"));
-    if (axis != "y" && axis != "z")
-      Fail(PointerMember(pointer, "up"),
-           "unknown up axis " + Quoted(axis) + " (expected \"y\" or \"z\")");
-    options.zUp = axis == "z";
+    if (!ParseUpAxis(axis, &options.up))
+      Fail(PointerMember(pointer, "up"), "unknown up axis " + Quoted(axis) + " (expected " +
+                                             kUpAxisChoices + ")");
   }
 
   const std::string path = file[0] == '/' ? file : FolderOf(scenario.file) + file;

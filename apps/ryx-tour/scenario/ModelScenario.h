@@ -54,7 +54,7 @@ Scenario ModelPlayScenario(const ImportedModel& model, const std::vector<int>& e
                            const PlayOptions& options);
 
 // Reads the "model" member of a scenario file (at `pointer`): {"file", "select" (a list
-// of patterns), "depth", "up" ("y" or "z")}. The file is read relative to the folder
+// of patterns), "depth", "up" (kUpAxisChoices; by default the file's, UpAxis.h)}. The file is read relative to the folder
 // of the scenario file (`scenario.file`). Adds the model's reps, registers their names,
 // sets the scenario's model paths, and gives the viewer a camera on the model when the
 // file gives none.
