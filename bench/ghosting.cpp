@@ -1,9 +1,11 @@
 // Cost of ghosting a scene and giving it back, per bag, for 1,000 to 1,000,000 bags:
 // the ghosting pass of a highlighted tour start, then what End does to the scene (the
 // restore pass, the forced materials and styles written back, the release of the
-// records). Beside it, the floor: a bare walk of the same scene that only finds its
-// bags, with the same host calls for children and classes and nothing else. The gap
-// is the bookkeeping (weak references, membership sets, saved values) and the writes.
+// records). Beside it, two floors: the same pass on an array of plain bag structs (the
+// fields saved and written, the same kinds, no host object, no allocation), and a bare
+// walk of the host's scene that only finds its bags, with the same host calls for
+// children and classes and nothing else. The run ends with ours over each floor at
+// every size.
 //
 // Two scenes: a tree (top-level bags of 100 bags each) and a single chain of nested
 // bags, the deepest case for the walk. In the mix, every 4th bag is a PLM bag with a
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "ControllerProbe.h"
+#include "FloorRatio.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
 
@@ -133,6 +136,135 @@ void BM_BareTraversal(benchmark::State& state, Shape shape) {
   ReportPerBag(state, bags);
 }
 
+// ---------------------------------------------------------------- the plain floor
+
+// A bag as plain values: the fields the ghosting reads, saves and writes, and its
+// children as a range of an index array.
+struct PlainBag {
+  bool plm;
+  int a, b, red, green, blue, alpha;  // graphic attributes
+  unsigned int inheritance;
+  const void* material;
+  int materialMode;
+  int style;  // rendering style in the tour's slot (PLM bags)
+  int firstChild, childCount;
+};
+
+// The scene of Scene as an array of plain bags, in the order Scene makes them, with the
+// same kinds: every 4th a PLM bag with a style, every 5th forcing a shared material.
+struct PlainScene {
+  PlainScene(int bags, Shape shape) {
+    const bool plainBags = shape == Shape::PlainTree;
+    for (int i = 0; i < bags; ++i) {
+      PlainBag bag{};
+      bag.materialMode = 1;
+      bag.alpha = 255;
+      bag.red = bag.green = bag.blue = 255;
+      if (!plainBags && i % 4 == 0) {
+        bag.plm = true;
+        bag.style = i % 7 + 1;
+      }
+      if (!plainBags && i % 5 == 0) {
+        bag.material = &shared;
+        bag.materialMode = 2;
+      }
+      this->bags.push_back(bag);
+    }
+    if (shape != Shape::Chain) {
+      for (int i = 0; i < bags; i += kBagsPerTopLevelBag) {
+        top.push_back(i);
+        PlainBag& t = this->bags[static_cast<std::size_t>(i)];
+        t.firstChild = static_cast<int>(children.size());
+        for (int k = i + 1; k < i + kBagsPerTopLevelBag && k < bags; ++k)
+          children.push_back(k);
+        t.childCount = static_cast<int>(children.size()) - t.firstChild;
+      }
+    } else {
+      top.push_back(0);
+      for (int i = 0; i + 1 < bags; ++i) {
+        this->bags[static_cast<std::size_t>(i)].firstChild = static_cast<int>(children.size());
+        this->bags[static_cast<std::size_t>(i)].childCount = 1;
+        children.push_back(i + 1);
+      }
+    }
+  }
+  int shared = 0;
+  std::vector<PlainBag> bags;
+  std::vector<int> children, top;
+};
+
+// The records of a plain pass, reused from pass to pass: no allocation once grown.
+struct PlainRecords {
+  struct Saved {
+    int a, b, red, green, blue, alpha;
+    unsigned int inheritance;
+    const void* material;
+    int materialMode;
+  };
+  std::vector<Saved> saved;  // per top-level bag
+  std::vector<int> forced, styled, styles, pending;
+};
+
+// The floor: what the ghosting pass and End do to the scene, on plain bags. Every bag
+// below a top-level bag, depth first, stops forcing its material and, for a PLM bag,
+// has its style saved and set to 0; each top-level bag has its appearance saved and the
+// ghost one written. Then everything is written back. No host call, no weak reference,
+// no membership set.
+void BM_GhostAndRestoreFloor(benchmark::State& state, Shape shape) {
+  const int bags = static_cast<int>(state.range(0));
+  PlainScene scene(bags, shape);
+  PlainRecords records;
+  const int ghost = 1;
+  for (auto _ : state) {
+    records.saved.clear();
+    for (int t : scene.top) {
+      records.pending.push_back(t);
+      while (!records.pending.empty()) {
+        const int i = records.pending.back();
+        records.pending.pop_back();
+        PlainBag& bag = scene.bags[static_cast<std::size_t>(i)];
+        if (bag.material != nullptr && bag.materialMode == 2) {
+          records.forced.push_back(i);
+          bag.materialMode = 1;
+        }
+        if (bag.plm) {
+          records.styles.push_back(bag.style);
+          records.styled.push_back(i);
+          bag.style = 0;
+        }
+        for (int k = bag.childCount - 1; k >= 0; --k)
+          records.pending.push_back(scene.children[static_cast<std::size_t>(bag.firstChild + k)]);
+      }
+      PlainBag& bag = scene.bags[static_cast<std::size_t>(t)];
+      records.saved.push_back({bag.a, bag.b, bag.red, bag.green, bag.blue, bag.alpha,
+                               bag.inheritance & 0x7FFFFFu, bag.material, bag.materialMode});
+      bag.a = 1, bag.b = 255, bag.red = bag.green = bag.blue = 255, bag.alpha = 12;
+      bag.inheritance = (bag.inheritance & ~0x7FFFFFu) | 4096u;
+      bag.material = &ghost;
+      bag.materialMode = 1;
+    }
+    benchmark::ClobberMemory();
+    for (std::size_t k = 0; k < scene.top.size(); ++k) {
+      PlainBag& bag = scene.bags[static_cast<std::size_t>(scene.top[k])];
+      const PlainRecords::Saved& was = records.saved[k];
+      bag.a = was.a, bag.b = was.b, bag.red = was.red, bag.green = was.green;
+      bag.blue = was.blue, bag.alpha = was.alpha;
+      bag.inheritance = (bag.inheritance & ~0x7FFFFFu) | was.inheritance;
+      bag.material = was.material;
+      bag.materialMode = was.materialMode;
+    }
+    for (int i : records.forced)
+      scene.bags[static_cast<std::size_t>(i)].materialMode = 2;
+    for (std::size_t k = 0; k < records.styled.size(); ++k)
+      scene.bags[static_cast<std::size_t>(records.styled[k])].style = records.styles[k];
+    records.forced.clear();
+    records.styled.clear();
+    records.styles.clear();
+    benchmark::ClobberMemory();
+  }
+  ReportPerBag(state, bags);
+}
+
 // 1,000 to 1,000,000 bags, fitted to a line.
 void PerBagSizes(benchmark::internal::Benchmark* b) {
   b->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benchmark::kMicrosecond);
@@ -140,12 +272,19 @@ void PerBagSizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK_CAPTURE(BM_GhostAndRestore, Tree, Shape::Tree)->Apply(PerBagSizes);
+BENCHMARK_CAPTURE(BM_GhostAndRestoreFloor, Tree, Shape::Tree)->Apply(PerBagSizes);
 BENCHMARK_CAPTURE(BM_BareTraversal, Tree, Shape::Tree)->Apply(PerBagSizes);
 BENCHMARK_CAPTURE(BM_GhostAndRestore, PlainTree, Shape::PlainTree)->Apply(PerBagSizes);
+BENCHMARK_CAPTURE(BM_GhostAndRestoreFloor, PlainTree, Shape::PlainTree)->Apply(PerBagSizes);
 BENCHMARK_CAPTURE(BM_BareTraversal, PlainTree, Shape::PlainTree)->Apply(PerBagSizes);
 BENCHMARK_CAPTURE(BM_GhostAndRestore, Chain, Shape::Chain)->Apply(PerBagSizes);
+BENCHMARK_CAPTURE(BM_GhostAndRestoreFloor, Chain, Shape::Chain)->Apply(PerBagSizes);
 BENCHMARK_CAPTURE(BM_BareTraversal, Chain, Shape::Chain)->Apply(PerBagSizes);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return RunWithFloorRatios(argc, argv,
+                            {{"BM_GhostAndRestore", "BM_GhostAndRestoreFloor"},
+                             {"BM_GhostAndRestore", "BM_BareTraversal"}});
+}
