@@ -32,6 +32,11 @@ void TraceOutput::Write(const std::string& line) {
   std::fflush(out_);
 }
 
+void TraceOutput::WritePart(const std::string& part) {
+  if (out_ == nullptr) return;
+  std::fwrite(part.data(), 1, part.size(), out_);
+}
+
 bool TraceOutput::Close(std::string* error) {
   if (out_ == nullptr) return true;
   bool ok = std::fflush(out_) == 0 && std::ferror(out_) == 0;

@@ -21,6 +21,9 @@ class TraceOutput : public TraceSink {
   // with `error` set ("cannot write the trace to PATH: why"), when it cannot be opened.
   bool Open(const std::string& path, std::string* error);
   void Write(const std::string& line) override;
+  // Written at once, without a line end: the summary of a large scene is never held
+  // whole.
+  void WritePart(const std::string& part) override;
   // Flushes and closes; false, with `error` set, when a line could not be written.
   bool Close(std::string* error);
 

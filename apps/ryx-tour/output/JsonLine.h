@@ -37,6 +37,13 @@ class JsonLine {
   JsonLine& Floats(const char* key, const double* values, int count);
 
   const std::string& Text() const { return text_; }
+  // The text written so far, handed over; the line goes on from where it was (inside
+  // the same containers), with an empty text.
+  std::string TakeText() {
+    std::string out;
+    out.swap(text_);
+    return out;
+  }
 
  private:
   void Separate();

@@ -27,7 +27,13 @@ JsonLine TraceWriter::Begin(const char* type, double ms) const {
 
 void TraceWriter::Emit(JsonLine& line) {
   line.EndObject();
-  sink_.Write(line.Text());
+  sink_.EndLine(line.Text());
+}
+
+void TraceWriter::PassOnPart(JsonLine& line) {
+  // A part of about a mebibyte: few writes, and a summary never held whole.
+  constexpr std::size_t kPartBytes = std::size_t{1} << 20;
+  if (line.Text().size() >= kPartBytes) sink_.WritePart(line.TakeText());
 }
 
 void TraceWriter::OnCall(double ms, const ControllerCall& call) {
@@ -122,11 +128,14 @@ void TraceWriter::OnEnd(double ms, const Scene& scene, const RunTotals& totals) 
     const RepState now = scene.State(i);
     WriteRepState(line, scenario_.reps[i].name, now);
     if (now != totals.sceneBefore[static_cast<std::size_t>(i)]) changed.push_back(i);
+    PassOnPart(line);
   }
   line.EndArray();
   line.Key("sceneBefore").BeginArray();
-  for (int i : changed)
+  for (int i : changed) {
     WriteRepState(line, scenario_.reps[i].name, totals.sceneBefore[static_cast<std::size_t>(i)]);
+    PassOnPart(line);
+  }
   line.EndArray();
   line.Key("restored").Bool(changed.empty());
   line.Key("camera");

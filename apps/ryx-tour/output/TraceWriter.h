@@ -23,6 +23,8 @@ class TraceWriter : public RunObserver {
  private:
   JsonLine Begin(const char* type, double ms) const;
   void Emit(JsonLine& line);
+  // Hands what the line holds so far to the sink once it is large (see TraceSink).
+  void PassOnPart(JsonLine& line);
   // `"path": "a / b"` of the step's element, or null (the return step).
   void WritePath(JsonLine& line, const TourStep& step) const;
 

@@ -51,10 +51,27 @@ struct RunOptions {
 };
 
 // Where trace lines go, one call per line (without the line end).
+//
+// A line too long to hold whole in memory (the summary of a scene of a million reps)
+// comes in parts: WritePart for each part but the last, then EndLine with the last. A
+// sink that writes as it goes overrides WritePart to write the part at once; by default
+// the parts are joined and the whole line reaches Write.
 class TraceSink {
  public:
   virtual ~TraceSink() = default;
   virtual void Write(const std::string& line) = 0;
+  // The start, or the next piece, of a line that the next EndLine ends.
+  virtual void WritePart(const std::string& part) { pending_ += part; }
+  // Ends the line begun by WritePart (or writes `last` as a whole line).
+  void EndLine(const std::string& last) {
+    if (pending_.empty()) return Write(last);
+    std::string line;
+    line.swap(pending_);
+    Write(line + last);
+  }
+
+ private:
+  std::string pending_;  // the parts the default WritePart keeps
 };
 
 // What a run has done, for its summary.
