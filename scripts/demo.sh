@@ -3,7 +3,7 @@
 # the optimised preset and plays the demo tour: the engine assembly of the package of
 # test models (assimp-testmodels), highlighted, in the orbit tour; the bundled drone
 # scenario when that package is not there. The tour is drawn offscreen (Mesa's
-# llvmpipe when there is no GPU) to an animated GIF and a contact sheet under out/,
+# llvmpipe when there is no GPU) to an H.264 video and a contact sheet under out/,
 # whose paths are printed last. What the set-up and the build print goes to
 # out/demo-build.log (its path is printed), so that the tour's own output is what
 # shows. RYX_PRESET names another configure preset (CI: ci-release, warnings as errors).
@@ -26,7 +26,6 @@ tour=(demo)
 if [ -f "$engine" ]; then
   tour=(play "$engine" --highlight)
 fi
-# The GIF small and at 10 frames a second (a tour lasts minutes); the sheet (each
-# element's framed view) from a second run, in virtual time, at the default 640x480.
-"$tool" "${tour[@]}" "$@" --gif "$PWD/out/demo.gif" --size 320x240 --fps 10
-"$tool" "${tour[@]}" --sheet "$PWD/out/demo-sheet.png" | grep '^Picture:'
+# The video at the default 640x480 and 15 frames a second, and the sheet (each
+# element's framed view) from the same run.
+"$tool" "${tour[@]}" "$@" --video "$PWD/out/demo.mp4" --sheet "$PWD/out/demo-sheet.png"

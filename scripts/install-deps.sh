@@ -14,6 +14,8 @@ packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmar
 # under Xvfb), PNG, GIF and its palettes.
 packages+=(libegl-dev libegl-mesa0 libgl1-mesa-dri libepoxy-dev libglfw3-dev libpng-dev
            libgif-dev libimagequant-dev xvfb xauth)
+# Video files through FFmpeg's libraries (libavcodec brings libx264, libvpx, SVT-AV1).
+packages+=(libavcodec-dev libavformat-dev libswscale-dev libavutil-dev)
 
 missing=()
 for p in "${packages[@]}"; do

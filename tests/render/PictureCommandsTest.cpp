@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Commands.h"
+#include "GifFrames.h"
 #include "ImageFiles.h"
 #include "ModelCommands.h"
 #include "TestFiles.h"
@@ -83,41 +84,35 @@ TEST(PictureCommands, FramesGifAndSheetOfAShortTour) {
   int code = 0;
   GifFileType* gif = DGifOpenFileName(request.options.gifPath.c_str(), &code);
   ASSERT_NE(gif, nullptr);
-  ASSERT_EQ(DGifSlurp(gif), GIF_OK);
   EXPECT_EQ(gif->SWidth, 64);
   EXPECT_EQ(gif->SHeight, 48);
-  EXPECT_EQ(gif->ImageCount, expected);
-  // Shown frame by frame (pixels left transparent keep what was shown before), the
-  // GIF's first and last frames are the first and last PNG frames in 255 colours.
-  std::vector<std::uint8_t> shown(64 * 48 * 3, 0);
-  for (int f = 0; f < gif->ImageCount; ++f) {
-    const SavedImage& frame = gif->SavedImages[f];
-    GraphicsControlBlock control{};
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
-    DGifSavedExtensionToGCB(gif, f, &control);
-    const ColorMapObject* map =
-        frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
-    ASSERT_NE(map, nullptr);
-    ASSERT_EQ(frame.ImageDesc.Width * frame.ImageDesc.Height, 64 * 48);
-    for (int i = 0; i < 64 * 48; ++i) {
-      if (frame.RasterBits[i] == control.TransparentColor) continue;
-      const GifColorType& c = map->Colors[frame.RasterBits[i]];
-      shown[i * 3] = c.Red, shown[i * 3 + 1] = c.Green, shown[i * 3 + 2] = c.Blue;
-    }
-    if (f != 0 && f != gif->ImageCount - 1) continue;
-    ryxtour::render::Image png;
-    std::string error;
-    std::snprintf(name, sizeof name, "/frame-%05d.png", f);
-    ASSERT_TRUE(ryxtour::render::ReadPng(dir + name, &png, &error)) << error;
-    double total = 0;
-    for (int i = 0; i < 64 * 48; ++i) {
-      const auto p = png.Rgb(i % 64, i / 64);
-      for (int k = 0; k < 3; ++k)
-        total += std::abs(shown[i * 3 + k] - p[k]);
-    }
-    EXPECT_LT(total / (64 * 48 * 3), 2.0) << "frame " << f;
-  }
   DGifCloseFile(gif, &code);
+  // Shown image by image (each its changed rectangle, pixels left transparent keeping
+  // what was shown before), the GIF's first and last frames are the first and last PNG
+  // frames in 255 colours.
+  long last = -1;
+  const ryxtest::GifPlayback played = ryxtest::PlayGif(
+      request.options.gifPath, 10, [&](const ryxtour::render::Image& shown, long first, long count) {
+        if (first != 0 && first + count != expected) return;
+        for (const long f : {first, first + count - 1}) {
+          ryxtour::render::Image png;
+          std::string error;
+          std::snprintf(name, sizeof name, "/frame-%05ld.png", f);
+          ASSERT_TRUE(ryxtour::render::ReadPng(dir + name, &png, &error)) << error;
+          double total = 0;
+          for (int i = 0; i < 64 * 48; ++i) {
+            const auto p = png.Rgb(i % 64, i / 64);
+            const auto q = shown.Rgb(i % 64, i / 64);
+            for (int k = 0; k < 3; ++k)
+              total += std::abs(q[k] - p[k]);
+          }
+          EXPECT_LT(total / (64 * 48 * 3), 2.0) << "frame " << f;
+          last = std::max(last, f);
+        }
+      });
+  ASSERT_EQ(played.error, "");
+  EXPECT_EQ(played.frames, expected);
+  EXPECT_EQ(last, expected - 1);
 
   // One element: one cell of 64x48 with its label strip below.
   std::string error;

@@ -8,20 +8,32 @@
 
 namespace ryxtour {
 
-// Adds --png, --gif, --sheet, --size, --fps and --edges to `command`, writing into
-// `request` (checked when the command runs: OpenRecorder).
+// Adds --png, --gif, --video, --sheet, --size, --fps, --quality, --dither and --edges to
+// `command`, writing into `request` (checked when the command runs: OpenRecorder).
 inline void AddPictureOptions(CLI::App* command, PictureRequest& request) {
   render::PictureOptions& o = request.options;
   command->add_option("--png", o.pngDir, "write the frames as numbered PNG files into DIR")
       ->option_text("DIR");
   command->add_option("--gif", o.gifPath, "write the tour as an animated GIF")->option_text("FILE");
   command
+      ->add_option("--video", request.videoPath,
+                   "write the tour as a video: .mp4 or .mkv (H.264), .webm (VP9); width and "
+                   "height must be even")
+      ->option_text("FILE");
+  command
       ->add_option("--sheet", o.sheetPath,
                    "write a contact sheet: each element's framed view, labelled (PNG)")
       ->option_text("FILE");
   command->add_option("--size", request.size, "picture size (default 640x480)")->option_text("WxH");
-  command->add_option("--fps", o.fps, "frames per second of --png and --gif (default 15)")
+  command->add_option("--fps", o.fps, "frames per second of --png, --gif and --video (default 15)")
       ->option_text("N");
+  command
+      ->add_option("--quality", request.quality,
+                   "the video's constant quality: 0 (lossless) to 51 (worst), as x264's CRF "
+                   "(default 23; 18 looks as the frames, 28 is half the size)")
+      ->option_text("CRF");
+  command->add_flag("--dither", o.gif.dither,
+                    "dither the GIF's colours (smoother gradients, a larger file)");
   command->add_flag("--edges", o.edges, "draw the edges of every shaded part");
 }
 

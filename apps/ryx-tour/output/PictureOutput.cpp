@@ -43,9 +43,25 @@ std::unique_ptr<render::TourRecorder> OpenRecorder(PictureRequest request, const
     *error = "the picture size \"" + request.size + "\" is not WIDTHxHEIGHT (as in 640x480)";
     return nullptr;
   }
+  std::vector<render::OutputSink> sinks;
+  if (!request.videoPath.empty()) {
+    const render::PictureOptions& o = request.options;
+    // The size and rate first: the video's own checks come after them.
+    std::string problem = render::CheckPictureOptions(o);
+    if (problem.empty()) problem = CheckVideo(request.videoPath, o.width, o.height, request.quality);
+    if (!problem.empty()) {
+      *error = problem;
+      return nullptr;
+    }
+    std::unique_ptr<VideoWriter> video =
+        VideoWriter::Open(request.videoPath, o.width, o.height, o.fps, request.quality, error);
+    if (video == nullptr) return nullptr;
+    sinks.push_back(render::OutputSink{request.videoPath, std::move(video)});
+  }
   std::FILE* progress = isatty(STDERR_FILENO) != 0 ? stderr : nullptr;
   return render::TourRecorder::Open(request.options, ElementLabels(scenario),
-                                    scenario.tours[0].mode == 1, progress, error);
+                                    scenario.tours[0].mode == 1, progress, error,
+                                    std::move(sinks));
 }
 
 PictureObserver::PictureObserver(render::TourRecorder& recorder, const Scenario& scenario)

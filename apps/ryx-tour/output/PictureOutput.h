@@ -1,4 +1,5 @@
-// The pictures of a run (`--png`, `--gif`, `--sheet`, `--size`, `--fps`, `--edges`;
+// The pictures of a run (`--png`, `--gif`, `--video`, `--sheet`, `--size`, `--fps`,
+// `--quality`, `--dither`, `--edges`;
 // PictureOptionsCli.h adds them to a command): the request, and the run observer that
 // hands each frame of the tour to the recorder (render/TourRecorder.h).
 #pragma once
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "TourRecorder.h"
+#include "output/VideoWriter.h"
 #include "run/TourRunner.h"
 #include "scenario/Scenario.h"
 
@@ -15,8 +17,10 @@ namespace ryxtour {
 
 struct PictureRequest {
   render::PictureOptions options;
-  std::string size;  // "WxH" as given; empty: the default
-  bool Any() const { return options.Any(); }
+  std::string size;       // "WxH" as given; empty: the default
+  std::string videoPath;  // .mp4, .mkv or .webm (output/VideoWriter.h); empty: none
+  int quality = kDefaultVideoQuality;  // the video's CRF
+  bool Any() const { return options.Any() || !videoPath.empty(); }
 };
 
 // "640x480" (or "640X480") into its two numbers; false when it is not two whole
@@ -28,8 +32,8 @@ bool ParseSize(const std::string& text, int* width, int* height);
 // first entry; a null element of a path is "-".
 std::vector<std::string> ElementLabels(const Scenario& scenario);
 
-// Checks the request and opens the recorder (offscreen context, outputs): null with
-// `error` (bad input: exit 2, before the tour starts). Progress goes to stderr when it
+// Checks the request and opens the recorder (offscreen context, outputs, the video's
+// encoder): null with `error` (bad input: exit 2, before the tour starts). Progress goes to stderr when it
 // is a terminal.
 std::unique_ptr<render::TourRecorder> OpenRecorder(PictureRequest request, const Scenario& scenario,
                                                    std::string* error);

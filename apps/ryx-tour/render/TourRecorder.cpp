@@ -12,6 +12,7 @@
 #include "ContactSheet.h"
 #include "GlContext.h"
 #include "ImageFiles.h"
+#include "QueuedSink.h"
 #include "RyxVizViewer.h"
 
 namespace ryxtour::render {
@@ -82,14 +83,17 @@ std::string CheckPictureOptions(const PictureOptions& o) {
 struct TourRecorder::Gl {
   std::unique_ptr<GlContext> context;
   std::unique_ptr<Renderer> renderer;
-  std::unique_ptr<GifWriter> gif;
+  // The encoders and their files (the GIF's first when there is one).
+  std::vector<std::unique_ptr<QueuedSink>> sinks;
+  std::vector<std::string> sinkPaths;
   std::unique_ptr<ContactSheet> sheet;
   RenderSettings settings;
 };
 
 std::unique_ptr<TourRecorder> TourRecorder::Open(const PictureOptions& options,
                                                  std::vector<std::string> labels, bool orbitTour,
-                                                 std::FILE* progress, std::string* error) {
+                                                 std::FILE* progress, std::string* error,
+                                                 std::vector<OutputSink> sinks) {
   const std::string problem = CheckPictureOptions(options);
   if (!problem.empty()) {
     *error = problem;
@@ -114,8 +118,15 @@ std::unique_ptr<TourRecorder> TourRecorder::Open(const PictureOptions& options,
   }
   if (!options.sheetPath.empty()) g.sheet = std::make_unique<ContactSheet>(std::move(labels));
   if (!options.gifPath.empty()) {
-    g.gif = GifWriter::Open(options.gifPath, options.width, options.height, options.fps, error);
-    if (g.gif == nullptr) return nullptr;
+    std::unique_ptr<GifWriter> gif = GifWriter::Open(options.gifPath, options.width,
+                                                     options.height, options.fps, error,
+                                                     options.gif);
+    if (gif == nullptr) return nullptr;
+    sinks.insert(sinks.begin(), OutputSink{options.gifPath, std::move(gif)});
+  }
+  for (OutputSink& sink : sinks) {
+    g.sinks.push_back(std::make_unique<QueuedSink>(std::move(sink.sink)));
+    g.sinkPaths.push_back(sink.path);
   }
   return r;
 }
@@ -156,9 +167,9 @@ bool TourRecorder::OnFrame(const RyxVizViewer& viewer, double ms, int focus, std
     failed_ = true;
     return false;
   }
-  const Image image = g.renderer->Read();
-  if (sheetCell >= 0) g.sheet->Set(sheetCell, image);
-  if (copies > 0 && !Emit(image, copies, error)) {
+  auto image = std::make_shared<const Image>(g.renderer->Read());
+  if (sheetCell >= 0) g.sheet->Set(sheetCell, *image);
+  if (copies > 0 && !Emit(std::move(image), copies, error)) {
     failed_ = true;
     return false;
   }
@@ -166,14 +177,15 @@ bool TourRecorder::OnFrame(const RyxVizViewer& viewer, double ms, int focus, std
   return true;
 }
 
-bool TourRecorder::Emit(const Image& image, long copies, std::string* error) {
+bool TourRecorder::Emit(std::shared_ptr<const Image> image, long copies, std::string* error) {
   Gl& g = *gl_;
   if (!options_.pngDir.empty())
     for (long k = 0; k < copies; ++k) {
       const std::string path = FramePath(options_.pngDir, written_ + k);
-      if (!WritePng(path, image, error)) return false;
+      if (!WritePng(path, *image, error)) return false;
     }
-  if (g.gif != nullptr && !g.gif->Add(image, static_cast<int>(copies), error)) return false;
+  for (const auto& sink : g.sinks)
+    if (!sink->Add(image, static_cast<int>(copies), error)) return false;
   written_ += copies;
   return true;
 }
@@ -188,12 +200,19 @@ bool TourRecorder::Finish(std::string* error) {
   if (finished_) return !failed_;
   finished_ = true;
   ClearBar();
-  if (failed_) return false;
   Gl& g = *gl_;
-  if (g.gif != nullptr) {
-    if (!g.gif->Close(error)) return false;
-    files_.push_back(options_.gifPath);
+  if (failed_) {
+    g.sinks.clear();  // abandoned: no incomplete file is left
+    return false;
   }
+  for (std::size_t i = 0; i < g.sinks.size(); ++i) {
+    if (!g.sinks[i]->Close(error)) {
+      g.sinks.clear();
+      return false;
+    }
+    files_.push_back(g.sinkPaths[i]);
+  }
+  g.sinks.clear();
   if (g.sheet != nullptr) {
     if (!WritePng(options_.sheetPath, g.sheet->Compose(), error)) return false;
     files_.push_back(options_.sheetPath);
@@ -213,8 +232,12 @@ void TourRecorder::DrawBar() {
   const int filled = static_cast<int>(std::lround(clamped * kBarWidth));
   std::string bar(static_cast<std::size_t>(filled), '#');
   bar.append(static_cast<std::size_t>(kBarWidth - filled), '.');
+  // The frames count those the slowest encoder has taken.
+  long done = written_;
+  for (const auto& sink : gl_->sinks)
+    done = std::min(done, sink->Done());
   std::fprintf(progress_, "\r\x1b[K  rendering [%s] %3d%%  %ld frames  %s", bar.c_str(),
-               static_cast<int>(std::lround(clamped * 100)), written_, focusLabel_.c_str());
+               static_cast<int>(std::lround(clamped * 100)), done, focusLabel_.c_str());
   std::fflush(progress_);
   barShown_ = true;
 }

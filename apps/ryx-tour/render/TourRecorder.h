@@ -1,5 +1,7 @@
-// Pictures of a tour as it plays: numbered PNG frames, an animated GIF and a contact
-// sheet, drawn offscreen from the viewer at each frame the tour draws.
+// Pictures of a tour as it plays: numbered PNG frames, an animated GIF, a video (or any
+// other frame sink given) and a contact sheet, drawn offscreen from the viewer at each
+// frame the tour draws. The GIF and the other sinks encode on threads of their own,
+// fed through bounded queues, while the next frames are drawn.
 //
 // Frames are taken at the tour's own frames (each redraw request of the viewer, every
 // 34 ms tick of the tour) and resampled to the chosen rate: output frame j shows the
@@ -19,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "FrameSink.h"
+#include "GifWriter.h"
 #include "Renderer.h"
 
 class RyxVizViewer;
@@ -33,7 +37,14 @@ struct PictureOptions {
   int height = 480;
   double fps = 15;
   bool edges = false;  // every shaded rep with its edges
+  GifSettings gif;     // how the GIF is made (dithering)
   bool Any() const { return !pngDir.empty() || !gifPath.empty() || !sheetPath.empty(); }
+};
+
+// A sink of the output frames made by the caller (a video), with the file it writes.
+struct OutputSink {
+  std::string path;
+  std::unique_ptr<FrameSink> sink;
 };
 
 constexpr int kMaxPictureSide = 8192;
@@ -48,10 +59,12 @@ class TourRecorder {
  public:
   // Makes the offscreen context and renderer and opens the outputs. `labels` names
   // the tour's elements (the sheet's cells); `orbitTour` tells how to find them.
-  // `progress`, when not null, gets a progress bar (not owned). Null with `error`.
+  // `progress`, when not null, gets a progress bar (not owned). `sinks` get the output
+  // frames too, each on a thread of its own (taken over). Null with `error`.
   static std::unique_ptr<TourRecorder> Open(const PictureOptions& options,
                                             std::vector<std::string> labels, bool orbitTour,
-                                            std::FILE* progress, std::string* error);
+                                            std::FILE* progress, std::string* error,
+                                            std::vector<OutputSink> sinks = {});
   ~TourRecorder();
   TourRecorder(const TourRecorder&) = delete;
   TourRecorder& operator=(const TourRecorder&) = delete;
@@ -62,7 +75,8 @@ class TourRecorder {
   bool OnFrame(const RyxVizViewer& viewer, double ms, int focus, std::string* error);
   // The tour's position (0 to 1) and the name of what is in focus, for the progress bar.
   void OnProgress(float pos, const std::string& focusLabel);
-  // Writes what is left (the GIF's end, the sheet). False with `error`.
+  // Waits for the encoders, writes what is left (the GIF's and the video's ends, the
+  // sheet). False with `error`.
   bool Finish(std::string* error);
 
   long FramesWritten() const { return written_; }
@@ -70,7 +84,7 @@ class TourRecorder {
 
  private:
   TourRecorder() = default;
-  bool Emit(const Image& image, long copies, std::string* error);
+  bool Emit(std::shared_ptr<const Image> image, long copies, std::string* error);
   // Redraws the progress bar, at most once every kBarRedrawSeconds of wall time.
   void DrawBar();
   void ClearBar();
@@ -81,7 +95,7 @@ class TourRecorder {
   bool orbitTour_ = true;
   std::FILE* progress_ = nullptr;
   long nextOutput_ = 0;  // index of the next output frame
-  long written_ = 0;     // output frames written
+  long written_ = 0;     // output frames handed to the outputs
   bool failed_ = false;
   bool finished_ = false;
   std::vector<std::string> files_;  // what was written, for the report
