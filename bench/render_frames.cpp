@@ -5,12 +5,20 @@
 // a highlighted tour does (everything translucent, sorted back to front); and the
 // engine of Debian's test models when they are installed. Measured: the scene walk
 // alone, a whole frame up to the pixels read back (also without multisampling, to
-// show its cost), and a frame drawn without reading back.
+// show its cost), and a frame drawn without reading back. Then ours against the floor
+// (FloorRenderer.h: the same triangles from buffers uploaded once, a plain lit shader,
+// the same size, multisampling and read-back) in one run, frame for frame: the engine
+// and generated models of 100,000 and 1,000,000 triangles, plain and ghosted as a
+// highlighted tour shows them; the counter `ratio` is ours over the floor, and
+// `ns_per_triangle` tells whether our cost grows linearly with the triangles.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
+
+#include "FloorRenderer.h"
 
 #include "GlContext.h"
 #include "ModelImport.h"
@@ -188,6 +196,131 @@ void BM_FrameDrawn(benchmark::State& state) {
   Frame(state, false);
 }
 
+// A model of `triangles` triangles: 100 spheres of a hundredth each in a 10 × 10 grid,
+// each under its bag and a PLM bag of its own colour, filling the frame.
+std::shared_ptr<const RyxMesh> Sphere(int slices, int stacks) {
+  std::vector<float> p, n;
+  std::vector<std::uint32_t> t;
+  for (int i = 0; i <= stacks; ++i)
+    for (int j = 0; j <= slices; ++j) {
+      const double th = 3.14159265358979 * i / stacks, ph = 6.28318530717959 * j / slices;
+      const float x = static_cast<float>(std::sin(th) * std::cos(ph)),
+                  y = static_cast<float>(std::sin(th) * std::sin(ph)),
+                  z = static_cast<float>(std::cos(th));
+      p.insert(p.end(), {x, y, z});
+      n.insert(n.end(), {x, y, z});
+    }
+  const auto at = [slices](int i, int j) { return static_cast<std::uint32_t>(i * (slices + 1) + j); };
+  for (int i = 0; i < stacks; ++i)
+    for (int j = 0; j < slices; ++j)
+      t.insert(t.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1),
+                         at(i, j + 1)});
+  return RyxMesh::Make(p, n, t);
+}
+
+struct SphereGrid {
+  explicit SphereGrid(long triangles) : viewer(640, 480) {
+    // slices × stacks × 2 triangles per sphere, stacks = slices / 2.
+    const int slices = static_cast<int>(std::lround(std::sqrt(triangles / 100.0)));
+    const auto mesh = Sphere(slices, std::max(2, slices / 2));
+    for (int k = 0; k < 100; ++k) {
+      Ryx3DRep* rep = Ryx3DRep::CreateRep();
+      rep->SetMesh(mesh);
+      Ryx3DBagRep* bag = Ryx3DBagRep::CreateRep();
+      Ryx4x4Matrix m;
+      m(3, 0) = (k % 10) * 2.5 - 11.25;
+      m(3, 1) = (k / 10) * 2.5 - 11.25;
+      bag->SetMatrix(m);
+      bag->AddChild(rep);
+      auto* material = new RyxGraphicMaterial();
+      material->SetColor(1, 0.3 + 0.05 * (k % 10), 0.5, 0.7);
+      bag->SetMaterial(material);
+      material->Destroy();
+      Ryx3DPLMBagRep* part = Ryx3DPLMBagRep::CreateRep();
+      part->AddChild(bag);
+      viewer.GetMain3DViewpoint().AddRep(part);
+      reps.insert(reps.end(), {rep, bag, part});
+    }
+    Ryx3DViewpoint& c = viewer.GetMain3DViewpoint();
+    c.SetOrigin(RyxMathPointf(14, -26, 22));
+    c.SetTarget(RyxMathPointf(0, 0, 0));
+    c.SetUpDirection(RyxMathDirectionf(0, 0, 1));
+  }
+  ~SphereGrid() {
+    for (Ryx3DRep* rep : reps)
+      if (rep->IsAKindOf("Ryx3DBagRep")) static_cast<Ryx3DBagRep*>(rep)->RemoveChildren();
+    for (Ryx3DRep* rep : reps)
+      rep->DestroyRep();
+  }
+  RyxVizViewer viewer;
+  std::vector<Ryx3DRep*> reps;
+};
+
+// Ghosts every top-level rep as a highlighted tour does.
+void Ghost(RyxVizViewer& viewer) {
+  const list<Ryx3DRep>& top = viewer.GetMain3DViewpoint().GetRepList();
+  for (int i = 0; i < top.Size(); ++i) {
+    top[i]->SetGraphicAttributeA(1);
+    top[i]->SetGraphicAttributeC(255, 255, 255, 12);
+    top[i]->SetInheritanceMode(4096);
+  }
+}
+
+// (model: 0 the engine, else that many triangles; ghosted)
+void BM_AgainstFloor(benchmark::State& state) {
+  Gl gl(4);
+  if (gl.renderer == nullptr) {
+    state.SkipWithError("no offscreen GL context");
+    return;
+  }
+  ryxtour::Scenario scenario;  // the scene refers to it
+  std::unique_ptr<ryxtour::Scene> engine;
+  std::unique_ptr<SphereGrid> grid;
+  RyxVizViewer* viewer = nullptr;
+  if (state.range(0) == 0) {
+    try {
+      const ryxtour::ImportedModel model = ryxtour::ImportModelFile(kEngine);
+      scenario = ryxtour::ModelPlayScenario(
+          model, ryxtour::SelectElements(model, ryxtour::ModelSelection()), ryxtour::PlayOptions());
+      engine = std::make_unique<ryxtour::Scene>(scenario);
+    } catch (const std::exception& e) {
+      state.SkipWithError(("the engine model cannot be read: " + std::string(e.what())).c_str());
+      return;
+    }
+    viewer = engine->Viewer();
+  } else {
+    grid = std::make_unique<SphereGrid>(state.range(0));
+    viewer = &grid->viewer;
+  }
+  if (state.range(1) != 0) Ghost(*viewer);
+  floor_renderer::FloorRenderer floor(640, 480, gl.renderer->Settings().samples);
+  const FrameScene first = CaptureFrame(*viewer, 640, 480, gl.renderer->Settings());
+  floor.Upload(first.list);
+  long triangles = 0;
+  for (const DrawItem& item : first.list.items)
+    if (item.mesh != nullptr) triangles += static_cast<long>(item.mesh->Indices().size() / 3);
+  std::string error;
+  double ours = 0, least = 0;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    const FrameScene frame = CaptureFrame(*viewer, 640, 480, gl.renderer->Settings());
+    gl.renderer->Draw(frame, 640, 480, &error);
+    benchmark::DoNotOptimize(gl.renderer->Read());
+    const auto t1 = Clock::now();
+    benchmark::DoNotOptimize(floor.Draw(first));
+    const auto t2 = Clock::now();
+    ours += std::chrono::duration<double>(t1 - t0).count();
+    least += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = ours * 1000 / n;
+  state.counters["floor_ms"] = least * 1000 / n;
+  state.counters["ratio"] = least > 0 ? ours / least : 0;
+  state.counters["triangles"] = static_cast<double>(triangles);
+  state.counters["ns_per_triangle"] = triangles > 0 ? ours * 1e9 / n / triangles : 0;
+}
+
 // (reps, ghosted)
 BENCHMARK(BM_SceneWalk)->Args({300, 0})->Args({300, 1})->Unit(benchmark::kMicrosecond);
 // (reps, ghosted, MSAA samples, cylinder sides): the renderer's 4 samples, and none
@@ -208,6 +341,13 @@ BENCHMARK(BM_FrameDrawn)
 
 // (ghosted)
 BENCHMARK(BM_EngineFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// (model, ghosted): each iteration draws and reads back one frame of ours and one of
+// the floor's.
+BENCHMARK(BM_AgainstFloor)
+    ->ArgsProduct({{0, 100000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
