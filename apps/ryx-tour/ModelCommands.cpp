@@ -69,7 +69,9 @@ bool Load(const ModelRequest& request, ImportedModel& model, std::vector<int>& e
   for (const std::string& warning : model.warnings)
     lines.push_back("warning: " + warning);
   PrintWarnings(request.file, lines);
-  if (request.import.up == UpAxis::FromFile) std::fprintf(stderr, "%s\n", UpAxisLine(model).c_str());
+  // A reader that keeps no reason (it has no choice to tell) prints no line.
+  if (request.import.up == UpAxis::FromFile && !model.upReason.empty())
+    std::fprintf(stderr, "%s\n", UpAxisLine(model).c_str());
   return true;
 }
 

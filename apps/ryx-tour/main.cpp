@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
@@ -46,12 +47,23 @@ CLI::Validator UpAxisValidator() {
 }
 
 // The first argument that is no option names the command: CLI11 would only say that
-// one is required.
+// one is required. An unknown option before it is named as well.
 bool NamesUnknownCommand(const CLI::App& app, int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--") return false;
-    if (!arg.empty() && arg[0] == '-') continue;
+    if (!arg.empty() && arg[0] == '-') {
+      // Before the command only the program's own options (--help, --version) are known.
+      const std::vector<std::string> known = ryxtour::CliRefusal::OptionNames(app, nullptr);
+      const std::string flag = arg.substr(0, arg.find('='));
+      if (std::find(known.begin(), known.end(), flag) != known.end()) continue;
+      std::string nearest;
+      for (const std::string& name : ryxtour::NearestNames(flag, known))
+        nearest += (nearest.empty() ? ": did you mean " : " or ") + name;
+      std::fprintf(stderr, "ryx-tour: unknown option \"%s\"%s%s (see ryx-tour --help)\n",
+                   flag.c_str(), nearest.c_str(), nearest.empty() ? "" : "?");
+      return true;
+    }
     if (!app.get_subcommands([&arg](const CLI::App* c) { return c->check_name(arg); }).empty())
       return false;
     std::string names;
@@ -153,7 +165,7 @@ int main(int argc, char** argv) {
         ->excludes(select);
     command
         ->add_option("--up", *up,
-                     "the file's up axis: x, y or z, or with a sign (--up=-z); by default "
+                     "the file's up axis: x, y or z, or with a sign (-z); by default "
                      "the one the file says, or its format's (the choice is printed)")
         ->check(UpAxisValidator())
         ->option_text("AXIS");

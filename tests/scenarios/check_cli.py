@@ -180,7 +180,9 @@ def parser_refusals(args):
                           (["check", scenario, "--frames"], ['unknown option "--frames"']),
                           (["run", scenario, "extra"], ['unexpected argument "extra"']),
                           (["list", "m.glb", "--up", "w"], ['unknown up axis "w"']),
-                          (["--bogus"], ["a command is required"])):
+                          ([], ["a command is required"]),
+                          (["--hlep"], ['unknown option "--hlep": did you mean --help?']),
+                          (["--bogus", "run", scenario], ['unknown option "--bogus"'])):
         result = run(args.tool, *command)
         expect_one_line(result, 2, *says)
         if not result.stderr.startswith("ryx-tour: "):
