@@ -198,6 +198,7 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
 
   // ---- transport (control/Transport.cpp)
   void ViewerDestroyedCB(const char*, void*, RyxNotification*, void*, int);
+  bool IsViewerBeingDestroyed(const RyxVizViewer* viewer) const;
   long SeekToFocus(int focus);
 
   // ---- step driver (control/StepDriver.cpp)
@@ -311,9 +312,15 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   // running step's start is still at work (a listener running the event loop) finds
   // it differs and draws nothing.
   unsigned int _animatedStepSerial;
-  // The viewer whose destruction is being handled, while ViewerDestroyedCB runs: no
-  // tour may start on it. Not owned.
-  RyxVizViewer* _viewerBeingDestroyed;
+  // The viewers whose destruction is being handled, innermost first, while
+  // ViewerDestroyedCB runs: no tour may start on any of them. Destructions nest when a
+  // listener of one destroys another viewer. Each entry lives in the frame of the
+  // ViewerDestroyedCB that handles its viewer; the viewers are not owned.
+  struct ViewerGoing {
+    RyxVizViewer* viewer;
+    const ViewerGoing* outer;
+  };
+  const ViewerGoing* _viewersBeingDestroyed;
 };
 
 /// Marker of the module; returns 1.

@@ -74,7 +74,7 @@ RyxOrvPlayController::RyxOrvPlayController()
       _tourSerial(0),
       _stepSerial(0),
       _animatedStepSerial(0),
-      _viewerBeingDestroyed(nullptr) {}
+      _viewersBeingDestroyed(nullptr) {}
 
 RyxOrvPlayController::~RyxOrvPlayController() {
   CleanUp();

@@ -32,7 +32,7 @@ long RyxOrvPlayController::Play(list<RyxRepPath>* paths, RyxVizViewer* viewer, u
   // Nothing happens, and a running tour is not touched. A viewer whose destruction is
   // being handled (a listener of the tour that ends with it) would be gone right after
   // a tour started on it.
-  if (paths == nullptr || viewer == nullptr || viewer == _viewerBeingDestroyed) return E_FAIL;
+  if (paths == nullptr || viewer == nullptr || IsViewerBeingDestroyed(viewer)) return E_FAIL;
 
   // The host's containers report memory running out with std::bad_alloc; it never
   // leaves the tour start. The tour is refused, what it took is given back and the

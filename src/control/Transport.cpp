@@ -131,12 +131,13 @@ void RyxOrvPlayController::ViewerDestroyedCB(const char*, void*, RyxNotification
   const int firing = _viewerDestroyedCb;
   if (firing == 0) return;
   RyxVizViewer* const dying = _subscribedViewer;
-  // While the tour on this viewer ends, no tour may start on it: a ReplayDone listener
-  // may start the next tour, on another viewer, and that tour keeps its viewer.
-  RyxVizViewer* const outer = _viewerBeingDestroyed;
-  _viewerBeingDestroyed = dying;
+  // While the tour on this viewer ends, no tour may start on it, nor on a viewer whose
+  // destruction led here: a ReplayDone listener may start the next tour, on another
+  // viewer, and that tour keeps its viewer.
+  const ViewerGoing going{dying, _viewersBeingDestroyed};
+  _viewersBeingDestroyed = &going;
   if (_viewer == dying) End();
-  _viewerBeingDestroyed = outer;
+  _viewersBeingDestroyed = going.outer;
   // No subscription stays recorded on a viewer that is gone: a later tour start would
   // remove it from freed memory. A subscription a listener made since (a tour started
   // on another viewer) is not this one and stays.
@@ -145,4 +146,10 @@ void RyxOrvPlayController::ViewerDestroyedCB(const char*, void*, RyxNotification
     _viewerDestroyedCb = 0;
     _subscribedViewer = nullptr;
   }
+}
+
+bool RyxOrvPlayController::IsViewerBeingDestroyed(const RyxVizViewer* viewer) const {
+  for (const ViewerGoing* going = _viewersBeingDestroyed; going != nullptr; going = going->outer)
+    if (going->viewer == viewer) return true;
+  return false;
 }

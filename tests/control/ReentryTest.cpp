@@ -143,6 +143,56 @@ TEST_F(Reentry, TourStartedWhileTheViewerIsDestroyedPlaysOnAnotherViewerAndEndsC
   third.RemoveAll();
 }
 
+// Destructions nest: the first viewer's ReplayDone starts a tour on a second viewer,
+// whose first FocusChanged destroys that viewer in turn. While both are going, no tour
+// may start on either: a tour kept on the first would hold it once it is freed.
+TEST_F(Reentry, NestedViewerDestructionsRefuseToursOnEveryViewerGoing) {
+  auto second = std::make_unique<RyxVizViewer>(640.0f, 480.0f);
+  Ryx3DRep* shownThere = MakePart(0, 0, 0);
+  second->GetMain3DViewpoint().AddRep(shownThere);
+  RyxVizViewer* const first = viewer.get();
+  RyxVizViewer* const secondViewer = second.get();
+  list<RyxRepPath> onSecond;
+  Listen();
+  int replayDone = 0;
+  bool secondStarted = false;
+  long onFirstWhileBothGo = S_OK, onSecondWhileBothGo = S_OK;
+  auto tryTour = [&](RyxVizViewer* v) {
+    list<RyxRepPath> doomed;
+    doomed.Append(new RyxRepPath({parts[0]}));
+    const long r = controller->Play(&doomed, v, 0, 0, RyxOrvPlayController::Orbit);
+    if (r != S_OK) delete doomed[0];  // a refused list stays the caller's
+    doomed.RemoveAll();
+    return r;
+  };
+  onNotice = [&](const Notice& n) {
+    if (n.name == "ReplayDone" && ++replayDone == 1) {
+      onSecond.Append(new RyxRepPath({shownThere}));
+      secondStarted = true;
+      EXPECT_EQ(controller->Play(&onSecond, secondViewer, 0, 1, RyxOrvPlayController::Orbit),
+                S_OK);
+    } else if (n.name == "ReplayDone" && replayDone == 2) {
+      onFirstWhileBothGo = tryTour(first);
+      onSecondWhileBothGo = tryTour(secondViewer);
+    } else if (n.name == "FocusChanged" && secondStarted && second != nullptr) {
+      second.reset();
+    }
+  };
+  ASSERT_EQ(Start(1, false, true, 1), S_OK);
+  app.RunFor(1000);
+  viewer.reset();
+  EXPECT_EQ(replayDone, 2);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(onFirstWhileBothGo, E_FAIL);
+  EXPECT_EQ(onSecondWhileBothGo, E_FAIL);
+  EXPECT_EQ(Probe::viewer(*controller), nullptr);
+  EXPECT_EQ(Probe::subscribedViewer(*controller), nullptr);
+  EXPECT_EQ(Probe::viewerDestroyedCb(*controller), 0);
+  EXPECT_EQ(app.PendingTimeOutCount(controller), 0);
+  onSecond.RemoveAll();  // deleted with the second tour
+  paths.RemoveAll();     // the first tour's, deleted with it
+}
+
 TEST_F(Reentry, ViewerThatCannotAnnounceTheStepEndRestsOnTheFinalFrame) {
   ASSERT_EQ(Start(1, false, false, 1), S_OK);
   app.RunFor(1000);

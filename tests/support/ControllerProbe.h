@@ -69,7 +69,7 @@ struct RyxOrvPlayControllerProbe {
   RYX_PROBE_MEMBER(styledIndex)
   RYX_PROBE_MEMBER(ghostVisited)
   RYX_PROBE_MEMBER(animatedStepSerial)
-  RYX_PROBE_MEMBER(viewerBeingDestroyed)
+  RYX_PROBE_MEMBER(viewersBeingDestroyed)
 #undef RYX_PROBE_MEMBER
 
   // The focus bag while it exists (the controller holds it through its weak reference).
