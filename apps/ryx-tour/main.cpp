@@ -12,6 +12,7 @@
 
 #include "CliRefusal.h"
 #include "Commands.h"
+#include "ExportOptionsCli.h"
 #include "HelpFormatter.h"
 #include "ModelCommands.h"
 #include "NewCommand.h"
@@ -190,6 +191,10 @@ int main(int argc, char** argv) {
                    "going to standard error)")
       ->option_text("FILE");
 
+  ryxtour::ExportRequest exported;
+  std::string exportedUp = "y";
+  CLI::App* exportTour = ryxtour::AddExportCommand(app, exported, exportedUp);
+
   if (NamesUnknownCommand(app, argc, argv)) return ryxtour::kExitBadInput;
   try {
     app.parse(argc, argv);
@@ -211,6 +216,10 @@ int main(int argc, char** argv) {
   if (*play) {
     if (!playedUp.empty()) ryxtour::ParseUpAxis(playedUp, &played.model.import.up);
     return ryxtour::PlayCommand(played);
+  }
+  if (*exportTour) {
+    ryxtour::FinishExportOptions(*exportTour, exported, exportedUp);
+    return ryxtour::ExportCommand(exported);
   }
   if (*run) return ryxtour::RunCommand(scenario, runRequest);
   if (*view) {

@@ -1,0 +1,66 @@
+// The command line of `ryx-tour export`, for main.cpp: the command-line library stays
+// the executable's alone.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <climits>
+#include <string>
+
+#include "ExportCommand.h"
+#include "output/PictureOptionsCli.h"
+
+namespace ryxtour {
+
+// The options of `export`, written into `request` and `up` (the model's up axis, "y" or
+// "z"); FinishExportOptions completes the request once the line is parsed.
+inline CLI::App* AddExportCommand(CLI::App& app, ExportRequest& request, std::string& up) {
+  CLI::App* command = app.add_subcommand(
+      "export",
+      "write a tour as a glTF camera animation of the scene (--gltf) and as one web page "
+      "that plays it (--html)");
+  command
+      ->add_option("FILE", request.input,
+                   "a model file, or a scenario (.json; \"-\": standard input)")
+      ->required();
+  command->add_option("--gltf", request.gltf, "write the glTF file (.glb binary, .gltf JSON)")
+      ->option_text("OUT");
+  command->add_option("--html", request.html, "write the web page that plays the tour")
+      ->option_text("OUT.html");
+  CLI::Option* views =
+      command->add_flag("--views", request.play.views, "the standard-views tour");
+  command->add_flag("--orbit", request.orbitGiven, "the orbit tour (a model's default)")
+      ->excludes(views);
+  command->add_flag("--highlight", request.play.highlight,
+                    "show the element in focus, the rest ghosted");
+  CLI::Option* select =
+      command
+          ->add_option("--select", request.model.selection.patterns,
+                       "a model: tour the nodes of this name or path, or matching this glob "
+                       "(repeatable)")
+          ->option_text("NAME");
+  command
+      ->add_option("--depth", request.model.selection.depth,
+                   "a model: tour the nodes at depth N that hold geometry")
+      ->option_text("N")
+      ->check(CLI::Range(0, INT_MAX))
+      ->excludes(select);
+  command->add_option("--up", up, "a model: the file's up axis, y (the default) or z")
+      ->check(CLI::IsMember({"y", "z"}))
+      ->option_text("y|z");
+  // --fps is the pictures' option: with it the animation's keys come at that rate too.
+  AddPictureOptions(command, request.pictures);
+  return command;
+}
+
+inline void FinishExportOptions(const CLI::App& command, ExportRequest& request,
+                                const std::string& up) {
+  request.model.import.zUp = up == "z";
+  request.modelOptionsGiven =
+      command.count("--select") + command.count("--depth") + command.count("--up") > 0;
+  request.viewsGiven = request.play.views;
+  request.highlightGiven = request.play.highlight;
+  if (command.count("--fps") > 0) request.fps = request.pictures.options.fps;
+}
+
+}  // namespace ryxtour

@@ -1,0 +1,102 @@
+// The looks of ryx-tour's own renderer in three.js: the same headlight shading (an
+// ambient term, a diffuse and a specular term facing the eye, both sides of every face
+// lit, flat shading where a mesh has no normals), the ghost's rim, and the vertical
+// gradient behind the scene, so that the page shows what ryx-tour draws.
+import * as THREE from 'three';
+
+const surfaceVertex = /* glsl */ `
+varying vec3 vPosition;
+varying vec3 vNormal;
+void main() {
+  vec4 p = modelViewMatrix * vec4(position, 1.0);
+  vPosition = p.xyz;
+#ifdef HAS_NORMALS
+  vNormal = normalMatrix * normal;
+#else
+  vNormal = vec3(0.0);
+#endif
+  gl_Position = projectionMatrix * p;
+}
+`;
+
+const surfaceFragment = /* glsl */ `
+uniform vec3 uAmbient;
+uniform vec3 uDiffuse;
+uniform vec3 uSpecular;
+uniform float uOpacity;
+uniform bool uSeeThrough;
+uniform bool uPerspective;
+varying vec3 vPosition;
+varying vec3 vNormal;
+void main() {
+  vec3 toEye = uPerspective ? normalize(-vPosition) : vec3(0.0, 0.0, 1.0);
+  vec3 n = vNormal;
+#ifdef HAS_NORMALS
+  bool usable = dot(n, n) > 1e-12;
+#else
+  bool usable = false;
+#endif
+  if (usable) {
+    n = normalize(n);
+  } else {
+    n = cross(dFdx(vPosition), dFdy(vPosition));
+    n = dot(n, n) > 0.0 ? normalize(n) : toEye;
+  }
+  if (dot(n, toEye) < 0.0) n = -n;
+  float facing = clamp(dot(n, toEye), 0.0, 1.0);
+  vec3 color = 0.3 * uAmbient + 0.7 * facing * uDiffuse + pow(facing, 32.0) * uSpecular;
+  float alpha = uOpacity;
+  if (uSeeThrough) alpha += (1.0 - alpha) * 0.3 * pow(1.0 - facing, 3.0);
+  gl_FragColor = vec4(min(color, vec3(1.0)), alpha);
+}
+`;
+
+const rgb = (c) => new THREE.Vector3(c[0], c[1], c[2]);
+
+// A material of a look ({ambient, diffuse, specular, opacity}, as the export's
+// materials carry it in extras.ryxLook); `seeThrough` for the ghost: translucent,
+// front faces only, rim-lit, writing no depth.
+export function lookMaterial(look, { seeThrough = false, hasNormals = true } = {}) {
+  const translucent = seeThrough || look.opacity < 1;
+  return new THREE.ShaderMaterial({
+    vertexShader: surfaceVertex,
+    fragmentShader: surfaceFragment,
+    defines: hasNormals ? { HAS_NORMALS: '' } : {},
+    uniforms: {
+      uAmbient: { value: rgb(look.ambient) },
+      uDiffuse: { value: rgb(look.diffuse) },
+      uSpecular: { value: rgb(look.specular) },
+      uOpacity: { value: look.opacity },
+      uSeeThrough: { value: seeThrough },
+      uPerspective: { value: true },
+    },
+    side: seeThrough ? THREE.FrontSide : THREE.DoubleSide,
+    transparent: translucent,
+    depthWrite: !translucent,
+  });
+}
+
+// The look of a material the file gives without ryx-tour's extras: its base colour.
+export function lookOfStandard(material) {
+  const c = material.color ? [material.color.r, material.color.g, material.color.b] : [0.8, 0.8, 0.8];
+  return { ambient: c, diffuse: c, specular: [0, 0, 0], opacity: material.opacity ?? 1 };
+}
+
+// The gradient behind everything: one triangle over the whole view, drawn first.
+export function backgroundMesh(top = [0.25, 0.27, 0.31], bottom = [0.09, 0.1, 0.12]) {
+  const geometry = new THREE.BufferGeometry();
+  geometry.setAttribute('position', new THREE.Float32BufferAttribute([-1, -1, 0, 3, -1, 0, -1, 3, 0], 3));
+  const material = new THREE.ShaderMaterial({
+    vertexShader: `varying float vHeight;
+void main() { vHeight = (position.y + 1.0) * 0.5; gl_Position = vec4(position.xy, 0.0, 1.0); }`,
+    fragmentShader: `uniform vec3 uTop; uniform vec3 uBottom; varying float vHeight;
+void main() { gl_FragColor = vec4(mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)), 1.0); }`,
+    uniforms: { uTop: { value: rgb(top) }, uBottom: { value: rgb(bottom) } },
+    depthTest: false,
+    depthWrite: false,
+  });
+  const mesh = new THREE.Mesh(geometry, material);
+  mesh.frustumCulled = false;
+  mesh.renderOrder = -1e9;
+  return mesh;
+}
