@@ -6,7 +6,7 @@ import * as THREE from 'three';
 import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
 import { OrbitControls } from 'three/examples/jsm/controls/OrbitControls.js';
 
-import { backgroundMesh, lookMaterial, lookOfStandard } from './shading.js';
+import { backgroundMesh, edgeMaterial, lookMaterial, lookOfStandard, outlinePass } from './shading.js';
 import {
   captionAt,
   decodeBase64,
@@ -43,20 +43,38 @@ async function loadTour() {
   const nodes = await Promise.all(
     (gltf.parser.json.nodes ?? []).map((_, i) => gltf.parser.getDependency('node', i)),
   );
-  return { gltf, tour, clip, camera, nodes };
+  // The feature edges ryx-tour draws of each mesh (the export's extras.ryxEdges).
+  const meshes = [];
+  gltf.scene.traverse((o) => {
+    if (o.isMesh) meshes.push(o);
+  });
+  for (const mesh of meshes) {
+    const index = gltf.parser.associations.get(mesh)?.meshes;
+    const edges = gltf.parser.json.meshes?.[index]?.extras?.ryxEdges;
+    if (edges !== undefined) mesh.userData.edges = await gltf.parser.getDependency('accessor', edges);
+  }
+  return { gltf, tour, clip, camera, nodes, meshes };
 }
 
-// The meshes under `object`, itself included.
+// The scene's meshes under `object`, itself included (not the ghosts' copies).
 function meshesUnder(object) {
   const meshes = [];
   object?.traverse((o) => {
-    if (o.isMesh) meshes.push(o);
+    if (o.userData.own) meshes.push(o);
   });
   return meshes;
 }
 
+// Draw orders past the translucent parts' own (their rank back to front): the ghosts'
+// depth, their blended surfaces, their edges, as ryx-tour composes them.
+const GHOST_DEPTH = 1e6;
+const GHOST_SURFACE = 2e6;
+const GHOST_EDGES = 3e6;
+// The layer of the parts in focus amid ghosts, which the outline goes around.
+const OUTLINE_LAYER = 1;
+
 class Player {
-  constructor({ gltf, tour, clip, camera, nodes }) {
+  constructor({ gltf, tour, clip, camera, nodes, meshes }) {
     this.tour = tour;
     this.camera = camera;
     this.nodes = nodes;
@@ -77,20 +95,49 @@ class Player {
     this.scene = new THREE.Scene();
     this.scene.add(backgroundMesh());
     this.scene.add(gltf.scene);
-    this.meshes = meshesUnder(gltf.scene);
-    for (const mesh of this.meshes) {
+    this.meshes = meshes;
+    const g = tour.ghosting;
+    const ghostLooks = {};
+    for (const mesh of meshes) {
       const source = mesh.material;
       const look = source.userData?.ryxLook ?? lookOfStandard(source);
-      mesh.userData.own = lookMaterial(look, {
-        hasNormals: !!mesh.geometry.attributes.normal,
-      });
+      const hasNormals = !!mesh.geometry.attributes.normal;
+      mesh.userData.own = lookMaterial(look, { hasNormals, doubleSided: source.side !== THREE.FrontSide });
       mesh.material = mesh.userData.own;
       source.dispose();
+      if (!g) continue;
+      // The mesh as a ghost: its front faces' depth, then its surface where it is the
+      // nearest ghost, then its edges faintly.
+      const key = hasNormals ? 'normals' : 'flat';
+      ghostLooks[key] ??= {
+        depth: lookMaterial(g.look, { seeThrough: true, hasNormals, depthOnly: true }),
+        surface: lookMaterial(g.look, { seeThrough: true, hasNormals }),
+      };
+      const depth = new THREE.Mesh(mesh.geometry, ghostLooks[key].depth);
+      depth.renderOrder = GHOST_DEPTH;
+      const surface = new THREE.Mesh(mesh.geometry, ghostLooks[key].surface);
+      surface.renderOrder = GHOST_SURFACE;
+      const parts = [depth, surface];
+      if (mesh.userData.edges) {
+        const lines = new THREE.BufferGeometry();
+        lines.setAttribute('position', mesh.geometry.attributes.position);
+        lines.setIndex(mesh.userData.edges);
+        this.ghostEdges ??= edgeMaterial(g.look);
+        const edges = new THREE.LineSegments(lines, this.ghostEdges);
+        edges.renderOrder = GHOST_EDGES;
+        parts.push(edges);
+      }
+      for (const part of parts) {
+        part.visible = false;
+        part.frustumCulled = mesh.frustumCulled;
+        mesh.add(part);
+      }
+      mesh.userData.ghost = parts;
     }
-    const g = tour.ghosting;
-    this.ghost = g ? lookMaterial(g.look, { seeThrough: true }) : null;
-    this.ghostFlat = g ? lookMaterial(g.look, { seeThrough: true, hasNormals: false }) : null;
+    this.ghosted = false;
     this.shownFocus = undefined;
+    this.maskTarget = null;
+    this.outline = g ? outlinePass() : null;
 
     this.mixer = new THREE.AnimationMixer(gltf.scene);
     const action = this.mixer.clipAction(clip);
@@ -115,17 +162,29 @@ class Player {
     this.applyHighlight();
   }
 
+  // The ghosting as the export describes it: every mesh a ghost while the scene is
+  // ghosted, and those of the node in focus also in their own look.
   applyHighlight() {
-    const ghosted = this.ghost && ghostedAt(this.tour, this.time);
+    const ghosted = !!this.tour.ghosting && ghostedAt(this.tour, this.time);
     const focus = ghosted ? focusNodeAt(this.tour, this.time) : null;
     const key = ghosted ? focus : undefined;
     if (key === this.shownFocus) return;
     this.shownFocus = key;
-    const own = new Set(focus === null ? [] : meshesUnder(this.nodes[focus]));
+    this.ghosted = ghosted;
+    const inFocus = new Set(focus === null ? [] : meshesUnder(this.nodes[focus]));
     for (const mesh of this.meshes) {
-      if (!ghosted || own.has(mesh)) mesh.material = mesh.userData.own;
-      else mesh.material = mesh.geometry.attributes.normal ? this.ghost : this.ghostFlat;
+      const own = !ghosted || inFocus.has(mesh);
+      mesh.material = own ? mesh.userData.own : this.hidden();
+      for (const part of mesh.userData.ghost ?? []) part.visible = ghosted;
+      if (ghosted && own) mesh.layers.enable(OUTLINE_LAYER);
+      else mesh.layers.disable(OUTLINE_LAYER);
     }
+  }
+
+  // A material that draws nothing: a mesh shown only as its ghost.
+  hidden() {
+    this.nothing ??= new THREE.MeshBasicMaterial({ visible: false });
+    return this.nothing;
   }
 
   // The projection ryx-tour's renderer makes: the viewer's field kept whole in the
@@ -156,16 +215,17 @@ class Player {
     cam.near = near;
     cam.far = far;
     cam.updateProjectionMatrix();
-    for (const m of [...new Set(this.meshes.map((x) => x.material))]) {
-      m.uniforms.uPerspective.value = !!cam.isPerspectiveCamera;
-    }
+    this.scene.traverse((o) => {
+      const u = o.material?.uniforms?.uPerspective;
+      if (u) u.value = !!cam.isPerspectiveCamera;
+    });
     this.sortTranslucent(eye, forward);
   }
 
   // Translucent meshes back to front by the depth of their bounding sphere's centre,
   // as ryx-tour draws them.
   sortTranslucent(eye, forward) {
-    const translucent = this.meshes.filter((m) => m.material.transparent);
+    const translucent = this.meshes.filter((m) => m.material.transparent && m.material.visible);
     const centre = new THREE.Vector3();
     const depth = new Map();
     for (const m of translucent) {
@@ -184,6 +244,33 @@ class Player {
     this.view.updateMatrixWorld();
     this.fitProjection(width, height);
     this.renderer.render(this.scene, this.view);
+    if (this.outline && this.ghosted) this.drawOutline();
+  }
+
+  // The amber outline around the parts in focus amid ghosts, on top of everything: their
+  // coverage drawn into a mask, then the pixels near it outside it coloured.
+  drawOutline() {
+    const size = this.renderer.getDrawingBufferSize(new THREE.Vector2());
+    if (!this.maskTarget) this.maskTarget = new THREE.WebGLRenderTarget(size.x, size.y);
+    this.maskTarget.setSize(size.x, size.y);
+    const layers = this.view.layers.mask;
+    const background = this.scene.background;
+    this.view.layers.set(OUTLINE_LAYER);
+    this.scene.overrideMaterial = this.outline.mask;
+    this.renderer.setRenderTarget(this.maskTarget);
+    this.renderer.setClearColor(0x000000, 0);
+    this.renderer.clear();
+    this.renderer.render(this.scene, this.view);
+    this.scene.overrideMaterial = null;
+    this.scene.background = background;
+    this.view.layers.mask = layers;
+    this.renderer.setRenderTarget(null);
+    this.outline.quad.material.uniforms.uMask.value = this.maskTarget.texture;
+    this.outline.quad.material.uniforms.uWidth.value = Math.max(1, Math.floor((size.y + 120) / 240));
+    const autoClear = this.renderer.autoClear;
+    this.renderer.autoClear = false;
+    this.renderer.render(this.outline.scene, this.outline.camera);
+    this.renderer.autoClear = autoClear;
   }
 
   resize() {

@@ -54,10 +54,17 @@ void main() {
 const rgb = (c) => new THREE.Vector3(c[0], c[1], c[2]);
 
 // A material of a look ({ambient, diffuse, specular, opacity}, as the export's
-// materials carry it in extras.ryxLook); `seeThrough` for the ghost: translucent,
-// front faces only, rim-lit, writing no depth.
-export function lookMaterial(look, { seeThrough = false, hasNormals = true } = {}) {
+// materials carry it in extras.ryxLook). Opaque surfaces are pushed back a little, so
+// that lines drawn on them win; translucent ones further, so that a see-through copy
+// coinciding with a solid part stays behind it. `doubleSided` false: the back faces are
+// never drawn. `seeThrough`, the ghost: front faces only, rim-lit, blended only where it
+// is the nearest ghost (its depth laid down first by the same material `depthOnly`).
+export function lookMaterial(
+  look,
+  { seeThrough = false, hasNormals = true, doubleSided = true, depthOnly = false } = {},
+) {
   const translucent = seeThrough || look.opacity < 1;
+  const ghostDepth = seeThrough && depthOnly;
   return new THREE.ShaderMaterial({
     vertexShader: surfaceVertex,
     fragmentShader: surfaceFragment,
@@ -70,10 +77,73 @@ export function lookMaterial(look, { seeThrough = false, hasNormals = true } = {
       uSeeThrough: { value: seeThrough },
       uPerspective: { value: true },
     },
-    side: seeThrough ? THREE.FrontSide : THREE.DoubleSide,
-    transparent: translucent,
-    depthWrite: !translucent,
+    side: seeThrough || !doubleSided ? THREE.FrontSide : THREE.DoubleSide,
+    transparent: translucent && !ghostDepth,
+    colorWrite: !ghostDepth,
+    depthWrite: !translucent || ghostDepth,
+    depthFunc: !seeThrough ? THREE.LessEqualDepth : ghostDepth ? THREE.LessDepth : THREE.EqualDepth,
+    polygonOffset: true,
+    polygonOffsetFactor: translucent ? 2 : 1,
+    polygonOffsetUnits: translucent ? 16 : 1,
   });
+}
+
+// A ghost's edges: its colour, faint (four times its opacity), where nothing nearer
+// hides them.
+export function edgeMaterial(look) {
+  return new THREE.LineBasicMaterial({
+    color: new THREE.Color(look.diffuse[0], look.diffuse[1], look.diffuse[2]),
+    opacity: Math.min(1, look.opacity * 4),
+    transparent: true,
+    depthWrite: false,
+    depthFunc: THREE.LessEqualDepth,
+  });
+}
+
+const outlineFragment = /* glsl */ `
+uniform sampler2D uMask;
+uniform vec4 uColor;
+uniform int uWidth;
+out vec4 outColor;
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 size = textureSize(uMask, 0);
+  float inside = texelFetch(uMask, p, 0).r;
+  if (inside > 0.5) discard;
+  float near = 0.0;
+  for (int dy = -uWidth; dy <= uWidth; ++dy)
+    for (int dx = -uWidth; dx <= uWidth; ++dx) {
+      ivec2 q = clamp(p + ivec2(dx, dy), ivec2(0), size - 1);
+      if (dx * dx + dy * dy <= uWidth * uWidth) near = max(near, texelFetch(uMask, q, 0).r);
+    }
+  if (near < 0.5) discard;
+  outColor = uColor;
+}
+`;
+
+// The outline of the parts in focus amid ghosts: amber, `uWidth` pixels around the
+// coverage that `mask` draws into a texture.
+export function outlinePass() {
+  const geometry = new THREE.BufferGeometry();
+  geometry.setAttribute('position', new THREE.Float32BufferAttribute([-1, -1, 0, 3, -1, 0, -1, 3, 0], 3));
+  const material = new THREE.RawShaderMaterial({
+    glslVersion: THREE.GLSL3,
+    vertexShader: `in vec3 position; void main() { gl_Position = vec4(position.xy, 0.0, 1.0); }`,
+    fragmentShader: `precision highp float;\nprecision highp int;\n${outlineFragment}`,
+    uniforms: {
+      uMask: { value: null },
+      uColor: { value: new THREE.Vector4(1.0, 0.62, 0.05, 1.0) },
+      uWidth: { value: 1 },
+    },
+    depthTest: false,
+    depthWrite: false,
+  });
+  const quad = new THREE.Mesh(geometry, material);
+  quad.frustumCulled = false;
+  const scene = new THREE.Scene();
+  scene.add(quad);
+  const mask = new THREE.MeshBasicMaterial({ color: 0xffffff, side: THREE.DoubleSide, depthTest: false });
+  return { scene, quad, camera: new THREE.OrthographicCamera(), mask };
 }
 
 // The look of a material the file gives without ryx-tour's extras: its base colour.

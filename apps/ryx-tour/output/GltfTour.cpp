@@ -8,6 +8,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "MeshEdges.h"
 #include "RyxMesh.h"
 #include "output/GltfAxes.h"
 #include "output/TraceFormat.h"
@@ -68,13 +69,15 @@ class Builder {
  private:
   struct Accessors {
     int position = -1, normal = -1, indices = -1;  // -1 normal: none
+    int edges = -1;                                 // feature edges (pairs); -1: none
+    bool singleSided = false;                       // its back faces are never drawn
   };
   int View(const void* bytes, std::size_t size, int target);
   int Accessor(int view, int componentType, std::size_t count, const char* type,
                const Json& min = nullptr, const Json& max = nullptr);
   const Accessors& Geometry(const RyxMesh& mesh);
-  int Material(const render::Look& look);
-  int Mesh(const RyxMesh& mesh, const render::Look& look);
+  int Material(const render::Look& look, bool doubleSided);
+  int Mesh(const RyxMesh& mesh, const render::Look& look, bool sphere);
   int AddNode(int rep, int parentRep);
   void AddScene(Json& rootChildren);
   void AddCamera();
@@ -154,15 +157,23 @@ const Builder::Accessors& Builder::Geometry(const RyxMesh& mesh) {
   const std::vector<std::uint32_t>& i = mesh.Indices();
   a.indices = Accessor(View(i.data(), i.size() * 4, kElementArrayBuffer), kUnsignedInt, i.size(),
                        "SCALAR");
+  // What ryx-tour's renderer decides once per mesh goes along for the web player: the
+  // feature edges it draws of ghosts and edged styles, and whether back faces show.
+  const std::vector<std::uint32_t> edges = render::FeatureEdges(mesh);
+  if (!edges.empty())
+    a.edges = Accessor(View(edges.data(), edges.size() * 4, kElementArrayBuffer), kUnsignedInt,
+                       edges.size(), "SCALAR");
+  a.singleSided = mesh.SingleSided() || render::IsClosedOutward(mesh);
   return geometry_[&mesh] = a;
 }
 
-int Builder::Material(const render::Look& look) {
+int Builder::Material(const render::Look& look, bool doubleSided) {
   std::vector<float> key;
   for (const auto* c : {&look.ambient, &look.diffuse, &look.specular})
     key.insert(key.end(), c->begin(), c->end());
   key.push_back(look.opacity);
   key.push_back(look.seeThrough ? 1.0f : 0.0f);
+  key.push_back(doubleSided ? 1.0f : 0.0f);
   const auto found = materialIndex_.find(key);
   if (found != materialIndex_.end()) return found->second;
   const int index = static_cast<int>(materials_.size());
@@ -172,7 +183,7 @@ int Builder::Material(const render::Look& look) {
                {look.diffuse[0], look.diffuse[1], look.diffuse[2], look.opacity}},
               {"metallicFactor", 0.0},
               {"roughnessFactor", 0.6}}},
-            {"doubleSided", true},
+            {"doubleSided", doubleSided},
             {"extras",
              {{"ryxLook",
                {{"ambient", Triple(look.ambient)},
@@ -185,20 +196,21 @@ int Builder::Material(const render::Look& look) {
   return index;
 }
 
-int Builder::Mesh(const RyxMesh& mesh, const render::Look& look) {
-  const int material = Material(look);
+int Builder::Mesh(const RyxMesh& mesh, const render::Look& look, bool sphere) {
+  const Accessors& a = Geometry(mesh);
+  // Spheres are closed: the renderer never draws their back faces either.
+  const int material = Material(look, !(sphere || a.singleSided));
   const auto key = std::make_pair(&mesh, material);
   const auto found = meshIndex_.find(key);
   if (found != meshIndex_.end()) return found->second;
-  const Accessors& a = Geometry(mesh);
   Json attributes = {{"POSITION", a.position}};
   if (a.normal >= 0) attributes["NORMAL"] = a.normal;
   const int index = static_cast<int>(meshes_.size());
-  meshes_.push_back(
-      {{"primitives",
-        Json::array({{{"attributes", attributes},
-                      {"indices", a.indices},
-                      {"material", material}}})}});
+  Json m = {{"primitives", Json::array({{{"attributes", attributes},
+                                          {"indices", a.indices},
+                                          {"material", material}}})}};
+  if (a.edges >= 0) m["extras"] = {{"ryxEdges", a.edges}};
+  meshes_.push_back(m);
   meshIndex_[key] = index;
   return index;
 }
@@ -230,10 +242,10 @@ int Builder::AddNode(int rep, int parentRep) {
   if (def.kind == RepKind::Rep && drawn < static_cast<int>(looks.size())) {
     const render::Look& look = looks[static_cast<std::size_t>(drawn++)];
     if (def.mesh != nullptr) {
-      node["mesh"] = Mesh(*def.mesh, look);
+      node["mesh"] = Mesh(*def.mesh, look, false);
     } else {
       if (sphere_ == nullptr) sphere_ = UnitSphere();
-      node["mesh"] = Mesh(*sphere_, look);
+      node["mesh"] = Mesh(*sphere_, look, true);
       node["translation"] = {def.center[0], def.center[1], def.center[2]};
       node["scale"] = {def.radius, def.radius, def.radius};
     }
