@@ -4,7 +4,8 @@
 # test models (assimp-testmodels), highlighted, in the orbit tour; the bundled drone
 # scenario when that package is not there. The tour is drawn offscreen (Mesa's
 # llvmpipe when there is no GPU) to an H.264 video and a contact sheet under out/,
-# whose paths are printed last. What the set-up and the build print goes to
+# and exported as a web page that plays it (out/demo.html); their paths are printed
+# last. What the set-up and the build print goes to
 # out/demo-build.log (its path is printed), so that the tour's own output is what
 # shows. RYX_PRESET names another configure preset (CI: ci-release, warnings as errors).
 # Usage: ./scripts/demo.sh [--realtime [--speed FACTOR]]   (watch it on the wall clock)
@@ -23,9 +24,14 @@ fi
 tool=./build/$preset/apps/ryx-tour/ryx-tour
 engine=/usr/share/assimp/models/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb
 tour=(demo)
+exported=(examples/demo.json)
 if [ -f "$engine" ]; then
   tour=(play "$engine" --highlight)
+  exported=("$engine" --highlight)
 fi
 # The video at the default 640x480 and 15 frames a second, and the sheet (each
 # element's framed view) from the same run.
 "$tool" "${tour[@]}" "$@" --video "$PWD/out/demo.mp4" --sheet "$PWD/out/demo-sheet.png"
+# The same tour as one web page that plays it in any browser, from a file.
+"$tool" export "${exported[@]}" --html "$PWD/out/demo.html" >/dev/null
+echo "Page: $PWD/out/demo.html"

@@ -16,6 +16,15 @@ packages+=(libegl-dev libegl-mesa0 libgl1-mesa-dri libepoxy-dev libglfw3-dev lib
            libgif-dev libimagequant-dev xvfb xauth)
 # Video files through FFmpeg's libraries (libavcodec brings libx264, libvpx, SVT-AV1).
 packages+=(libavcodec-dev libavformat-dev libswscale-dev libavutil-dev)
+# The web player of `export --html` (web/): Node.js and npm bundle it at build time
+# (npm ci from web/package-lock.json), Chromium runs its browser tests (headless,
+# driven by playwright-core; no browser is downloaded). A machine that has Node.js and
+# npm already (another build of them, with its own npm) keeps them: Debian's npm would
+# pull Debian's nodejs in over it.
+packages+=(chromium)
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

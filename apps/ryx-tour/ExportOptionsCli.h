@@ -50,6 +50,9 @@ inline CLI::App* AddExportCommand(CLI::App& app, ExportRequest& request, std::st
       ->option_text("y|z");
   // --fps is the pictures' option: with it the animation's keys come at that rate too.
   AddPictureOptions(command, request.pictures);
+  command->footer(
+      "--fps N also gives the camera animation N keys per second (without it: one per frame "
+      "the tour draws, every 34 ms). The files and their conventions: docs/export.md.");
   return command;
 }
 
