@@ -83,8 +83,8 @@ bool LoadExported(const ExportRequest& request, Scenario* scenario) {
     return LoadModelScenario(play, scenario);
   }
   if (request.modelOptionsGiven) {
-    Say(request.input + ": --select, --depth and --up choose the elements of a model file; "
-                        "a scenario names its tour's paths itself",
+    Say(request.input + ": --select, --depth, --up and --import-timeout are for a model file; "
+                        "a scenario names its model and its tour's paths itself",
         kExitBadInput);
     return false;
   }

@@ -8,13 +8,17 @@
 #include <string>
 
 #include "ExportCommand.h"
+#include "ReaderGuard.h"
+#include "UpAxis.h"
 #include "output/PictureOptionsCli.h"
 
 namespace ryxtour {
 
-// The options of `export`, written into `request` and `up` (the model's up axis, "y" or
-// "z"); FinishExportOptions completes the request once the line is parsed.
-inline CLI::App* AddExportCommand(CLI::App& app, ExportRequest& request, std::string& up) {
+// The options of `export`, written into `request` and `up` (the model's up axis as
+// given, checked by `upAxis`); FinishExportOptions completes the request once the line
+// is parsed.
+inline CLI::App* AddExportCommand(CLI::App& app, ExportRequest& request, std::string& up,
+                                  const CLI::Validator& upAxis) {
   CLI::App* command = app.add_subcommand(
       "export",
       "write a tour as a glTF camera animation of the scene (--gltf) and as one web page "
@@ -45,9 +49,17 @@ inline CLI::App* AddExportCommand(CLI::App& app, ExportRequest& request, std::st
       ->option_text("N")
       ->check(CLI::Range(0, INT_MAX))
       ->excludes(select);
-  command->add_option("--up", up, "a model: the file's up axis, y (the default) or z")
-      ->check(CLI::IsMember({"y", "z"}))
-      ->option_text("y|z");
+  command
+      ->add_option("--up", up,
+                   "a model: the file's up axis, x, y or z, or with a sign (-z); by default the "
+                   "one the file says, or its format's")
+      ->check(upAxis)
+      ->option_text("AXIS");
+  command
+      ->add_option("--import-timeout", request.model.limits.seconds,
+                   "a model: give up reading it after SECONDS of wall-clock time (default " +
+                       Number(kDefaultReaderSeconds) + ")")
+      ->option_text("SECONDS");
   // --fps is the pictures' option: with it the animation's keys come at that rate too.
   AddPictureOptions(command, request.pictures);
   command->footer(
@@ -58,9 +70,10 @@ inline CLI::App* AddExportCommand(CLI::App& app, ExportRequest& request, std::st
 
 inline void FinishExportOptions(const CLI::App& command, ExportRequest& request,
                                 const std::string& up) {
-  request.model.import.zUp = up == "z";
-  request.modelOptionsGiven =
-      command.count("--select") + command.count("--depth") + command.count("--up") > 0;
+  if (!up.empty()) ParseUpAxis(up, &request.model.import.up);
+  request.modelOptionsGiven = command.count("--select") + command.count("--depth") +
+                                  command.count("--up") + command.count("--import-timeout") >
+                              0;
   request.viewsGiven = request.play.views;
   request.highlightGiven = request.play.highlight;
   if (command.count("--fps") > 0) request.fps = request.pictures.options.fps;

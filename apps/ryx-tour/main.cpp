@@ -192,8 +192,8 @@ int main(int argc, char** argv) {
       ->option_text("FILE");
 
   ryxtour::ExportRequest exported;
-  std::string exportedUp = "y";
-  CLI::App* exportTour = ryxtour::AddExportCommand(app, exported, exportedUp);
+  std::string exportedUp;
+  CLI::App* exportTour = ryxtour::AddExportCommand(app, exported, exportedUp, UpAxisValidator());
 
   if (NamesUnknownCommand(app, argc, argv)) return ryxtour::kExitBadInput;
   try {

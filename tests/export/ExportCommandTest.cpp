@@ -61,7 +61,7 @@ const BadCase kBadCases[] = {
     {"OutputInMissingFolder", "export '" + kDemo + "' --gltf /nonexistent-folder/x.glb",
      "cannot write /nonexistent-folder/x.glb"},
     {"ModelOptionsWithScenario", "export '" + kDemo + "' --select bolt --gltf OUT.glb",
-     "choose the elements of a model file"},
+     "are for a model file"},
     {"MissingModel", "export /nonexistent-model.glb --gltf OUT.glb", "cannot read the file"},
     {"FpsOutOfRange", "export '" + kDemo + "' --fps 1000 --gltf OUT.glb", "--fps"},
 };
