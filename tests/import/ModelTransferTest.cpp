@@ -1,8 +1,10 @@
 // The converted model as the reader's child process hands it back: every field comes
-// back as it went, and bytes that are not one whole model are refused, never read past.
+// back as it went (a field added to ImportedModel is compared here too), and bytes that
+// are not one whole model are refused, never read past.
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,24 @@ ryxtour::ImportedModel SmallModel() {
                  glb::MakeNode("b", {}, 0).Trs({1, 2, 3}, {}, {}), glb::MakeNode("c", {}, 1)};
   model.nodes[0].children.push_back(3);
   model.roots = {0};
-  return importtest::Import(model);
+  ryxtour::ImportedModel imported = importtest::Import(model);
+  // Two textured meshes sharing one texture, drawn by the root.
+  auto texture = std::make_shared<RyxTexture>();
+  texture->width = 2, texture->height = 1;
+  texture->rgba = {255, 0, 0, 255, 0, 255, 0, 128};
+  for (int k = 0; k < 2; ++k) {
+    RyxMeshSurface surface;
+    surface.singleSided = k == 0;
+    surface.texCoords = {0, 0, 1, 0, 0, 1};
+    surface.baseColor = texture;
+    ryxtour::ModelMesh mesh;
+    mesh.name = "textured" + std::to_string(k);
+    mesh.mesh = RyxMesh::Make({0, 0, 0, 1, 0, 0, 0, 1, 0}, {}, {0, 1, 2}, std::move(surface));
+    imported.nodes[0].instances.push_back({static_cast<int>(imported.meshes.size()), mesh.name});
+    imported.meshes.push_back(std::move(mesh));
+  }
+  imported.materials[0].singleSided = !imported.materials[0].singleSided;
+  return imported;
 }
 
 std::string BytesOf(const ryxtour::ImportedModel& model) {
@@ -58,6 +77,7 @@ TEST(ModelTransferTest, EveryFieldComesBack) {
   for (std::size_t i = 0; i < sent.materials.size(); ++i) {
     EXPECT_EQ(got.materials[i].diffuse, sent.materials[i].diffuse);
     EXPECT_EQ(got.materials[i].opacity, sent.materials[i].opacity);
+    EXPECT_EQ(got.materials[i].singleSided, sent.materials[i].singleSided);
   }
   ASSERT_EQ(got.meshes.size(), sent.meshes.size());
   for (std::size_t i = 0; i < sent.meshes.size(); ++i) {
@@ -67,7 +87,19 @@ TEST(ModelTransferTest, EveryFieldComesBack) {
     EXPECT_EQ(got.meshes[i].mesh->Normals(), sent.meshes[i].mesh->Normals());
     EXPECT_EQ(got.meshes[i].mesh->Indices(), sent.meshes[i].mesh->Indices());
     ExpectSphere(got.meshes[i].mesh->Bounds(), sent.meshes[i].mesh->Bounds());
+    EXPECT_EQ(got.meshes[i].mesh->SingleSided(), sent.meshes[i].mesh->SingleSided());
+    EXPECT_EQ(got.meshes[i].mesh->TexCoords(), sent.meshes[i].mesh->TexCoords());
+    ASSERT_EQ(got.meshes[i].mesh->BaseColor() == nullptr, sent.meshes[i].mesh->BaseColor() == nullptr);
+    if (const RyxTexture* texture = sent.meshes[i].mesh->BaseColor().get()) {
+      EXPECT_EQ(got.meshes[i].mesh->BaseColor()->width, texture->width);
+      EXPECT_EQ(got.meshes[i].mesh->BaseColor()->height, texture->height);
+      EXPECT_EQ(got.meshes[i].mesh->BaseColor()->rgba, texture->rgba);
+    }
   }
+  // The texture the two textured meshes share comes back once, shared.
+  const std::size_t last = got.meshes.size() - 1;
+  EXPECT_NE(got.meshes[last].mesh->BaseColor(), nullptr);
+  EXPECT_EQ(got.meshes[last].mesh->BaseColor(), got.meshes[last - 1].mesh->BaseColor());
   ASSERT_EQ(got.nodes.size(), sent.nodes.size());
   for (std::size_t i = 0; i < sent.nodes.size(); ++i) {
     const ryxtour::ModelNode &a = got.nodes[i], &b = sent.nodes[i];

@@ -1,8 +1,10 @@
 #include "ModelTransfer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,27 +14,33 @@ namespace {
 // The first bytes of the form, and its version: raised whenever a field is added,
 // moved or changes its type.
 constexpr std::uint32_t kTransferMagic = 0x4d585952;  // "RYXM" in little-endian order
-constexpr std::uint32_t kTransferVersion = 2;
+constexpr std::uint32_t kTransferVersion = 3;
 
 constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
 
+// Writes the form, or only counts its bytes (with a null sink): the model's bytes are
+// counted first, so that the reader knows how many to expect and can hold every count
+// it reads to what is left.
 class Writer {
  public:
-  explicit Writer(const ByteSink& sink) : sink_(sink) { buffer_.reserve(kBufferBytes); }
+  explicit Writer(const ByteSink* sink) : sink_(sink) {
+    if (sink_ != nullptr) buffer_.reserve(kBufferBytes);
+  }
 
   template <class T>
   void Value(const T& value) {
     static_assert(std::is_trivially_copyable<T>::value, "plain values only");
     Bytes(&value, sizeof value);
   }
+  void Flag(bool value) { Value(static_cast<std::uint8_t>(value ? 1 : 0)); }
   void Text(const std::string& text) {
-    Value(static_cast<std::uint64_t>(text.size()));
+    Count(text.size());
     Bytes(text.data(), text.size());
   }
   template <class T>
   void Array(const std::vector<T>& values) {
     static_assert(std::is_trivially_copyable<T>::value, "plain values only");
-    Value(static_cast<std::uint64_t>(values.size()));
+    Count(values.size());
     Bytes(values.data(), values.size() * sizeof(T));
   }
   void Count(std::size_t n) { Value(static_cast<std::uint64_t>(n)); }
@@ -42,54 +50,77 @@ class Writer {
     Value(static_cast<std::int32_t>(sphere.GetFlags()));
   }
 
+  std::uint64_t Total() const { return total_; }
   void Flush() {
-    if (!buffer_.empty()) sink_(buffer_.data(), buffer_.size());
+    if (!buffer_.empty()) (*sink_)(buffer_.data(), buffer_.size());
     buffer_.clear();
   }
 
  private:
   void Bytes(const void* data, std::size_t size) {
+    total_ += size;
+    if (sink_ == nullptr) return;
     const char* from = static_cast<const char*>(data);
     if (size >= kBufferBytes) {  // large arrays go out as they are, not through the buffer
       Flush();
-      sink_(from, size);
+      (*sink_)(from, size);
       return;
     }
     if (buffer_.size() + size > kBufferBytes) Flush();
     buffer_.insert(buffer_.end(), from, from + size);
   }
 
-  const ByteSink& sink_;
+  const ByteSink* sink_;  // not owned; null: counting only
   std::vector<char> buffer_;
+  std::uint64_t total_ = 0;
 };
+
+[[noreturn]] void Damaged() {
+  throw ModelError("the reader handed back a damaged model (its bytes are cut short or "
+                   "out of order)");
+}
 
 class Reader {
  public:
-  Reader(const char* data, std::size_t size) : at_(data), end_(data + size) {}
+  explicit Reader(const ByteSource& source) : source_(source), buffer_(kBufferBytes) {}
+
+  // The bytes that follow the header, as it gives them.
+  void Expect(std::uint64_t bytes) { left_ = bytes; }
+  bool AtEnd() {
+    if (left_ != 0 || at_ != end_) return false;
+    char probe;
+    return source_(&probe, 1) == 0;  // and nothing after the model
+  }
 
   template <class T>
   T Value() {
     static_assert(std::is_trivially_copyable<T>::value, "plain values only");
     T value;
-    std::memcpy(&value, Take(sizeof value), sizeof value);
+    Fill(&value, sizeof value);
     return value;
   }
+  bool Flag() {
+    const std::uint8_t value = Value<std::uint8_t>();
+    if (value > 1) Damaged();
+    return value == 1;
+  }
   std::string Text() {
-    const std::size_t size = Size(1);
-    return std::string(Take(size), size);
+    std::string text(Size(1), '\0');
+    Fill(text.data(), text.size());
+    return text;
   }
   template <class T>
   std::vector<T> Array() {
-    const std::size_t n = Size(sizeof(T));
-    std::vector<T> values(n);
-    if (n > 0) std::memcpy(values.data(), Take(n * sizeof(T)), n * sizeof(T));
+    static_assert(std::is_trivially_copyable<T>::value, "plain values only");
+    std::vector<T> values(Size(sizeof(T)));
+    Fill(values.data(), values.size() * sizeof(T));
     return values;
   }
-  // A count of things that take at least `least` bytes each: never more than the
-  // bytes left could hold, so that a damaged count cannot ask for a huge allocation.
+  // A count of things of at least `least` bytes each: never more than the bytes left
+  // can hold, so that a damaged count cannot ask for a huge allocation.
   std::size_t Size(std::size_t least) {
     const std::uint64_t n = Value<std::uint64_t>();
-    if (n > static_cast<std::uint64_t>(end_ - at_) / least) Damaged();
+    if (n > left_ / least) Damaged();
     return static_cast<std::size_t>(n);
   }
   Ryx3DBoundingSphere Sphere() {
@@ -98,23 +129,38 @@ class Reader {
     const float radius = Value<float>();
     return Ryx3DBoundingSphere(c, radius, Value<std::int32_t>());
   }
-  bool AtEnd() const { return at_ == end_; }
-
-  [[noreturn]] static void Damaged() {
-    throw ModelError("the reader handed back a damaged model (its bytes are cut short or "
-                     "out of order)");
-  }
 
  private:
-  const char* Take(std::size_t size) {
-    if (size > static_cast<std::size_t>(end_ - at_)) Damaged();
-    const char* from = at_;
-    at_ += size;
-    return from;
+  void Fill(void* data, std::size_t size) {
+    if (size == 0) return;
+    if (size > left_) Damaged();
+    left_ -= size;
+    char* to = static_cast<char*>(data);
+    const std::size_t buffered = std::min(size, static_cast<std::size_t>(end_ - at_));
+    if (buffered > 0) std::memcpy(to, at_, buffered);
+    at_ += buffered, to += buffered, size -= buffered;
+    // What the buffer lacks: a large array straight from the source, the rest through
+    // the buffer.
+    while (size >= kBufferBytes) {
+      const std::size_t got = source_(to, size);
+      if (got == 0) Damaged();
+      to += got, size -= got;
+    }
+    while (size > 0) {
+      const std::size_t got = source_(buffer_.data(), buffer_.size());
+      if (got == 0) Damaged();
+      at_ = buffer_.data(), end_ = at_ + got;
+      const std::size_t now = std::min(size, got);
+      std::memcpy(to, at_, now);
+      at_ += now, to += now, size -= now;
+    }
   }
 
-  const char* at_;
-  const char* end_;
+  const ByteSource& source_;
+  std::vector<char> buffer_;
+  const char* at_ = nullptr;  // the bytes of buffer_ not read yet: [at_, end_)
+  const char* end_ = nullptr;
+  std::uint64_t left_ = sizeof(std::uint32_t) * 2 + sizeof(std::uint64_t);  // the header's
 };
 
 // Whether every index of `model` points where it may: a child whose memory a reader
@@ -139,25 +185,50 @@ bool Consistent(const ImportedModel& model) {
 
 }  // namespace
 
-void WriteModel(const ImportedModel& model, const ByteSink& sink) {
-  Writer out(sink);
-  out.Value(kTransferMagic);
-  out.Value(kTransferVersion);
+namespace {
+
+// The textures of the model's meshes, each once, in the order first met.
+std::vector<const RyxTexture*> TexturesOf(const ImportedModel& model) {
+  std::vector<const RyxTexture*> textures;
+  for (const ModelMesh& mesh : model.meshes)
+    if (const RyxTexture* texture = mesh.mesh->BaseColor().get())
+      if (std::find(textures.begin(), textures.end(), texture) == textures.end())
+        textures.push_back(texture);
+  return textures;
+}
+
+// Every field, in one order, for WriteModel and ReadModel alike (read back there in
+// the same order).
+void WriteBody(const ImportedModel& model, const std::vector<const RyxTexture*>& textures,
+               Writer& out) {
   out.Text(model.file);
 
   out.Count(model.materials.size());
   for (const ModelMaterial& material : model.materials) {
     out.Value(material.diffuse);
     out.Value(material.opacity);
+    out.Flag(material.singleSided);
+  }
+
+  out.Count(textures.size());
+  for (const RyxTexture* texture : textures) {
+    out.Value(static_cast<std::int32_t>(texture->width));
+    out.Value(static_cast<std::int32_t>(texture->height));
+    out.Array(texture->rgba);
   }
 
   out.Count(model.meshes.size());
   for (const ModelMesh& mesh : model.meshes) {
+    const RyxMesh& host = *mesh.mesh;
     out.Text(mesh.name);
     out.Value(static_cast<std::int32_t>(mesh.material));
-    out.Array(mesh.mesh->Positions());
-    out.Array(mesh.mesh->Normals());
-    out.Array(mesh.mesh->Indices());
+    out.Array(host.Positions());
+    out.Array(host.Normals());
+    out.Array(host.Indices());
+    out.Flag(host.SingleSided());
+    out.Array(host.TexCoords());
+    const auto texture = std::find(textures.begin(), textures.end(), host.BaseColor().get());
+    out.Value(static_cast<std::int32_t>(texture == textures.end() ? -1 : texture - textures.begin()));
   }
 
   out.Count(model.nodes.size());
@@ -183,21 +254,44 @@ void WriteModel(const ImportedModel& model, const ByteSink& sink) {
   out.Value(model.triangles);
   out.Value(static_cast<std::int32_t>(model.up));
   out.Text(model.upReason);
+}
+
+}  // namespace
+
+void WriteModel(const ImportedModel& model, const ByteSink& sink) {
+  const std::vector<const RyxTexture*> textures = TexturesOf(model);
+  Writer counter(nullptr);
+  WriteBody(model, textures, counter);
+  Writer out(&sink);
+  out.Value(kTransferMagic);
+  out.Value(kTransferVersion);
+  out.Value(counter.Total());
+  WriteBody(model, textures, out);
   out.Flush();
 }
 
-ImportedModel ReadModel(const char* data, std::size_t size) {
-  Reader in(data, size);
-  if (in.Value<std::uint32_t>() != kTransferMagic ||
-      in.Value<std::uint32_t>() != kTransferVersion)
-    Reader::Damaged();
+ImportedModel ReadModel(const ByteSource& source) {
+  Reader in(source);
+  if (in.Value<std::uint32_t>() != kTransferMagic || in.Value<std::uint32_t>() != kTransferVersion)
+    Damaged();
+  in.Expect(in.Value<std::uint64_t>());
   ImportedModel model;
   model.file = in.Text();
 
-  model.materials.resize(in.Size(sizeof(ModelMaterial)));
+  model.materials.resize(in.Size(sizeof(ModelMaterial::diffuse)));
   for (ModelMaterial& material : model.materials) {
     material.diffuse = in.Value<std::array<float, 3>>();
     material.opacity = in.Value<float>();
+    material.singleSided = in.Flag();
+  }
+
+  std::vector<std::shared_ptr<const RyxTexture>> textures(in.Size(1));
+  for (std::shared_ptr<const RyxTexture>& texture : textures) {
+    auto made = std::make_shared<RyxTexture>();
+    made->width = in.Value<std::int32_t>();
+    made->height = in.Value<std::int32_t>();
+    made->rgba = in.Array<std::uint8_t>();
+    texture = std::move(made);
   }
 
   model.meshes.resize(in.Size(1));
@@ -207,9 +301,15 @@ ImportedModel ReadModel(const char* data, std::size_t size) {
     std::vector<float> positions = in.Array<float>();
     std::vector<float> normals = in.Array<float>();
     std::vector<std::uint32_t> indices = in.Array<std::uint32_t>();
-    std::string error;
-    mesh.mesh = RyxMesh::Make(std::move(positions), std::move(normals), std::move(indices), &error);
-    if (mesh.mesh == nullptr) Reader::Damaged();
+    RyxMeshSurface surface;
+    surface.singleSided = in.Flag();
+    surface.texCoords = in.Array<float>();
+    const std::int32_t texture = in.Value<std::int32_t>();
+    if (texture < -1 || texture >= static_cast<std::int64_t>(textures.size())) Damaged();
+    if (texture >= 0) surface.baseColor = textures[texture];
+    mesh.mesh = RyxMesh::Make(std::move(positions), std::move(normals), std::move(indices),
+                              std::move(surface));
+    if (mesh.mesh == nullptr) Damaged();
   }
 
   model.nodes.resize(in.Size(1));
@@ -236,11 +336,20 @@ ImportedModel ReadModel(const char* data, std::size_t size) {
   const std::int32_t up = in.Value<std::int32_t>();
   if (up <= static_cast<std::int32_t>(UpAxis::FromFile) ||
       up > static_cast<std::int32_t>(UpAxis::MinusZ))
-    Reader::Damaged();
+    Damaged();
   model.up = static_cast<UpAxis>(up);
   model.upReason = in.Text();
-  if (!in.AtEnd() || !Consistent(model)) Reader::Damaged();
+  if (!in.AtEnd() || !Consistent(model)) Damaged();
   return model;
+}
+
+ImportedModel ReadModel(const char* data, std::size_t size) {
+  return ReadModel([&data, &size](char* to, std::size_t most) {
+    const std::size_t n = std::min(most, size);
+    if (n > 0) std::memcpy(to, data, n);
+    data += n, size -= n;
+    return n;
+  });
 }
 
 }  // namespace ryxtour

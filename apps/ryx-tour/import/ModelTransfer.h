@@ -24,12 +24,21 @@ namespace ryxtour {
 // throw; WriteModel lets that through.
 using ByteSink = std::function<void(const char* data, std::size_t size)>;
 
-// Writes `model` to `sink`, in buffers of up to 1 MiB.
+// Where ReadModel takes its bytes from: fills up to `size` bytes at `data` and returns
+// how many, 0 at the end of the bytes. It may throw; ReadModel lets that through.
+using ByteSource = std::function<std::size_t(char* data, std::size_t size)>;
+
+// Writes `model` to `sink`, in buffers of up to 1 MiB (a large array goes as it is).
 void WriteModel(const ImportedModel& model, const ByteSink& sink);
 
-// The model written by WriteModel in `size` bytes at `data`: every mesh is made again
-// on the host (RyxMesh::Make) from the same arrays. Throws ModelError when the bytes
-// are not one whole model in this form (cut short, or with something left over).
+// The model written by WriteModel, taken from `source` up to its end as it comes (the
+// arrays straight into the meshes' own): every mesh is made again on the host
+// (RyxMesh::Make) from the same arrays, each texture once for all its meshes. Throws
+// ModelError when the bytes are not one whole model in this form (cut short, with
+// something left over, or with indices that point nowhere).
+ImportedModel ReadModel(const ByteSource& source);
+
+// ReadModel over `size` bytes at `data`.
 ImportedModel ReadModel(const char* data, std::size_t size);
 
 }  // namespace ryxtour

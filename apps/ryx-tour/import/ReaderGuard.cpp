@@ -119,6 +119,7 @@ void Isolate(std::uint64_t memoryBytes) {
     started = true;
     WriteAll(fd, &kModelMessage, 1);
     WriteModel(model, [fd](const char* data, std::size_t size) { WriteAll(fd, data, size); });
+    close(fd);  // the parent sees the end now, not once this process's memory is freed
     _exit(0);
   } catch (const ModelError& e) {
     refusal = e.what();
@@ -139,29 +140,27 @@ void Isolate(std::uint64_t memoryBytes) {
 
 // --- The parent ---
 
-// Reads `fd` to its end into `bytes`; false when `deadline` came first.
-bool ReadToEnd(int fd, std::chrono::steady_clock::time_point deadline, std::vector<char>& bytes) {
-  std::size_t used = 0;
+// The deadline passed while the parent waited for the child's bytes.
+struct TimedOut {};
+
+// Reads up to `size` bytes of `fd` into `data` as they come: 0 at the end of the
+// stream. Throws TimedOut once `deadline` has passed.
+std::size_t ReadSome(int fd, std::chrono::steady_clock::time_point deadline, char* data,
+                     std::size_t size) {
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
+    if (left.count() <= 0) throw TimedOut();
     pollfd wait{fd, POLLIN, 0};
     const int ready = poll(&wait, 1, static_cast<int>(std::min<long long>(left.count() + 1, 60000)));
-    if (ready < 0 && errno != EINTR) throw ModelError(std::string("cannot hear the reader: ") +
-                                                      std::strerror(errno));
-    if (ready <= 0) continue;
-    if (bytes.size() - used < kReadChunk) bytes.resize(std::max(2 * bytes.size(), used + kReadChunk));
-    const ssize_t n = read(fd, bytes.data() + used, bytes.size() - used);
-    if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
+    if (ready < 0 && errno != EINTR)
       throw ModelError(std::string("cannot hear the reader: ") + std::strerror(errno));
-    }
-    if (n == 0) break;
-    used += static_cast<std::size_t>(n);
+    if (ready <= 0) continue;
+    const ssize_t n = read(fd, data, size);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR && errno != EAGAIN)
+      throw ModelError(std::string("cannot hear the reader: ") + std::strerror(errno));
   }
-  bytes.resize(used);
-  return true;
 }
 
 int Reap(pid_t pid) {
@@ -230,28 +229,55 @@ ImportedModel ReadInChild(const std::function<ImportedModel()>& read, const Read
       std::chrono::steady_clock::now() +
       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
           std::chrono::duration<double>(std::isfinite(limits.seconds) ? limits.seconds : 0));
-  std::vector<char> bytes;
-  bool finished = false;
+  const int fd = ends[0];
+  const ByteSource source = [fd, deadline](char* data, std::size_t size) {
+    return ReadSome(fd, deadline, data, size);
+  };
+  // The model is made as its bytes come, while the child still writes them; what went
+  // wrong with the child comes before what is wrong with its bytes.
+  char kind = 0;
+  std::string refusal;
+  ImportedModel model;
+  bool timedOut = false, damaged = false;
+  std::string damage;
   try {
-    finished = ReadToEnd(ends[0], deadline, bytes);
-  } catch (...) {
-    close(ends[0]);
+    if (source(&kind, 1) == 1) {
+      if (kind == kModelMessage) {
+        model = ReadModel(source);
+      } else {
+        char text[4096];
+        while (const std::size_t n = source(text, sizeof text))
+          refusal.append(text, n);
+      }
+    }
+  } catch (const TimedOut&) {
+    timedOut = true;
+  } catch (const ModelError& e) {
+    damaged = true;
+    damage = e.what();
+  } catch (...) {  // the parent's own trouble (out of memory): no child left behind
+    close(fd);
     kill(pid, SIGKILL);
     Reap(pid);
     throw;
   }
-  close(ends[0]);
-  if (!finished) kill(pid, SIGKILL);
+  close(fd);
+  // A child that is still there after its bytes went wrong or its time passed is ended;
+  // one whose bytes were whole has left or is leaving by itself.
+  if (timedOut || damaged) kill(pid, SIGKILL);
   const int status = Reap(pid);
-  if (!finished)
+  if (timedOut)
     throw ReaderTimeout("gave up after " + SecondsText(limits.seconds) +
-                     " s: the reader did not finish within its time bound");
-  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || bytes.empty())
+                        " s: the reader did not finish within its time bound");
+  const bool killedHere =
+      damaged && status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  if (!killedHere &&
+      (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || kind == 0))
     throw ModelError(Ending(status, memory));
-  if (bytes[0] == kRefusalMessage) throw ModelError(std::string(bytes.begin() + 1, bytes.end()));
-  if (bytes[0] != kModelMessage)
-    throw ModelError("the reader handed back something other than a model");
-  return ReadModel(bytes.data() + 1, bytes.size() - 1);
+  if (damaged) throw ModelError(damage);
+  if (kind == kRefusalMessage) throw ModelError(refusal);
+  if (kind != kModelMessage) throw ModelError("the reader handed back something other than a model");
+  return model;
 }
 
 }  // namespace ryxtour
