@@ -244,7 +244,7 @@ class RYX_HOST_API Ryx3DBagRep : public Ryx3DRep {
   const RyxMetaClass* GetMetaObject() const override;
 
   /// The bag's matrix, or null when none was set (identity placement).
-  const Ryx4x4Matrix* GetMatrix() const { return hasMatrix_ ? &matrix_ : nullptr; }
+  const Ryx4x4Matrix* GetMatrix() const { return matrix_.get(); }
   /// Sets the bag's matrix (GetMatrix no longer reads null); the cached spheres of
   /// the bag and of the bags above it go out of date.
   void SetMatrix(const Ryx4x4Matrix& m);
@@ -271,18 +271,22 @@ class RYX_HOST_API Ryx3DBagRep : public Ryx3DRep {
   void SubtreeChanged();
   /// Computes the cached sphere from the children, whose spheres are up to date.
   void ComputeSphere() const;
+  /// Records that `child` left the bag (see departed_).
+  void NoteDeparted(const Ryx3DRep* child) const;
   /// Drops the children that left the bag (see departed_) from the list.
   void SettleChildren() const;
-  Ryx4x4Matrix matrix_;
-  bool hasMatrix_ = false;
+  /// The matrix once one was set; most bags of a large scene have none, and a bag
+  /// without one does not carry the room for it.
+  std::unique_ptr<Ryx4x4Matrix> matrix_;
   mutable list<Ryx3DRep> children_;  ///< settled before every reading and change
   mutable Ryx3DBoundingSphere computed_;
   mutable bool computedValid_ = false;
   mutable bool computing_ = false;  ///< on the stack of a bounding-sphere computation
   /// Children that left the bag (destroyed or detached) and are still in its list;
   /// dropped, every occurrence in one pass, before the list is next read or changed.
-  /// Entries may be dangling: they are compared, never followed.
-  mutable std::vector<const Ryx3DRep*> departed_;
+  /// Entries may be dangling: they are compared, never followed. Made on the first
+  /// departure only, so that a bag stays small.
+  mutable std::unique_ptr<std::vector<const Ryx3DRep*>> departed_;
 };
 
 /// A PLM bag rep: a bag with a rendering style per viewpoint style slot (0 when unset).

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -95,7 +96,7 @@ class RyxHolderCounts {
       return;
     }
     entries_.emplace_back(holder, 1);
-    if (!slots_.empty() && entries_.size() * 2 <= slots_.size())
+    if (slots_ != nullptr && entries_.size() * 2 <= slots_->size())
       Place(entries_.size() - 1);
     else if (entries_.size() > kUnindexed)
       Reindex();
@@ -117,7 +118,7 @@ class RyxHolderCounts {
   }
   void Clear() {
     std::vector<std::pair<T*, int>>().swap(entries_);
-    std::vector<std::size_t>().swap(slots_);
+    slots_.reset();
   }
 
  private:
@@ -129,39 +130,41 @@ class RyxHolderCounts {
   // home slot.
   std::size_t Home(const T* holder) const {
     const auto bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(holder));
-    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (slots_->size() - 1);
   }
-  std::size_t Next(std::size_t slot) const { return (slot + 1) & (slots_.size() - 1); }
+  std::size_t Next(std::size_t slot) const { return (slot + 1) & (slots_->size() - 1); }
   // The slot that holds entry `i`.
   std::size_t SlotOf(std::size_t i) const {
     std::size_t slot = Home(entries_[i].first);
-    while (slots_[slot] != i + 1)
+    while ((*slots_)[slot] != i + 1)
       slot = Next(slot);
     return slot;
   }
   void Place(std::size_t i) {
     std::size_t slot = Home(entries_[i].first);
-    while (slots_[slot] != 0)
+    while ((*slots_)[slot] != 0)
       slot = Next(slot);
-    slots_[slot] = i + 1;
+    (*slots_)[slot] = i + 1;
   }
   void Reindex() {
     std::size_t size = 16;
     while (size < entries_.size() * 4)
       size *= 2;
-    slots_.assign(size, 0);
+    if (slots_ == nullptr) slots_ = std::make_unique<std::vector<std::size_t>>();
+    slots_->assign(size, 0);
     for (std::size_t i = 0; i < entries_.size(); ++i)
       Place(i);
   }
 
   std::size_t Find(const T* holder) const {
-    if (slots_.empty()) {
+    if (slots_ == nullptr) {
       for (std::size_t k = 0; k < entries_.size(); ++k)
         if (entries_[k].first == holder) return k;
       return kAbsent;
     }
-    for (std::size_t slot = Home(holder); slots_[slot] != 0; slot = Next(slot))
-      if (entries_[slots_[slot] - 1].first == holder) return slots_[slot] - 1;
+    const std::vector<std::size_t>& slots = *slots_;
+    for (std::size_t slot = Home(holder); slots[slot] != 0; slot = Next(slot))
+      if (entries_[slots[slot] - 1].first == holder) return slots[slot] - 1;
     return kAbsent;
   }
 
@@ -169,29 +172,31 @@ class RyxHolderCounts {
   // that every entry stays reachable from its home slot; then the last entry takes
   // the place of entry `i`.
   void Erase(std::size_t i) {
-    if (!slots_.empty()) {
+    if (slots_ != nullptr) {
+      std::vector<std::size_t>& slots = *slots_;
       std::size_t hole = SlotOf(i);
-      for (std::size_t slot = Next(hole); slots_[slot] != 0; slot = Next(slot)) {
-        const std::size_t home = Home(entries_[slots_[slot] - 1].first);
+      for (std::size_t slot = Next(hole); slots[slot] != 0; slot = Next(slot)) {
+        const std::size_t home = Home(entries_[slots[slot] - 1].first);
         // Movable into the hole when its home does not lie in (hole, slot].
         const bool between =
             hole <= slot ? (home > hole && home <= slot) : (home > hole || home <= slot);
         if (between) continue;
-        slots_[hole] = slots_[slot];
+        slots[hole] = slots[slot];
         hole = slot;
       }
-      slots_[hole] = 0;
+      slots[hole] = 0;
     }
     const std::size_t last = entries_.size() - 1;
     if (i != last) {
-      if (!slots_.empty()) slots_[SlotOf(last)] = i + 1;
+      if (slots_ != nullptr) (*slots_)[SlotOf(last)] = i + 1;
       entries_[i] = entries_[last];
     }
     entries_.pop_back();
   }
 
   std::vector<std::pair<T*, int>> entries_;
-  std::vector<std::size_t> slots_;  // empty while the entries are few
+  // Null while the entries are few: a rep's links (two of these) stay small.
+  std::unique_ptr<std::vector<std::size_t>> slots_;
 };
 
 // Links of a rep: the bags and viewpoints that hold it, so that its destruction can

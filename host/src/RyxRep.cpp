@@ -170,7 +170,7 @@ void RyxRep::DetachFromScene() {
   // here.
   const auto* self = static_cast<const Ryx3DRep*>(this);
   for (const auto& [parent, count] : links_->parents.Entries())
-    parent->departed_.push_back(self);
+    parent->NoteDeparted(self);
   links_->parents.Clear();
   for (const auto& [vp, count] : links_->viewpoints.Entries())
     vp->ForgetRep(static_cast<Ryx3DRep*>(this));
@@ -286,13 +286,22 @@ Ryx3DBagRep* Ryx3DBagRep::CreateRep() {
 }
 
 void Ryx3DBagRep::SetMatrix(const Ryx4x4Matrix& m) {
-  matrix_ = m;
-  hasMatrix_ = true;
+  if (matrix_ == nullptr)
+    matrix_ = std::make_unique<Ryx4x4Matrix>(m);
+  else
+    *matrix_ = m;
   SubtreeChanged();
 }
 
+void Ryx3DBagRep::NoteDeparted(const Ryx3DRep* child) const {
+  if (departed_ == nullptr) departed_ = std::make_unique<std::vector<const Ryx3DRep*>>();
+  departed_->push_back(child);
+}
+
 void Ryx3DBagRep::SettleChildren() const {
-  RyxDropDeparted(children_, departed_);
+  if (departed_ == nullptr) return;
+  RyxDropDeparted(children_, *departed_);
+  departed_.reset();
 }
 
 const list<Ryx3DRep>* Ryx3DBagRep::GetChildren() const {
@@ -385,7 +394,7 @@ void Ryx3DBagRep::ComputeSphere() const {
     computed_ = Ryx3DBoundingSphere(
         RyxMathPointf(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])),
         static_cast<float>(r), 5);
-    if (hasMatrix_) computed_ *= matrix_;
+    if (matrix_ != nullptr) computed_ *= *matrix_;
   }
   computedValid_ = true;
 }
