@@ -117,6 +117,36 @@ void BM_OrbitTick(benchmark::State& state) {
 }
 BENCHMARK(BM_OrbitTick);
 
+// The same orbit tick as the time-out calls it, without the event loop: the clock moves
+// 34 ms and the tick runs (it still reads the step's clock and arms the next time-out).
+void BM_OrbitTickDirect(benchmark::State& state) {
+  World world(1);
+  RyxOrvPlayController* c = Probe::Make();
+  list<RyxRepPath> paths;
+  world.HandPaths(paths);
+  c->Play(&paths, &world.viewer, 1, 0, RyxOrvPlayController::Orbit);
+  const float orbitStart = Probe::steps(*c)[0].endPos;
+  c->SetPos(orbitStart);
+  if (Probe::currentStep(*c) != 1 || Probe::isOrbit(*c) == 0) state.SkipWithError("not orbiting");
+  constexpr int kTicksPerRound = 170;
+  int ticks = 0;
+  for (auto _ : state) {
+    world.app.AdvanceClock(34);
+    Probe::Tick(*c);
+    if (++ticks == kTicksPerRound) {
+      state.PauseTiming();
+      c->SetPos(orbitStart);
+      ticks = 0;
+      state.ResumeTiming();
+    }
+  }
+  if (Probe::currentStep(*c) != 1) state.SkipWithError("the orbit ended");
+  state.SetItemsProcessed(state.iterations());
+  c->End();
+  Probe::Destroy(c);
+}
+BENCHMARK(BM_OrbitTickDirect);
+
 void BM_TourStart(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const auto mode = static_cast<RyxOrvPlayController::NavigationMode>(state.range(1));
@@ -318,5 +348,6 @@ BENCHMARK(BM_OrbitTickFloor);
 int main(int argc, char** argv) {
   return RunWithFloorRatios(argc, argv,
                             {{"BM_OrbitTick", "BM_OrbitTickFloor"},
+                             {"BM_OrbitTickDirect", "BM_OrbitTickFloor"},
                              {"BM_TourStart", "BM_TourStartFloor"}});
 }

@@ -29,9 +29,12 @@ struct RyxApplicationState {
   std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now();
   std::vector<TimeOut> pending;
   uint64_t nextOrder = 0;
-  // Cleared on destruction, so that a loop whose time-out destroyed the application
-  // stops touching it.
-  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  // Event loops of this application running now (a time-out may run the loop again).
+  // An application destroyed from inside one of them leaves its state to the outermost
+  // loop, which stops touching it and frees it: no loop reads freed memory, and a tick
+  // pays no reference counting for it.
+  int running = 0;
+  bool destroyed = false;
 
   // The clock's time in ms (see RyxApplication::NowMs), read without a call through the
   // library's interface: the event loop and the counters read it on every tick.
@@ -53,7 +56,12 @@ struct RyxApplicationState {
     return static_cast<int>(best);
   }
   void Erase(int index) {
-    pending.erase(pending.begin() + index);
+    // The order of the others is kept (ties fire in request order through `order`, not
+    // the position, but a short list is cheapest left as it is).
+    if (static_cast<std::size_t>(index) + 1 == pending.size())
+      pending.pop_back();
+    else
+      pending.erase(pending.begin() + index);
     --RyxHostGlobals().live.timeOuts;
   }
   int Find(int ms, const RyxCommand* command) const {
@@ -78,11 +86,14 @@ RyxApplication::RyxApplication(RyxClockMode mode) : state_(new RyxApplicationSta
 }
 
 RyxApplication::~RyxApplication() {
-  *state_->alive = false;
   RyxHostGlobals().live.timeOuts -= static_cast<long>(state_->pending.size());
+  state_->pending.clear();
   RyxHostState& s = RyxHostGlobals();
   if (s.mainApplication == this) s.mainApplication = nullptr;
-  delete state_;
+  if (state_->running > 0)
+    state_->destroyed = true;  // the running loops see it; the outermost frees the state
+  else
+    delete state_;
 }
 
 RyxApplication* RyxApplication::MainApplication() {
@@ -157,8 +168,8 @@ void ReachTime(RyxApplicationState& state, double ms) {
 }
 
 // Fires the earliest pending time-out when it is due by `limit`; false when none is.
-// `alive` is read after the call: the function may have destroyed the application.
-bool FireNext(RyxApplicationState& state, double limit, const std::shared_ptr<bool>& alive) {
+// The function may destroy the application: nothing of `state` is read after it here.
+bool FireNext(RyxApplicationState& state, double limit) {
   const int index = state.Earliest();
   if (index < 0) return false;
   const TimeOut t = state.pending[static_cast<std::size_t>(index)];
@@ -166,21 +177,39 @@ bool FireNext(RyxApplicationState& state, double limit, const std::shared_ptr<bo
   ReachTime(state, t.due);
   state.Erase(index);
   t.function(t.command, 0, t.data);
-  return *alive;
+  return true;
 }
+
+// Marks an event loop of `state`'s application as running, for as long as it lives.
+class RunningLoop {
+ public:
+  explicit RunningLoop(RyxApplicationState* state) : state_(state) { ++state_->running; }
+  ~RunningLoop() {
+    // The outermost loop of an application destroyed meanwhile frees its state.
+    if (--state_->running == 0 && state_->destroyed) delete state_;
+  }
+  RunningLoop(const RunningLoop&) = delete;
+  RunningLoop& operator=(const RunningLoop&) = delete;
+  // True once the application was destroyed: the loop must stop at once.
+  bool Over() const { return state_->destroyed; }
+
+ private:
+  RyxApplicationState* state_;
+};
 }  // namespace
 
 int RyxApplication::RunUntil(double ms) {
   if (std::isnan(ms)) return 0;
-  const std::shared_ptr<bool> alive = state_->alive;
+  RyxApplicationState* const state = state_;  // `this` may be destroyed by a time-out
+  const RunningLoop loop(state);
   int fired = 0;
   for (;;) {
-    const bool more = FireNext(*state_, ms, alive);
-    if (!*alive) return fired + 1;
+    const bool more = FireNext(*state, ms);
+    if (loop.Over()) return fired + 1;
     if (!more) break;
     ++fired;
   }
-  ReachTime(*state_, ms);
+  ReachTime(*state, ms);
   return fired;
 }
 
@@ -190,13 +219,14 @@ int RyxApplication::RunFor(double ms) {
 
 int RyxApplication::RunUntilIdle(double limitMs, const std::function<bool()>& predicate) {
   if (std::isnan(limitMs)) return 0;
-  const std::shared_ptr<bool> alive = state_->alive;
+  RyxApplicationState* const state = state_;  // `this` may be destroyed by a time-out
+  const RunningLoop loop(state);
   int fired = 0;
   for (;;) {
     if (predicate && predicate()) break;
-    if (!*alive) break;
-    const bool more = FireNext(*state_, limitMs, alive);
-    if (!*alive) return fired + 1;
+    if (loop.Over()) break;
+    const bool more = FireNext(*state, limitMs);
+    if (loop.Over()) return fired + 1;
     if (!more) break;
     ++fired;
   }
@@ -218,20 +248,26 @@ int RyxResetTimes(int handle) {
     handle = s.nextCounter++;
     s.counterStarts[handle] = now;
     ++s.live.counters;
-    return handle;
+  } else {
+    const auto it = s.counterStarts.find(handle);
+    if (it == s.counterStarts.end()) return -1;
+    it->second = now;
   }
-  const auto it = s.counterStarts.find(handle);
-  if (it == s.counterStarts.end()) return -1;
-  it->second = now;
+  s.lastCounter = handle;
+  s.lastCounterStart = now;
   return handle;
 }
 
 int RyxGetTimes(int handle, unsigned int* first, unsigned int* ms) {
   RyxHostState& s = RyxHostGlobals();
   if (handle == -1 || s.mainApplication == nullptr) return 1;
-  const auto it = s.counterStarts.find(handle);
-  if (it == s.counterStarts.end()) return 1;
-  const double elapsed = s.mainApplication->NowMs() - it->second;
+  if (handle != s.lastCounter) {
+    const auto it = s.counterStarts.find(handle);
+    if (it == s.counterStarts.end()) return 1;
+    s.lastCounter = handle;
+    s.lastCounterStart = it->second;
+  }
+  const double elapsed = s.mainApplication->NowMs() - s.lastCounterStart;
   // Truncated to whole ms, then kept to 32 bits as the counter wraps.
   const uint64_t whole = (elapsed > 0 && std::isfinite(elapsed) && elapsed < 1.8e19)
                              ? static_cast<uint64_t>(elapsed)
@@ -245,6 +281,7 @@ int RyxGetTimes(int handle, unsigned int* first, unsigned int* ms) {
 void RyxReleaseTimes(int handle) {
   RyxHostState& s = RyxHostGlobals();
   if (s.counterStarts.erase(handle) > 0) --s.live.counters;
+  if (handle == s.lastCounter) s.lastCounter = -1;
 }
 
 // ---------------------------------------------------------------- exit functions

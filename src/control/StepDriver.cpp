@@ -101,6 +101,23 @@ void RyxOrvPlayController::ViewerUpdateCB(const char*, void*, RyxNotification*, 
   ArmTick();
 }
 
+namespace {
+
+// hundredths / 100, divided in double and narrowed to float, for the hundredths a tour's
+// positions take (0 to 1, and a little past): a frame looks its position up instead of
+// waiting for a division. Each entry is the quotient itself, bit for bit.
+struct Hundredths {
+  static constexpr int kCount = 128;
+  float value[kCount];
+  constexpr Hundredths() : value() {
+    for (int i = 0; i < kCount; ++i)
+      value[i] = static_cast<float>(static_cast<double>(i) / 100.0);
+  }
+};
+constexpr Hundredths kHundredths;
+
+}  // namespace
+
 void RyxOrvPlayController::ReportPosition() {
   // In single precision, in this order.
   const float e = GetStepStartPos(_currentStep);
@@ -111,7 +128,9 @@ void RyxOrvPlayController::ReportPosition() {
       (scaled > static_cast<double>(INT_MIN) && scaled < static_cast<double>(INT_MAX))
           ? static_cast<int>(scaled)
           : 0;
-  const float p = static_cast<float>(static_cast<double>(hundredths) / 100.0);
+  const float p = hundredths >= 0 && hundredths < Hundredths::kCount
+                      ? kHundredths.value[hundredths]
+                      : static_cast<float>(static_cast<double>(hundredths) / 100.0);
   if (p == _currentPos) return;
   _currentPos = p;
   if (RyxCallbackManager* manager = GetCallbackManager())
