@@ -10,7 +10,9 @@
 // the same size, multisampling and read-back) in one run, frame for frame: the engine
 // and generated models of 100,000 and 1,000,000 triangles, plain and ghosted as a
 // highlighted tour shows them; the counter `ratio` is ours over the floor, and
-// `ns_per_triangle` tells whether our cost grows linearly with the triangles.
+// `ns_per_triangle` tells whether our cost grows linearly with the triangles;
+// `pipelined_ms` is ours as the recorder draws, each frame read back while the next
+// is drawn.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -300,7 +302,7 @@ void BM_AgainstFloor(benchmark::State& state) {
   for (const DrawItem& item : first.list.items)
     if (item.mesh != nullptr) triangles += static_cast<long>(item.mesh->Indices().size() / 3);
   std::string error;
-  double ours = 0, least = 0;
+  double ours = 0, least = 0, pipelined = 0;
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     const auto t0 = Clock::now();
@@ -310,12 +312,25 @@ void BM_AgainstFloor(benchmark::State& state) {
     const auto t1 = Clock::now();
     benchmark::DoNotOptimize(floor.Draw(first));
     const auto t2 = Clock::now();
+    // Ours again as the recorder draws, the read-back pipelined: this frame is read
+    // while the next is drawn (taken at the next iteration).
+    const FrameScene again = CaptureFrame(*viewer, 640, 480, gl.renderer->Settings());
+    gl.renderer->Draw(again, 640, 480, &error);
+    gl.renderer->StartRead(nullptr);
+    Image read;
+    while (gl.renderer->PendingReads() > 1) gl.renderer->TakeRead(&read);
+    const auto t3 = Clock::now();
     ours += std::chrono::duration<double>(t1 - t0).count();
     least += std::chrono::duration<double>(t2 - t1).count();
+    pipelined += std::chrono::duration<double>(t3 - t2).count();
+  }
+  Image read;
+  while (gl.renderer->TakeRead(&read)) {
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["ours_ms"] = ours * 1000 / n;
   state.counters["floor_ms"] = least * 1000 / n;
+  state.counters["pipelined_ms"] = pipelined * 1000 / n;
   state.counters["ratio"] = least > 0 ? ours / least : 0;
   state.counters["triangles"] = static_cast<double>(triangles);
   state.counters["ns_per_triangle"] = triangles > 0 ? ours * 1e9 / n / triangles : 0;

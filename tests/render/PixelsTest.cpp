@@ -116,6 +116,37 @@ TEST_F(RenderScene, FramesAreDeterministic) {
   EXPECT_TRUE(first.rgba == fresh.rgba);
 }
 
+// Pipelined read-back: the frames come back from the pixel buffers oldest first and
+// as the synchronous read gives them, also when more are started than are in flight
+// (the oldest is then handed back by StartRead).
+TEST_F(RenderScene, PipelinedReadsGiveTheFramesInOrder) {
+  View(160, 120);
+  Ryx3DBagRep* bag = Bag({Ball(0, 0, 0, 1)});
+  viewer->GetMain3DViewpoint().AddRep(bag);
+  std::vector<Image> drawn;
+  for (int k = 0; k < 4; ++k) {
+    Translate(bag, -1.5 + k, 0, 0);
+    drawn.push_back(Draw(160, 120));
+    Image overflow;
+    const bool handed = renderer->StartRead(&overflow);
+    EXPECT_EQ(handed, k >= ryxtour::render::Renderer::kReadsInFlight) << k;
+    if (handed) {
+      EXPECT_TRUE(overflow.rgba ==
+                  drawn[static_cast<std::size_t>(k - ryxtour::render::Renderer::kReadsInFlight)].rgba)
+          << k;
+    }
+  }
+  EXPECT_FALSE(drawn[0].rgba == drawn[1].rgba) << "the frames differ";
+  for (int k = 4 - ryxtour::render::Renderer::kReadsInFlight; k < 4; ++k) {
+    Image read;
+    ASSERT_TRUE(renderer->TakeRead(&read));
+    EXPECT_TRUE(read.rgba == drawn[static_cast<std::size_t>(k)].rgba) << k;
+  }
+  Image none;
+  EXPECT_FALSE(renderer->TakeRead(&none));
+  EXPECT_EQ(renderer->PendingReads(), 0);
+}
+
 // A highlighted orbit tour of two parts under two top-level bags, paused during the
 // first element, seen from a fixed camera above.
 class HighlightedTour : public RenderScene {

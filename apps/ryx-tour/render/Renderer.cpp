@@ -283,6 +283,14 @@ struct Renderer::Gpu {
   // The coverage of the parts in focus, single-sampled, for their outline.
   GLuint maskFbo = 0, maskTexture = 0;
   int width = 0, height = 0, samples = 0;
+  // Pixel-buffer objects of the pipelined read-back, used in turn; `reads` holds the
+  // pending ones, oldest first, with the size each was read at.
+  GLuint pixelBuffers[kReadsInFlight] = {};
+  struct PendingRead {
+    int buffer, width, height;
+  };
+  std::vector<PendingRead> reads;
+  int nextBuffer = 0;
 
   ~Gpu() {
     for (auto& [key, mesh] : meshes)
@@ -291,6 +299,7 @@ struct Renderer::Gpu {
     coarseSphere.Free();
     circle.Free();
     FreeTargets();
+    if (pixelBuffers[0] != 0) glDeleteBuffers(kReadsInFlight, pixelBuffers);
     if (emptyVao != 0) glDeleteVertexArrays(1, &emptyVao);
     for (GLuint p : {surface, line, background, mask, outline})
       if (p != 0) glDeleteProgram(p);
@@ -788,6 +797,53 @@ Image Renderer::Read() const {
     std::copy_n(&rows[(static_cast<std::size_t>(g.height - 1 - y)) * stride], stride,
                 &image.rgba[static_cast<std::size_t>(y) * stride]);
   return image;
+}
+
+bool Renderer::StartRead(Image* overflow) {
+  Gpu& g = *gpu_;
+  if (g.fbo == 0) return false;
+  Image dropped;  // the oldest read, when the caller keeps none
+  const bool took = static_cast<int>(g.reads.size()) == kReadsInFlight &&
+                    TakeRead(overflow != nullptr ? overflow : &dropped);
+  if (g.pixelBuffers[0] == 0) glGenBuffers(kReadsInFlight, g.pixelBuffers);
+  const int buffer = g.nextBuffer;
+  g.nextBuffer = (g.nextBuffer + 1) % kReadsInFlight;
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, g.pixelBuffers[buffer]);
+  glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(g.width) * g.height * 4, nullptr,
+               GL_STREAM_READ);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, g.fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, g.width, g.height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  glFlush();  // the GL starts on it now, not when it is next waited for
+  g.reads.push_back(Gpu::PendingRead{buffer, g.width, g.height});
+  return took;
+}
+
+bool Renderer::TakeRead(Image* image) {
+  Gpu& g = *gpu_;
+  if (g.reads.empty()) return false;
+  const Gpu::PendingRead read = g.reads.front();
+  g.reads.erase(g.reads.begin());
+  *image = Image(read.width, read.height);
+  const std::size_t stride = static_cast<std::size_t>(read.width) * 4;
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, g.pixelBuffers[read.buffer]);
+  const auto* rows = static_cast<const std::uint8_t*>(
+      glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(stride * read.height),
+                       GL_MAP_READ_BIT));
+  if (rows != nullptr) {
+    for (int y = 0; y < read.height; ++y)
+      std::copy_n(&rows[static_cast<std::size_t>(read.height - 1 - y) * stride], stride,
+                  &image->rgba[static_cast<std::size_t>(y) * stride]);
+    glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+  }
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  return true;
+}
+
+int Renderer::PendingReads() const {
+  return static_cast<int>(gpu_->reads.size());
 }
 
 void Renderer::Present(int width, int height) const {

@@ -133,6 +133,16 @@ class Renderer {
   bool Draw(const FrameScene& frame, int width, int height, std::string* error);
   // The last drawn frame, top row first.
   Image Read() const;
+  // Read-back in a pipeline: StartRead has the GL copy the last drawn frame into a
+  // pixel-buffer object and returns at once, so that the next frame is drawn while the
+  // copy is made; TakeRead waits for the oldest read still pending and returns it, top
+  // row first (false when none is). At most kReadsInFlight reads are pending: StartRead
+  // takes the oldest first into `overflow` (dropped when null) when they all are, and
+  // says so.
+  static constexpr int kReadsInFlight = 2;
+  bool StartRead(Image* overflow);
+  bool TakeRead(Image* image);
+  int PendingReads() const;
   // Copies the last drawn frame to the current window's framebuffer (scaled to
   // `width` × `height`).
   void Present(int width, int height) const;

@@ -167,13 +167,29 @@ bool TourRecorder::OnFrame(const RyxVizViewer& viewer, double ms, int focus, std
     failed_ = true;
     return false;
   }
-  auto image = std::make_shared<const Image>(g.renderer->Read());
-  if (sheetCell >= 0) g.sheet->Set(sheetCell, *image);
-  if (copies > 0 && !Emit(std::move(image), copies, error)) {
+  // The frame is read back while the next one is drawn: the one before it is handed on
+  // now, this one at the next frame (or at the end).
+  g.renderer->StartRead(nullptr);
+  inFlight_.push_back(InFlight{copies, sheetCell});
+  if (!Deliver(1, error)) {
     failed_ = true;
     return false;
   }
   DrawBar();
+  return true;
+}
+
+bool TourRecorder::Deliver(int keep, std::string* error) {
+  Gl& g = *gl_;
+  while (g.renderer->PendingReads() > keep) {
+    Image read;
+    g.renderer->TakeRead(&read);
+    const InFlight frame = inFlight_.front();
+    inFlight_.pop_front();
+    auto image = std::make_shared<const Image>(std::move(read));
+    if (frame.sheetCell >= 0) g.sheet->Set(frame.sheetCell, *image);
+    if (frame.copies > 0 && !Emit(std::move(image), frame.copies, error)) return false;
+  }
   return true;
 }
 
@@ -201,6 +217,10 @@ bool TourRecorder::Finish(std::string* error) {
   finished_ = true;
   ClearBar();
   Gl& g = *gl_;
+  if (!failed_) {
+    g.context->MakeCurrent();
+    if (!Deliver(0, error)) failed_ = true;
+  }
   if (failed_) {
     g.sinks.clear();  // abandoned: no incomplete file is left
     return false;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,6 +86,8 @@ class TourRecorder {
  private:
   TourRecorder() = default;
   bool Emit(std::shared_ptr<const Image> image, long copies, std::string* error);
+  // Hands on the frames read back, oldest first, until `keep` reads are left pending.
+  bool Deliver(int keep, std::string* error);
   // Redraws the progress bar, at most once every kBarRedrawSeconds of wall time.
   void DrawBar();
   void ClearBar();
@@ -96,6 +99,13 @@ class TourRecorder {
   std::FILE* progress_ = nullptr;
   long nextOutput_ = 0;  // index of the next output frame
   long written_ = 0;     // output frames handed to the outputs
+  // Frames drawn whose read-back is pending, oldest first: the output frames each
+  // stands for and its sheet cell (-1: none).
+  struct InFlight {
+    long copies;
+    int sheetCell;
+  };
+  std::deque<InFlight> inFlight_;
   bool failed_ = false;
   bool finished_ = false;
   std::vector<std::string> files_;  // what was written, for the report
