@@ -6,10 +6,11 @@ set -euo pipefail
 # clang-14 and libclang-rt-14-dev build and run the libFuzzer target (CMake preset fuzz).
 # libassimp-dev: model import in ryx-tour; assimp-testmodels: the models of the import
 # tests and of the demo tour (tests that need them skip without them). doxygen: the API
-# reference (CMake target docs), built by CI with every warning an error.
+# reference (CMake target docs), built by CI with every warning an error. dpkg-dev and
+# file: the Debian packages' dependencies, computed by CPack with dpkg-shlibdeps.
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev libcli11-dev python3 binutils clang-14 libclang-rt-14-dev
-          libassimp-dev assimp-testmodels doxygen)
+          libassimp-dev assimp-testmodels doxygen dpkg-dev file)
 # Pictures: OpenGL through EGL (Mesa's llvmpipe without a GPU), a GLFW window (tested
 # under Xvfb), PNG, GIF and its palettes.
 packages+=(libegl-dev libegl-mesa0 libgl1-mesa-dri libepoxy-dev libglfw3-dev libpng-dev
