@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "AssimpMessages.h"
+#include "GltfDepth.h"
 #include "MatrixConversion.h"
 #include "MeshConversion.h"
 #include "ModelSpheres.h"
@@ -445,6 +446,7 @@ ImportedModel ImportModelFile(const std::string& path, const ImportOptions& opti
     throw ModelError(std::string("cannot read the file: ") + std::strerror(errno));
   }
   if (info.st_size == 0) throw ModelError("the file is empty");
+  CheckGltfFileDepth(path);
   return Import(
       [&](Assimp::Importer& importer) { return importer.ReadFile(path, kPostProcessing); }, path,
       Extension(path), options);
@@ -453,6 +455,7 @@ ImportedModel ImportModelFile(const std::string& path, const ImportOptions& opti
 ImportedModel ImportModelMemory(const void* data, std::size_t size, const std::string& hint,
                                 const std::string& name, const ImportOptions& options) {
   if (size == 0) throw ModelError("the data is empty");
+  CheckGltfMemoryDepth(static_cast<const char*>(data), size, hint);
   return Import(
       [&](Assimp::Importer& importer) {
         return importer.ReadFileFromMemory(data, size, kPostProcessing, hint.c_str());
