@@ -102,8 +102,14 @@ class Player {
       const source = mesh.material;
       const look = source.userData?.ryxLook ?? lookOfStandard(source);
       const hasNormals = !!mesh.geometry.attributes.normal;
-      mesh.userData.own = lookMaterial(look, { hasNormals, doubleSided: source.side !== THREE.FrontSide });
+      const baseColor = mesh.geometry.attributes.uv && source.map ? source.map : null;
+      mesh.userData.own = lookMaterial(look, {
+        hasNormals,
+        doubleSided: source.side !== THREE.FrontSide,
+        baseColor,
+      });
       mesh.material = mesh.userData.own;
+      if (!baseColor) source.map?.dispose();
       source.dispose();
       if (!g) continue;
       // The mesh as a ghost: its front faces' depth, then its surface where it is the

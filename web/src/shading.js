@@ -7,8 +7,14 @@ import * as THREE from 'three';
 const surfaceVertex = /* glsl */ `
 varying vec3 vPosition;
 varying vec3 vNormal;
+#ifdef USE_BASE_COLOR
+varying vec2 vTexCoord;
+#endif
 void main() {
   vec4 p = modelViewMatrix * vec4(position, 1.0);
+#ifdef USE_BASE_COLOR
+  vTexCoord = uv;
+#endif
   vPosition = p.xyz;
 #ifdef HAS_NORMALS
   vNormal = normalMatrix * normal;
@@ -28,6 +34,15 @@ uniform bool uSeeThrough;
 uniform bool uPerspective;
 varying vec3 vPosition;
 varying vec3 vNormal;
+#ifdef USE_BASE_COLOR
+uniform sampler2D uBaseColor;
+varying vec2 vTexCoord;
+vec3 Encode(vec3 linear) {
+  vec3 low = linear * 12.92;
+  vec3 high = 1.055 * pow(linear, vec3(1.0 / 2.4)) - 0.055;
+  return mix(low, high, step(vec3(0.0031308), linear));
+}
+#endif
 void main() {
   vec3 toEye = uPerspective ? normalize(-vPosition) : vec3(0.0, 0.0, 1.0);
   vec3 n = vNormal;
@@ -44,8 +59,19 @@ void main() {
   }
   if (dot(n, toEye) < 0.0) n = -n;
   float facing = clamp(dot(n, toEye), 0.0, 1.0);
-  vec3 color = 0.3 * uAmbient + 0.7 * facing * uDiffuse + pow(facing, 32.0) * uSpecular;
+  vec3 ambient = uAmbient;
+  vec3 diffuse = uDiffuse;
   float alpha = uOpacity;
+#ifdef USE_BASE_COLOR
+  // The texture is sampled in linear light (stored as sRGB) and encoded back to the
+  // display values the material's colours are.
+  vec4 texel = texture2D(uBaseColor, vTexCoord);
+  vec3 base = Encode(texel.rgb);
+  ambient *= base;
+  diffuse *= base;
+  alpha *= texel.a;
+#endif
+  vec3 color = 0.3 * ambient + 0.7 * facing * diffuse + pow(facing, 32.0) * uSpecular;
   if (uSeeThrough) alpha += (1.0 - alpha) * 0.3 * pow(1.0 - facing, 3.0);
   gl_FragColor = vec4(min(color, vec3(1.0)), alpha);
 }
@@ -59,17 +85,22 @@ const rgb = (c) => new THREE.Vector3(c[0], c[1], c[2]);
 // coinciding with a solid part stays behind it. `doubleSided` false: the back faces are
 // never drawn. `seeThrough`, the ghost: front faces only, rim-lit, blended only where it
 // is the nearest ghost (its depth laid down first by the same material `depthOnly`).
+// `baseColor`: a texture (sRGB) that multiplies the ambient and diffuse colours.
 export function lookMaterial(
   look,
-  { seeThrough = false, hasNormals = true, doubleSided = true, depthOnly = false } = {},
+  { seeThrough = false, hasNormals = true, doubleSided = true, depthOnly = false, baseColor = null } = {},
 ) {
   const translucent = seeThrough || look.opacity < 1;
   const ghostDepth = seeThrough && depthOnly;
+  const defines = {};
+  if (hasNormals) defines.HAS_NORMALS = '';
+  if (baseColor) defines.USE_BASE_COLOR = '';
   return new THREE.ShaderMaterial({
     vertexShader: surfaceVertex,
     fragmentShader: surfaceFragment,
-    defines: hasNormals ? { HAS_NORMALS: '' } : {},
+    defines,
     uniforms: {
+      uBaseColor: { value: baseColor },
       uAmbient: { value: rgb(look.ambient) },
       uDiffuse: { value: rgb(look.diffuse) },
       uSpecular: { value: rgb(look.specular) },

@@ -11,6 +11,7 @@
 #include "MeshEdges.h"
 #include "RyxMesh.h"
 #include "output/GltfAxes.h"
+#include "output/PngBytes.h"
 #include "output/TraceFormat.h"
 #include "run/TourSteps.h"
 
@@ -70,13 +71,15 @@ class Builder {
   struct Accessors {
     int position = -1, normal = -1, indices = -1;  // -1 normal: none
     int edges = -1;                                 // feature edges (pairs); -1: none
+    int texCoords = -1;                             // u, v per vertex; -1: none
     bool singleSided = false;                       // its back faces are never drawn
   };
   int View(const void* bytes, std::size_t size, int target);
   int Accessor(int view, int componentType, std::size_t count, const char* type,
                const Json& min = nullptr, const Json& max = nullptr);
   const Accessors& Geometry(const RyxMesh& mesh);
-  int Material(const render::Look& look, bool doubleSided);
+  int Material(const render::Look& look, bool doubleSided, int texture);
+  int Texture(const RyxTexture& texture);
   int Mesh(const RyxMesh& mesh, const render::Look& look, bool sphere);
   int AddNode(int rep, int parentRep);
   void AddScene(Json& rootChildren);
@@ -94,6 +97,8 @@ class Builder {
   std::unordered_map<const RyxMesh*, Accessors> geometry_;
   std::map<std::pair<const RyxMesh*, int>, int> meshIndex_;
   std::map<std::vector<float>, int> materialIndex_;
+  Json images_ = Json::array(), textures_ = Json::array();
+  std::unordered_map<const RyxTexture*, int> textureIndex_;  // -1: could not be encoded
   std::vector<int> firstNode_;  // per rep: its first node, -1 when it has none
   // The node of each path of the tour and of its leading parts, by the reps from the
   // top down (a rep placed twice has a node per place).
@@ -164,16 +169,36 @@ const Builder::Accessors& Builder::Geometry(const RyxMesh& mesh) {
     a.edges = Accessor(View(edges.data(), edges.size() * 4, kElementArrayBuffer), kUnsignedInt,
                        edges.size(), "SCALAR");
   a.singleSided = mesh.SingleSided() || render::IsClosedOutward(mesh);
+  const std::vector<float>& uv = mesh.TexCoords();
+  if (uv.size() == vertices * 2)
+    a.texCoords = Accessor(View(uv.data(), uv.size() * 4, kArrayBuffer), kFloat, vertices, "VEC2");
   return geometry_[&mesh] = a;
 }
 
-int Builder::Material(const render::Look& look, bool doubleSided) {
+// The texture of `texture`: a PNG image in the buffer, sampled repeating and filtered
+// linearly, as ryx-tour draws it.
+int Builder::Texture(const RyxTexture& texture) {
+  const auto found = textureIndex_.find(&texture);
+  if (found != textureIndex_.end()) return found->second;
+  const std::vector<std::uint8_t> png = PngBytes(texture.width, texture.height, texture.rgba);
+  int index = -1;
+  if (!png.empty()) {
+    images_.push_back({{"bufferView", View(png.data(), png.size(), 0)}, {"mimeType", "image/png"}});
+    index = static_cast<int>(textures_.size());
+    textures_.push_back({{"sampler", 0}, {"source", static_cast<int>(images_.size()) - 1}});
+  }
+  textureIndex_[&texture] = index;
+  return index;
+}
+
+int Builder::Material(const render::Look& look, bool doubleSided, int texture) {
   std::vector<float> key;
   for (const auto* c : {&look.ambient, &look.diffuse, &look.specular})
     key.insert(key.end(), c->begin(), c->end());
   key.push_back(look.opacity);
   key.push_back(look.seeThrough ? 1.0f : 0.0f);
   key.push_back(doubleSided ? 1.0f : 0.0f);
+  key.push_back(static_cast<float>(texture));
   const auto found = materialIndex_.find(key);
   if (found != materialIndex_.end()) return found->second;
   const int index = static_cast<int>(materials_.size());
@@ -191,6 +216,9 @@ int Builder::Material(const render::Look& look, bool doubleSided) {
                 {"specular", Triple(look.specular)},
                 {"opacity", look.opacity}}}}}};
   if (look.opacity < 1) m["alphaMode"] = "BLEND";
+  // The texture multiplies the diffuse and ambient colours (baseColorFactor is the
+  // diffuse one).
+  if (texture >= 0) m["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", texture}};
   materials_.push_back(m);
   materialIndex_[key] = index;
   return index;
@@ -199,12 +227,16 @@ int Builder::Material(const render::Look& look, bool doubleSided) {
 int Builder::Mesh(const RyxMesh& mesh, const render::Look& look, bool sphere) {
   const Accessors& a = Geometry(mesh);
   // Spheres are closed: the renderer never draws their back faces either.
-  const int material = Material(look, !(sphere || a.singleSided));
+  const int texture = look.ownTexture && a.texCoords >= 0 && mesh.BaseColor() != nullptr
+                          ? Texture(*mesh.BaseColor())
+                          : -1;
+  const int material = Material(look, !(sphere || a.singleSided), texture);
   const auto key = std::make_pair(&mesh, material);
   const auto found = meshIndex_.find(key);
   if (found != meshIndex_.end()) return found->second;
   Json attributes = {{"POSITION", a.position}};
   if (a.normal >= 0) attributes["NORMAL"] = a.normal;
+  if (a.texCoords >= 0) attributes["TEXCOORD_0"] = a.texCoords;
   const int index = static_cast<int>(meshes_.size());
   Json m = {{"primitives", Json::array({{{"attributes", attributes},
                                           {"indices", a.indices},
@@ -524,6 +556,11 @@ TourAsset Builder::Build() {
   d["nodes"] = nodes_;
   if (!meshes_.empty()) d["meshes"] = meshes_;
   if (!materials_.empty()) d["materials"] = materials_;
+  if (!textures_.empty()) {
+    d["images"] = images_;
+    d["textures"] = textures_;
+    d["samplers"] = Json::array({{{"magFilter", 9729}, {"minFilter", 9987}}});  // linear
+  }
   d["cameras"] = Json::array({camera_});
   d["animations"] = Json::array({animation_});
   d["accessors"] = accessors_;
