@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "ModelCommands.h"
+#include "RyxMesh.h"
 #include "ProcessTemp.h"
 #include "output/GltfAxes.h"
 #include "output/GltfTour.h"
@@ -72,7 +75,7 @@ Scenario TwoParts(bool highlight) {
 std::vector<float> Floats(const gltf::TourAsset& asset, int index) {
   const Json& a = asset.document["accessors"][index];
   const Json& v = asset.document["bufferViews"][a["bufferView"].get<int>()];
-  const int per = a["type"] == "SCALAR" ? 1 : a["type"] == "VEC3" ? 3 : 4;
+  const int per = a["type"] == "SCALAR" ? 1 : a["type"] == "VEC2" ? 2 : a["type"] == "VEC3" ? 3 : 4;
   std::vector<float> out(a["count"].get<std::size_t>() * per);
   std::memcpy(out.data(), asset.data.data() + v["byteOffset"].get<std::size_t>(), out.size() * 4);
   return out;
@@ -202,6 +205,44 @@ TEST(TourAssetTest, KeysAtAChosenRateAreFramesAndKeepTheLast) {
   EXPECT_EQ(times[0], 0.0f);
   EXPECT_NEAR(times[1], 0.510, 1e-6);  // the first tick at or after 0.5 s
   EXPECT_NEAR(times.back(), 21.318, 1e-5);
+}
+
+TEST(TourAssetTest, ATexturedMeshTakesItsTextureAlongAsAPng) {
+  Scenario scenario = ReadScenarioText(R"({
+    "scene": [ { "name": "quad", "kind": "rep", "model": ["RyxIPLMProducts"],
+                 "material": { "color": [1, 1, 1] } } ],
+    "tour": { "paths": [["quad"]] } })",
+                                       "quad.json");
+  RyxMeshSurface surface;
+  surface.texCoords = {0, 0, 1, 0, 1, 1, 0, 1};
+  auto texture = std::make_shared<RyxTexture>();
+  texture->width = 2;
+  texture->height = 1;
+  texture->rgba = {255, 0, 0, 255, 0, 0, 255, 255};
+  surface.baseColor = texture;
+  scenario.reps[0].mesh = RyxMesh::Make({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {},
+                                        {0, 1, 2, 0, 2, 3}, surface);
+  ASSERT_NE(scenario.reps[0].mesh, nullptr);
+  TourSampler sampler;
+  Play(scenario, sampler);
+  const gltf::TourAsset asset = gltf::BuildTourAsset(scenario, sampler, {"quad", 0});
+  const Json& d = asset.document;
+  ASSERT_TRUE(d.contains("textures"));
+  EXPECT_EQ(d["textures"], Json::parse(R"([{"sampler": 0, "source": 0}])"));
+  EXPECT_EQ(d["images"][0]["mimeType"], "image/png");
+  const Json& primitive = d["meshes"][0]["primitives"][0];
+  ASSERT_TRUE(primitive["attributes"].contains("TEXCOORD_0"));
+  EXPECT_EQ(Floats(asset, primitive["attributes"]["TEXCOORD_0"].get<int>()), surface.texCoords);
+  EXPECT_EQ(d["materials"][primitive["material"].get<int>()]["pbrMetallicRoughness"]
+             ["baseColorTexture"]["index"],
+            0);
+  // The image: a PNG of the texture's size.
+  const Json& view = d["bufferViews"][d["images"][0]["bufferView"].get<int>()];
+  const std::uint8_t* png = asset.data.data() + view["byteOffset"].get<std::size_t>();
+  ASSERT_GE(view["byteLength"].get<std::size_t>(), 24u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(png) + 1, 3), "PNG");
+  EXPECT_EQ(png[16] << 24 | png[17] << 16 | png[18] << 8 | png[19], 2);  // width
+  EXPECT_EQ(png[20] << 24 | png[21] << 16 | png[22] << 8 | png[23], 1);  // height
 }
 
 TEST(TourAssetTest, TheFilesHoldTheDocumentAndItsBuffer) {
