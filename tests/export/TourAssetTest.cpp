@@ -207,6 +207,30 @@ TEST(TourAssetTest, KeysAtAChosenRateAreFramesAndKeepTheLast) {
   EXPECT_NEAR(times.back(), 21.318, 1e-5);
 }
 
+TEST(TourAssetTest, AParallelCameraIsOrthographicItsZoomGivenPerKey) {
+  std::string text = kTwoParts;
+  text.replace(text.find("HIGHLIGHT"), 9, "false");
+  const std::string camera = R"("up": [0, 0, 1] })";
+  text.replace(text.find(camera), camera.size(),
+               R"("up": [0, 0, 1], "projection": "parallel", "zoom": 12 })");
+  const Scenario scenario = ReadScenarioText(text, "parallel.json");
+  TourSampler sampler;
+  Play(scenario, sampler);
+  const Json d = gltf::BuildTourAsset(scenario, sampler, {"parallel", 0}).document;
+  const Json& c = d["cameras"][0];
+  EXPECT_EQ(c["type"], "orthographic");
+  EXPECT_DOUBLE_EQ(c["orthographic"]["ymag"].get<double>(), 6);
+  EXPECT_DOUBLE_EQ(c["orthographic"]["xmag"].get<double>(), 6 * 800.0 / 600.0);
+  EXPECT_GT(c["orthographic"]["zfar"].get<double>(), c["orthographic"]["znear"].get<double>());
+  // The tour reframes each element: the zoom changes, so it goes along per key.
+  const Json& x = d["animations"][0]["extras"]["ryxTour"]["camera"];
+  EXPECT_EQ(x["projection"], "parallel");
+  ASSERT_TRUE(x.contains("field"));
+  ASSERT_EQ(x["field"].size(), sampler.Cameras().size());
+  EXPECT_DOUBLE_EQ(x["field"][0].get<double>(), 12);
+  EXPECT_NE(x["field"][sampler.Cameras().size() / 4], x["field"][0]);
+}
+
 TEST(TourAssetTest, ATexturedMeshTakesItsTextureAlongAsAPng) {
   Scenario scenario = ReadScenarioText(R"({
     "scene": [ { "name": "quad", "kind": "rep", "model": ["RyxIPLMProducts"],

@@ -27,8 +27,8 @@ constexpr int kElementArrayBuffer = 34963;
 constexpr double kTickSeconds = 0.034;
 
 // A low-poly sphere of radius 1 about the origin, for the reps drawn as their sphere.
-constexpr int kSphereSegments = 16;
-constexpr int kSphereRings = 8;
+constexpr int kSphereSegments = 32;
+constexpr int kSphereRings = 16;
 
 std::shared_ptr<const RyxMesh> UnitSphere() {
   std::vector<float> positions, normals;
