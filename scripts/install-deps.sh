@@ -11,6 +11,13 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev libcli11-dev python3 binutils clang-14 libclang-rt-14-dev
           libassimp-dev assimp-testmodels doxygen dpkg-dev file)
+# STEP, IGES and BREP in ryx-tour: Open CASCADE's readers, XCAF document, mesher and
+# visualisation library (the surface normals of a triangulation), and TBB, which its
+# CMake targets link. Test data: occt-misc (its STEP, IGES and BREP samples),
+# freecad-common (the STEP parts and assemblies of its IDF library; 20 MB to fetch) and
+# kicad-demos (coloured STEP parts; 3 MB); together about ten seconds to install.
+packages+=(libocct-data-exchange-dev libocct-ocaf-dev libocct-modeling-algorithms-dev
+           libocct-visualization-dev libtbb-dev occt-misc freecad-common kicad-demos)
 # Pictures: OpenGL through EGL (Mesa's llvmpipe without a GPU), a GLFW window (tested
 # under Xvfb), PNG, GIF and its palettes.
 packages+=(libegl-dev libegl-mesa0 libgl1-mesa-dri libepoxy-dev libglfw3-dev libpng-dev

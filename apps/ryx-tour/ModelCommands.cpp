@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "Commands.h"
 #include "Interrupt.h"
+#include "NodeNames.h"
 #include "TraceOutput.h"
 #include "output/DemoPrinter.h"
 #include "output/TextColumns.h"
@@ -28,6 +31,15 @@ bool IsScenarioFileName(const std::string& file) {
   return end == ".json";
 }
 
+// A number that fills `text` whole (no sign, no space, no junk), finite.
+bool WholeNumber(const std::string& text, double* value) {
+  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '.'))
+    return false;
+  char* end = nullptr;
+  *value = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() && std::isfinite(*value);
+}
+
 // Imports the model and chooses its elements, or says why not (false).
 bool Load(const ModelRequest& request, ImportedModel& model, std::vector<int>& elements) {
   const char* file = request.file.c_str();
@@ -38,8 +50,25 @@ bool Load(const ModelRequest& request, ImportedModel& model, std::vector<int>& e
     return false;
   }
   try {
-    model = ReadInChild([&] { return ImportModelFile(request.file, request.import); },
-                        request.limits);
+    // The reader runs in a child process whose standard error goes nowhere: the
+    // progress line of a long CAD import is written to a copy of ours, on a terminal.
+    ImportOptions options = request.import;
+    const bool terminal = isatty(fileno(stderr)) != 0;
+    if (terminal) {
+      std::fflush(stderr);
+      options.progressFd = dup(fileno(stderr));
+    }
+    // Whatever became of the reader, no progress is left on the line.
+    struct CloseProgress {
+      int fd;
+      ~CloseProgress() {
+        if (fd < 0) return;
+        static const char wipe[] = "\r\033[K";
+        (void)!write(fd, wipe, sizeof wipe - 1);
+        close(fd);
+      }
+    } closing{options.progressFd};
+    model = ReadInChild([&] { return ImportModelFile(request.file, options); }, request.limits);
   } catch (const ReaderTimeout& e) {
     std::fprintf(stderr, "%s: %s (--import-timeout SECONDS sets another)\n", file, e.what());
     return false;
@@ -88,6 +117,28 @@ std::string UpAxisLine(const ImportedModel& model) {
          " (--up names another: " + kUpAxisChoices + ")";
 }
 
+bool ParseDeflection(const std::string& text, ImportOptions* options, std::string* error) {
+  const std::size_t comma = text.find(',');
+  const std::string linear = text.substr(0, comma);
+  double value = 0, degrees = 0;
+  if (!WholeNumber(linear, &value) || !(value > 0)) {
+    *error = "--deflection " + QuotedName(text) +
+             ": the linear deflection must be a positive number (the model's units), as in "
+             "--deflection 0.05 or --deflection 0.05,15";
+    return false;
+  }
+  if (comma != std::string::npos &&
+      (!WholeNumber(text.substr(comma + 1), &degrees) || !(degrees > 0) || degrees > 90)) {
+    *error = "--deflection " + QuotedName(text) +
+             ": the angular deflection after the comma must be a number of degrees above 0 "
+             "and at most 90, as in --deflection 0.05,15";
+    return false;
+  }
+  options->linearDeflection = value;
+  if (comma != std::string::npos) options->angularDeflection = degrees * M_PI / 180.0;
+  return true;
+}
+
 int ListCommand(const ModelRequest& request) {
   ImportedModel model;
   std::vector<int> elements;
@@ -125,14 +176,26 @@ int ListCommand(const ModelRequest& request) {
           ? std::max(20, TerminalColumns(stdout) - 1 -
                              (2 + 5 + 1 + 10 + 2 + radiusWidth + 1 + centreWidth + 1))
           : -1;
+  // A part or sub-assembly that the model shows several times says how many times
+  // after its path ("×4"): each of its nodes is one instance of it.
+  std::vector<int> uses;
+  for (const ModelNode& node : model.nodes) {
+    if (node.product < 0) continue;
+    if (static_cast<std::size_t>(node.product) >= uses.size()) uses.resize(node.product + 1, 0);
+    ++uses[node.product];
+  }
   std::printf("  %5s %10s  %-*s %-*s %s\n", "depth", "triangles", radiusWidth, "radius",
               centreWidth, "centre", "path");
   for (std::size_t n = 0; n < model.nodes.size(); ++n) {
     const ModelNode& node = model.nodes[n];
-    const std::string path = pathRoom < 0 ? node.path : KeepEnd(node.path, pathRoom);
-    std::printf("%c %5d %10lld  %-*s %-*s %s\n", chosen[n] ? '*' : ' ', node.depth,
+    const std::string times = node.product >= 0 && uses[node.product] > 1
+                                  ? "  \xC3\x97" + std::to_string(uses[node.product])
+                                  : "";
+    const std::string path =
+        pathRoom < 0 ? node.path : KeepEnd(node.path, std::max(10, pathRoom - Columns(times)));
+    std::printf("%c %5d %10lld  %-*s %-*s %s%s\n", chosen[n] ? '*' : ' ', node.depth,
                 static_cast<long long>(node.triangles), radiusWidth, spheres[n].first.c_str(),
-                centreWidth, spheres[n].second.c_str(), path.c_str());
+                centreWidth, spheres[n].second.c_str(), path.c_str(), times.c_str());
   }
   return kExitOk;
 }

@@ -30,9 +30,16 @@ struct ModelRequest {
 // and `play` print it on stderr unless --up names the axis.
 std::string UpAxisLine(const ImportedModel& model);
 
+// Reads `--deflection LINEAR[,ANGULAR]` into `options`: the tessellation's largest
+// distance from the surface in the model's units and, optionally, its largest angle
+// between neighbouring triangles in degrees (above 0, at most 90), both finite and
+// positive. False, with `error` saying why, when the text is not that.
+bool ParseDeflection(const std::string& text, ImportOptions* options, std::string* error);
+
 // Prints the model's node tree: one line per node with its depth, the triangles in its
-// subtree, its sphere (centre and radius, as a tour frames it) and its path; the
-// elements that `play` with the same selection tours are marked with "*".
+// subtree, its sphere (centre and radius, as a tour frames it) and its path, followed by
+// "×N" when the node is one of N instances of a part or sub-assembly; the elements that
+// `play` with the same selection tours are marked with "*".
 int ListCommand(const ModelRequest& request);
 
 struct PlayRequest {

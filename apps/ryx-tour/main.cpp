@@ -146,11 +146,22 @@ int main(int argc, char** argv) {
   ryxtour::PlayRequest played;
   CLI::App* play =
       app.add_subcommand("play",
-                         "tour the parts of a model file (glTF, OBJ, STL, PLY, COLLADA, "
-                         "FBX, 3MF, IFC and every other format assimp reads)");
+                         "tour the parts of a model file (STEP, IGES, BREP through Open "
+                         "CASCADE; glTF, OBJ, STL, PLY, COLLADA, FBX, 3MF, IFC and every "
+                         "other format assimp reads)");
   std::string listedUp, playedUp;
-  for (auto [command, request, up] : {std::make_tuple(list, &listed, &listedUp),
-                                      std::make_tuple(play, &played.model, &playedUp)}) {
+  std::string listedDeflection, playedDeflection, viewedDeflection;
+  const char* const deflectionHelp =
+      "STEP, IGES, BREP: triangles within LINEAR (model units) of the surface and, when "
+      "given, within ANGULAR degrees of each other (default: 0.1% of the model's "
+      "diagonal, 20 degrees)";
+  view->add_option("--deflection", viewedDeflection, deflectionHelp)
+      ->option_text("LINEAR[,ANGULAR]");
+  for (auto [command, request, up, deflection] :
+       {std::make_tuple(list, &listed, &listedUp, &listedDeflection),
+        std::make_tuple(play, &played.model, &playedUp, &playedDeflection)}) {
+    command->add_option("--deflection", *deflection, deflectionHelp)
+        ->option_text("LINEAR[,ANGULAR]");
     command->add_option("MODEL", request->file, "the model file")->required();
     CLI::Option* select =
         command
@@ -209,12 +220,19 @@ int main(int argc, char** argv) {
   }
   if (*demo) return ryxtour::DemoCommand(demoTiming, demoPictures);
   if (*newScenario) return ryxtour::NewCommand(starter);
+  std::string error;
   if (*list) {
     if (!listedUp.empty()) ryxtour::ParseUpAxis(listedUp, &listed.import.up);
+    if (!listedDeflection.empty() &&
+        !ryxtour::ParseDeflection(listedDeflection, &listed.import, &error))
+      return ryxtour::Say(error, ryxtour::kExitBadInput);
     return ryxtour::ListCommand(listed);
   }
   if (*play) {
     if (!playedUp.empty()) ryxtour::ParseUpAxis(playedUp, &played.model.import.up);
+    if (!playedDeflection.empty() &&
+        !ryxtour::ParseDeflection(playedDeflection, &played.model.import, &error))
+      return ryxtour::Say(error, ryxtour::kExitBadInput);
     return ryxtour::PlayCommand(played);
   }
   if (*exportTour) {
@@ -232,6 +250,9 @@ int main(int argc, char** argv) {
     if (isScenario) return ryxtour::ViewCommand(viewed, viewOptions);
     ryxtour::PlayRequest model;
     model.model.file = viewed;
+    if (!viewedDeflection.empty() &&
+        !ryxtour::ParseDeflection(viewedDeflection, &model.model.import, &error))
+      return ryxtour::Say(error, ryxtour::kExitBadInput);
     model.play.highlight = true;
     model.play.views = viewStandard;
     ryxtour::Scenario scenario;

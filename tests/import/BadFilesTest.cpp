@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "CadSamples.h"
 #include "GlbWriter.h"
 #include "ImportSupport.h"
 #include "ProgramRun.h"
@@ -73,6 +74,27 @@ const BadFileCase kBadFileCases[] = {
      "triangles on 24 vertices that are not finite"},
     {"IncorrectVertexArrays", Source::Package, "glTF2/IncorrectVertexArrays/Cube.gltf", 0,
      ": warning: mesh \"Lines\": no triangle to draw, the mesh is left out: 18 points and lines"},
+    {"EmptyStep", Source::Made, "empty.step", 2, ": the file is empty"},
+    {"TextNamedStep", Source::Made, "text.step", 2,
+     ": not a STEP file that Open CASCADE can read (another kind of file, or a damaged or "
+     "truncated one)"},
+    {"TruncatedStep", Source::Made, "truncated.step", 2,
+     ": not a STEP file that Open CASCADE can read"},
+    {"StepWithoutShape", Source::Made, "noshape.step", 2,
+     ": no shape to tour: Open CASCADE reads the STEP file but finds no shape in it"},
+    {"StepOfEdgesOnly", Source::Made, "edges.step", 2,
+     ": no triangle to tour: part \"edges\" holds no face (only edges or points), it is left "
+     "out"},
+    {"StepWithAPartWithoutFaces", Source::Made, "wire.step", 0,
+     " / wire\" holds no face (only edges or points), it is left out"},
+    {"TruncatedIges", Source::Made, "truncated.iges", 2,
+     ": no shape to tour: Open CASCADE reads the IGES file but finds no shape in it"},
+    {"PictureNamedIges", Source::Made, "picture.iges", 2,
+     ": not an IGES file that Open CASCADE can read"},
+    {"BrepOfEdgesOnly", Source::Made, "edges.brep", 2,
+     "\" holds no face (only edges or points), it is left out"},
+    {"TruncatedBrep", Source::Made, "truncated.brep", 2,
+     ": not a BREP file that Open CASCADE can read"},
     {"BadNormals", Source::Package, "glTF2/BoxBadNormals-glTF-Binary/BoxBadNormals.glb", 0,
      ": warning: mesh \"Mesh\": 4 of 24 normals zero or not finite, recomputed from the "
      "triangles"},
@@ -95,6 +117,25 @@ std::string MakeFile(const std::string& name) {
     mkfifo(path.c_str(), 0644);
   } else if (name == "picture.glb") {
     WriteFile(path, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\1\0\0\0\1\10\2\0\0\0", 29));
+  } else if (name == "empty.step") {
+    WriteFile(path, "");
+  } else if (name == "text.step") {
+    WriteFile(path, "solid box\n  facet normal 0 0 1\n");
+  } else if (name == "picture.iges") {
+    WriteFile(path, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\1\0\0\0\1\10\2\0\0\0", 29));
+  } else if (name == "noshape.step") {
+    WriteFile(path,
+              "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('nothing'),'2;1');\n"
+              "FILE_NAME('noshape','2024-01-01T00:00:00',(''),(''),'','','');\n"
+              "FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));\nENDSEC;\n"
+              "DATA;\nENDSEC;\nEND-ISO-10303-21;\n");
+  } else if (name == "edges.step" || name == "edges.brep" || name == "wire.step") {
+    importtest::MakeCadSample({name.substr(0, name.find('.'))}, "bad-" + name);  // at `path`
+  } else if (name == "truncated.step" || name == "truncated.iges" || name == "truncated.brep") {
+    const std::string whole = importtest::MakeCadSample({"gearbox"}, "whole-" + name);
+    const std::string bytes = ReadFile(whole);
+    std::remove(whole.c_str());
+    WriteFile(path, bytes.substr(0, bytes.size() / 2));
   } else if (name == "truncated.glb") {
     const std::string bytes = glb::Bytes(two);
     WriteFile(path, bytes.substr(0, bytes.size() - 20));

@@ -44,6 +44,16 @@ ryxtour::ImportedModel SmallModel() {
     imported.meshes.push_back(std::move(mesh));
   }
   imported.materials[0].singleSided = !imported.materials[0].singleSided;
+  // A mesh entry on the same host mesh in another material (a CAD part drawn in two
+  // colours), and two nodes that show one product.
+  ryxtour::ModelMesh again = imported.meshes.back();
+  again.name = "again";
+  again.material = 0;
+  imported.nodes[1].instances.push_back({static_cast<int>(imported.meshes.size()), again.name});
+  imported.meshes.push_back(std::move(again));
+  imported.nodes[1].product = 3;
+  imported.nodes[2].product = 3;
+  imported.nodes[3].product = 0;
   return imported;
 }
 
@@ -96,10 +106,13 @@ TEST(ModelTransferTest, EveryFieldComesBack) {
       EXPECT_EQ(got.meshes[i].mesh->BaseColor()->rgba, texture->rgba);
     }
   }
-  // The texture the two textured meshes share comes back once, shared.
+  // The texture the two textured meshes share comes back once, shared, and so does the
+  // host mesh of the last two entries.
   const std::size_t last = got.meshes.size() - 1;
-  EXPECT_NE(got.meshes[last].mesh->BaseColor(), nullptr);
-  EXPECT_EQ(got.meshes[last].mesh->BaseColor(), got.meshes[last - 1].mesh->BaseColor());
+  EXPECT_NE(got.meshes[last - 1].mesh->BaseColor(), nullptr);
+  EXPECT_EQ(got.meshes[last - 1].mesh->BaseColor(), got.meshes[last - 2].mesh->BaseColor());
+  EXPECT_NE(got.meshes[last - 1].mesh, got.meshes[last - 2].mesh);
+  EXPECT_EQ(got.meshes[last].mesh, got.meshes[last - 1].mesh);
   ASSERT_EQ(got.nodes.size(), sent.nodes.size());
   for (std::size_t i = 0; i < sent.nodes.size(); ++i) {
     const ryxtour::ModelNode &a = got.nodes[i], &b = sent.nodes[i];
@@ -114,6 +127,7 @@ TEST(ModelTransferTest, EveryFieldComesBack) {
       EXPECT_EQ(a.instances[k].mesh, b.instances[k].mesh);
       EXPECT_EQ(a.instances[k].name, b.instances[k].name);
     }
+    EXPECT_EQ(a.product, b.product);
     EXPECT_EQ(a.triangles, b.triangles);
     ExpectSphere(a.sphere, b.sphere);
   }

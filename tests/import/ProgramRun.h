@@ -30,9 +30,9 @@ struct ProgramResult {
   }
 };
 
-// `ryx-tour ARGS...`, its standard output and error kept in files of the test's
+// `PROGRAM ARGS...`, its standard output and error kept in files of the test's
 // temporary folder.
-inline ProgramResult RunRyxTour(const std::vector<std::string>& args) {
+inline ProgramResult RunProgram(const char* program, const std::vector<std::string>& args) {
   // Named after this process: tests run side by side.
   const std::string stem = ProcessTempPath("program");
   const std::string out = stem + ".out", err = stem + ".err";
@@ -40,7 +40,7 @@ inline ProgramResult RunRyxTour(const std::vector<std::string>& args) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> all{RYX_TOUR_PROGRAM};
+  std::vector<std::string> all{program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : all)
@@ -48,7 +48,7 @@ inline ProgramResult RunRyxTour(const std::vector<std::string>& args) {
   argv.push_back(nullptr);
   ProgramResult result;
   pid_t pid = 0;
-  if (posix_spawn(&pid, RYX_TOUR_PROGRAM, &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
     if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.status = WEXITSTATUS(status);
   }
@@ -58,6 +58,11 @@ inline ProgramResult RunRyxTour(const std::vector<std::string>& args) {
   std::remove(out.c_str());
   std::remove(err.c_str());
   return result;
+}
+
+// `ryx-tour ARGS...`, as RunProgram.
+inline ProgramResult RunRyxTour(const std::vector<std::string>& args) {
+  return RunProgram(RYX_TOUR_PROGRAM, args);
 }
 
 // The folder of the package of test models (Debian's assimp-testmodels).

@@ -58,6 +58,9 @@ struct ModelNode {
   std::vector<double> matrix;
   std::vector<int> children;            // node indices, in file order
   std::vector<MeshInstance> instances;  // the meshes drawn at this node, in file order
+  // The nodes that show the same part or sub-assembly (a CAD component used several
+  // times) share this number, from 0; -1 when the file shares nothing between nodes.
+  int product = -1;
   std::int64_t triangles = 0;           // drawn in the node's subtree, instances counted
   bool HoldsGeometry() const { return triangles > 0; }
   // The sphere that a tour of this node frames: the node's subtree in the model's

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "AssimpMessages.h"
+#include "CadImport.h"
 #include "GltfDepth.h"
 #include "MatrixConversion.h"
 #include "MeshConversion.h"
@@ -164,7 +165,7 @@ class Builder {
     Nodes(rootName);
     Totals();
     ComputeNodeSpheres(model_);
-    CheckReach();
+    CheckModelReach(model_);
   }
 
  private:
@@ -363,22 +364,6 @@ class Builder {
     return notes.empty() ? why : why + " (assimp notes: " + notes + ")";
   }
 
-  void CheckReach() const {
-    for (const ModelNode& node : model_.nodes) {
-      if (!node.HoldsGeometry()) continue;
-      const RyxMathPointf c = node.sphere.GetCenter();
-      const double reach = std::sqrt(double{c.x} * c.x + double{c.y} * c.y + double{c.z} * c.z) +
-                           node.sphere.GetRadius();
-      if (!(reach <= kMaxModelMagnitude)) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.9g", reach);
-        throw ModelError("node " + QuotedName(node.path) + " reaches " + text +
-                         " from the model's origin; a model lies within 1e18 of it, so that "
-                         "the camera's distances stay finite");
-      }
-    }
-  }
-
   const aiScene& scene_;
   ImportedModel& model_;
   const std::string format_;         // the file's extension, as the format's name
@@ -446,6 +431,8 @@ ImportedModel ImportModelFile(const std::string& path, const ImportOptions& opti
     throw ModelError(std::string("cannot read the file: ") + std::strerror(errno));
   }
   if (info.st_size == 0) throw ModelError("the file is empty");
+  const CadFormat cad = CadFormatOf(path);
+  if (cad != CadFormat::None) return ImportCadFile(path, cad, options);
   CheckGltfFileDepth(path);
   return Import(
       [&](Assimp::Importer& importer) { return importer.ReadFile(path, kPostProcessing); }, path,

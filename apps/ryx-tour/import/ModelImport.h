@@ -35,6 +35,16 @@ struct ImportOptions {
   // The file's up axis, as the user names it; FromFile: the one the file says, or its
   // format's (UpAxis.h).
   UpAxis up = UpAxis::FromFile;
+  // STEP, IGES and BREP (CadImport.h): the tessellation's largest distance between a
+  // triangle and its surface, in the file's units (0: 0.1 % of the diagonal of the
+  // model's bounding box), and its largest angle between neighbouring triangles, in
+  // radians (0: 20°).
+  double linearDeflection = 0;
+  double angularDeflection = 0;
+  // Where the progress line of a long CAD read goes while it is read and meshed (a
+  // terminal, where it is rewritten in place and wiped at the end); -1: nowhere. Not
+  // owned.
+  int progressFd = -1;
 };
 
 // Whether `path`'s extension names a format that ryx-tour reads as a model (any that

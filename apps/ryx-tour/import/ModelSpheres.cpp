@@ -2,6 +2,12 @@
 
 #include <vector>
 
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "ModelImport.h"
+#include "NodeNames.h"
 #include "RyxRep.h"
 
 namespace ryxtour {
@@ -84,6 +90,22 @@ void ComputeNodeSpheres(ImportedModel& model) {
     if (!node.HoldsGeometry()) continue;
     node.sphere = scene.Bag(static_cast<int>(n)).GetBoundingElement();
     if ((node.sphere.GetFlags() & 5) != 0) node.sphere *= above[n];
+  }
+}
+
+void CheckModelReach(const ImportedModel& model) {
+  for (const ModelNode& node : model.nodes) {
+    if (!node.HoldsGeometry()) continue;
+    const RyxMathPointf c = node.sphere.GetCenter();
+    const double reach = std::sqrt(double{c.x} * c.x + double{c.y} * c.y + double{c.z} * c.z) +
+                         node.sphere.GetRadius();
+    if (!(reach <= kMaxModelMagnitude)) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.9g", reach);
+      throw ModelError("node " + QuotedName(node.path) + " reaches " + text +
+                       " from the model's origin; a model lies within 1e18 of it, so that "
+                       "the camera's distances stay finite");
+    }
   }
 }
 

@@ -12,4 +12,9 @@ namespace ryxtour {
 // taken down again. Throws ModelError when the host cannot make a rep.
 void ComputeNodeSpheres(ImportedModel& model);
 
+// Throws ModelError when a node's sphere reaches farther than kMaxModelMagnitude from
+// the model's origin (centre distance plus radius), so that the camera's distances
+// stay finite.
+void CheckModelReach(const ImportedModel& model);
+
 }  // namespace ryxtour

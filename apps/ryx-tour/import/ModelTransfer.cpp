@@ -5,6 +5,7 @@
 #include <cstring>
 #include <type_traits>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace {
 // The first bytes of the form, and its version: raised whenever a field is added,
 // moved or changes its type.
 constexpr std::uint32_t kTransferMagic = 0x4d585952;  // "RYXM" in little-endian order
-constexpr std::uint32_t kTransferVersion = 3;
+constexpr std::uint32_t kTransferVersion = 4;
 
 constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
 
@@ -197,10 +198,24 @@ std::vector<const RyxTexture*> TexturesOf(const ImportedModel& model) {
   return textures;
 }
 
+// The host meshes of the model's meshes, each once, in the order first met: meshes that
+// share one (a CAD part's triangles in two colours) share it on the other side too.
+struct HostMeshes {
+  std::vector<const RyxMesh*> list;
+  std::unordered_map<const RyxMesh*, std::int32_t> index;  // into list
+};
+HostMeshes HostMeshesOf(const ImportedModel& model) {
+  HostMeshes hosts;
+  for (const ModelMesh& mesh : model.meshes)
+    if (hosts.index.emplace(mesh.mesh.get(), static_cast<std::int32_t>(hosts.list.size())).second)
+      hosts.list.push_back(mesh.mesh.get());
+  return hosts;
+}
+
 // Every field, in one order, for WriteModel and ReadModel alike (read back there in
 // the same order).
 void WriteBody(const ImportedModel& model, const std::vector<const RyxTexture*>& textures,
-               Writer& out) {
+               const HostMeshes& hosts, Writer& out) {
   out.Text(model.file);
 
   out.Count(model.materials.size());
@@ -217,11 +232,9 @@ void WriteBody(const ImportedModel& model, const std::vector<const RyxTexture*>&
     out.Array(texture->rgba);
   }
 
-  out.Count(model.meshes.size());
-  for (const ModelMesh& mesh : model.meshes) {
-    const RyxMesh& host = *mesh.mesh;
-    out.Text(mesh.name);
-    out.Value(static_cast<std::int32_t>(mesh.material));
+  out.Count(hosts.list.size());
+  for (const RyxMesh* mesh : hosts.list) {
+    const RyxMesh& host = *mesh;
     out.Array(host.Positions());
     out.Array(host.Normals());
     out.Array(host.Indices());
@@ -229,6 +242,12 @@ void WriteBody(const ImportedModel& model, const std::vector<const RyxTexture*>&
     out.Array(host.TexCoords());
     const auto texture = std::find(textures.begin(), textures.end(), host.BaseColor().get());
     out.Value(static_cast<std::int32_t>(texture == textures.end() ? -1 : texture - textures.begin()));
+  }
+  out.Count(model.meshes.size());
+  for (const ModelMesh& mesh : model.meshes) {
+    out.Text(mesh.name);
+    out.Value(static_cast<std::int32_t>(mesh.material));
+    out.Value(hosts.index.at(mesh.mesh.get()));
   }
 
   out.Count(model.nodes.size());
@@ -244,6 +263,7 @@ void WriteBody(const ImportedModel& model, const std::vector<const RyxTexture*>&
       out.Value(static_cast<std::int32_t>(instance.mesh));
       out.Text(instance.name);
     }
+    out.Value(static_cast<std::int32_t>(node.product));
     out.Value(node.triangles);
     out.Sphere(node.sphere);
   }
@@ -260,13 +280,14 @@ void WriteBody(const ImportedModel& model, const std::vector<const RyxTexture*>&
 
 void WriteModel(const ImportedModel& model, const ByteSink& sink) {
   const std::vector<const RyxTexture*> textures = TexturesOf(model);
+  const HostMeshes hosts = HostMeshesOf(model);
   Writer counter(nullptr);
-  WriteBody(model, textures, counter);
+  WriteBody(model, textures, hosts, counter);
   Writer out(&sink);
   out.Value(kTransferMagic);
   out.Value(kTransferVersion);
   out.Value(counter.Total());
-  WriteBody(model, textures, out);
+  WriteBody(model, textures, hosts, out);
   out.Flush();
 }
 
@@ -294,10 +315,8 @@ ImportedModel ReadModel(const ByteSource& source) {
     texture = std::move(made);
   }
 
-  model.meshes.resize(in.Size(1));
-  for (ModelMesh& mesh : model.meshes) {
-    mesh.name = in.Text();
-    mesh.material = in.Value<std::int32_t>();
+  std::vector<std::shared_ptr<const RyxMesh>> hosts(in.Size(1));
+  for (std::shared_ptr<const RyxMesh>& host : hosts) {
     std::vector<float> positions = in.Array<float>();
     std::vector<float> normals = in.Array<float>();
     std::vector<std::uint32_t> indices = in.Array<std::uint32_t>();
@@ -307,9 +326,17 @@ ImportedModel ReadModel(const ByteSource& source) {
     const std::int32_t texture = in.Value<std::int32_t>();
     if (texture < -1 || texture >= static_cast<std::int64_t>(textures.size())) Damaged();
     if (texture >= 0) surface.baseColor = textures[texture];
-    mesh.mesh = RyxMesh::Make(std::move(positions), std::move(normals), std::move(indices),
-                              std::move(surface));
-    if (mesh.mesh == nullptr) Damaged();
+    host = RyxMesh::Make(std::move(positions), std::move(normals), std::move(indices),
+                         std::move(surface));
+    if (host == nullptr) Damaged();
+  }
+  model.meshes.resize(in.Size(1));
+  for (ModelMesh& mesh : model.meshes) {
+    mesh.name = in.Text();
+    mesh.material = in.Value<std::int32_t>();
+    const std::int32_t host = in.Value<std::int32_t>();
+    if (host < 0 || host >= static_cast<std::int64_t>(hosts.size())) Damaged();
+    mesh.mesh = hosts[host];
   }
 
   model.nodes.resize(in.Size(1));
@@ -325,6 +352,7 @@ ImportedModel ReadModel(const ByteSource& source) {
       instance.mesh = in.Value<std::int32_t>();
       instance.name = in.Text();
     }
+    node.product = in.Value<std::int32_t>();
     node.triangles = in.Value<std::int64_t>();
     node.sphere = in.Sphere();
   }
