@@ -243,6 +243,20 @@ TEST_F(CadGearbox, NormalsComeFromTheSurfaceAndPointOutwards) {
   }
 }
 
+TEST_F(CadGearbox, TheModelIsZUpUnlessTheUserNamesAnotherAxis) {
+  EXPECT_EQ(model_->up, ryxtour::UpAxis::PlusZ);
+  EXPECT_EQ(model_->upReason, "CAD files (STEP, IGES, BREP) are Z up by convention");
+  ryxtour::ImportOptions yUp;
+  yUp.up = ryxtour::UpAxis::PlusY;
+  const ImportedModel turned = ryxtour::ImportModelFile(*path_, yUp);
+  EXPECT_EQ(turned.up, ryxtour::UpAxis::PlusY);
+  EXPECT_EQ(turned.upReason, "as --up says");
+  // (x, y, z) → (x, −z, y): the rows are the images of the axes.
+  EXPECT_EQ(turned.nodes[0].matrix,
+            (std::vector<double>{1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(turned.nodes[2].matrix, model_->nodes[2].matrix);
+}
+
 TEST_F(CadGearbox, AFinerDeflectionGivesMoreTrianglesOnCurvedFacesOnly) {
   ryxtour::ImportOptions fine;
   fine.linearDeflection = 0.01;

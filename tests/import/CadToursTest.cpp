@@ -32,6 +32,7 @@ const CadTourCase kCadTourCases[] = {
     {"GearboxStepStandardViews", "gearbox.step", {"--views"}, 8, 24},
     {"GearboxStepFinerMesh", "gearbox.step", {"--deflection", "0.05,10"}, 8, 24},
     {"GearboxStepDepthTwo", "gearbox.step", {"--depth", "2"}, 4, 24},
+    {"GearboxStepYUp", "gearbox.step", {"--up", "y"}, 8, 24},
     // Known for STEP by its contents alone.
     {"GearboxStepUnderAnotherName", "gearbox.model", {}, 8, 24},
     {"GearboxIges", "gearbox.iges", {}, 5, 12},
@@ -72,10 +73,18 @@ TEST_P(CadTour, ListsAndToursEveryElementAndGivesTheSceneBack) {
   const importtest::ProgramResult listed = RunRyxTour(list);
   const importtest::ProgramResult result = RunRyxTour(play);
   if (!made.empty()) std::remove(made.c_str());
+  // Nothing on stderr but the up axis, unless --up names it.
+  bool upNamed = false;
+  for (const std::string& option : c.options)
+    upNamed = upNamed || option == "--up";
+  const std::string up = upNamed ? ""
+                                 : path +
+                                       ": up axis +Z: CAD files (STEP, IGES, BREP) are Z up by "
+                                       "convention (--up names another: x, y, z, -x, -y or -z)\n";
   ASSERT_EQ(listed.status, 0) << listed.err;
-  EXPECT_EQ(listed.err, "");
+  EXPECT_EQ(listed.err, up);
   ASSERT_EQ(result.status, 0) << result.out << result.err;
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err, up);
   const std::string n = std::to_string(c.elements);
   const std::string elements = c.elements == 1 ? "1 element" : n + " elements";
   EXPECT_NE(result.out.find("tour of " + elements + ", highlighted"), std::string::npos)
