@@ -71,6 +71,14 @@
 /// set up draws nothing.
 ///
 /// Everything runs on the host's user-interface thread.
+///
+/// What is API. The public members of the class, the notification names, NavigationMode,
+/// the result codes S_OK and E_FAIL, and the module marker. The protected members serve
+/// the host's exit function only. Not API: everything below the class's `private:`
+/// (the controller's state and operations, left out of this reference), and the
+/// installed headers RyxOrvPointerSet.h and RyxOrvCameraState.h, which exist only
+/// because that private state uses them. None of them is for a host command to touch;
+/// they may change in any release.
 #pragma once
 
 #include "RyxCommand.h"
@@ -163,6 +171,8 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   long Prev();
   ///@}
   /// Ends the tour: gives the scene back and sends ReplayDone. E_FAIL when no tour runs.
+  /// The camera stays where it is: only a tour that runs to its end (its closing step)
+  /// flies the camera back to where it was when the tour started.
   long End();
 
  protected:
@@ -172,6 +182,9 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   static int CleanUp(int);
 
  private:
+  /// @cond RYX_INTERNAL
+  // Not API from here to the end of the class: the controller's private state and
+  // operations, which may change in any release.
   friend struct RyxOrvPlayControllerProbe;  // white-box access for the test suites
 
   RyxOrvPlayController(const RyxOrvPlayController&) = delete;
@@ -321,6 +334,7 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
     const ViewerGoing* outer;
   };
   const ViewerGoing* _viewersBeingDestroyed;
+  /// @endcond
 };
 
 /// Marker of the module; returns 1.
