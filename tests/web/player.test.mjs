@@ -116,6 +116,7 @@ describe('the engine tour in Chromium', { skip: why ?? false }, () => {
   let page;
   let html;
   const errors = [];
+  const fetched = [];  // every request but the page itself and its inline data
 
   before(async () => {
     mkdirSync(work, { recursive: true });
@@ -140,6 +141,9 @@ describe('the engine tour in Chromium', { skip: why ?? false }, () => {
       if (m.type() === 'error') errors.push(m.text());
     });
     page.on('pageerror', (e) => errors.push(String(e)));
+    page.on('request', (r) => {
+      if (r.url() !== `file://${html}` && !/^(data|blob):/.test(r.url())) fetched.push(r.url());
+    });
     await page.goto(`file://${html}`);
     await page.waitForSelector('body.ready', { timeout: 60000 });
   });
@@ -158,6 +162,7 @@ describe('the engine tour in Chromium', { skip: why ?? false }, () => {
     assert.match(await page.locator('#title').textContent(), /2CylinderEngine/);
     console.log(`# page size: ${statSync(html).size} bytes`);
     assert.deepEqual(errors, []);
+    assert.deepEqual(fetched, [], 'the page fetches nothing');
   });
 
   test('plays, then pauses where it is', async () => {
