@@ -12,6 +12,7 @@
 
 #include "CadSamples.h"
 #include "ProgramRun.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -123,6 +124,25 @@ TEST(CadToursTest, TheListShowsTheTreeWithInstanceCountsAndTheElementsToured) {
            "*     1         12  58.3181 (50, 30, 43)           gearbox / cover\n",
        })
     EXPECT_NE(result.out.find(line), std::string::npos) << line << result.out;
+}
+
+TEST(CadToursTest, AScenarioToursTheModelOfAStepFile) {
+  const std::string model = importtest::MakeCadSample({"gearbox"}, "scenario-gearbox.step");
+  ASSERT_FALSE(model.empty());
+  const std::string scenario = ProcessTempPath("cad-scenario.json");
+  // Relative to the scenario's folder, which is the model's.
+  WriteFile(scenario, "{\"model\": {\"file\": \"" + model.substr(model.find_last_of('/') + 1) +
+                          "\", \"select\": [\"bolt*\"]}, \"tour\": {\"highlight\": true}}");
+  const importtest::ProgramResult checked = RunRyxTour({"check", scenario});
+  const importtest::ProgramResult run = RunRyxTour({"run", scenario});
+  std::remove(model.c_str());
+  std::remove(scenario.c_str());
+  EXPECT_EQ(checked.status, 0) << checked.err;
+  EXPECT_NE(checked.out.find(": ok: 24 reps (1 at the top level), an orbit tour of 4 paths"),
+            std::string::npos)
+      << checked.out;
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\"restored\":true"), std::string::npos);
 }
 
 TEST(CadToursTest, ABadDeflectionIsBadInput) {
