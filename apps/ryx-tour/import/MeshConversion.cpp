@@ -74,7 +74,7 @@ std::shared_ptr<const RyxMesh> Convert(const float* positions, const float* norm
                                        const float* uvw, std::size_t vertexCount,
                                        std::size_t faceCount, Face face, const std::string& what,
                                        std::vector<std::string>& warnings,
-                                       RyxMeshSurface surface) {
+                                       RyxMeshSurface surface, bool recomputeNormals = false) {
   std::vector<char> finite(vertexCount, 1);
   std::size_t nonFiniteVertices = 0;
   for (std::size_t v = 0; v < vertexCount; ++v)
@@ -148,6 +148,7 @@ std::shared_ptr<const RyxMesh> Convert(const float* positions, const float* norm
   }
 
   if (!data.normals.empty()) MendNormals(data, what, warnings);
+  if (recomputeNormals) RecomputeNormals(data);
 
   std::string error;
   auto mesh = RyxMesh::Make(std::move(data.positions), std::move(data.normals),
@@ -191,20 +192,21 @@ void RecomputeNormals(TriangleData& data) {
 
 std::shared_ptr<const RyxMesh> ConvertMesh(const aiMesh& mesh, const std::string& what,
                                            std::vector<std::string>& warnings,
-                                           RyxMeshSurface surface) {
+                                           RyxMeshSurface surface, bool arraysInDoubt) {
   const aiFace* faces = mesh.mFaces;
-  const bool textured = surface.baseColor != nullptr && mesh.mTextureCoords[0] != nullptr;
+  const bool textured =
+      !arraysInDoubt && surface.baseColor != nullptr && mesh.mTextureCoords[0] != nullptr;
   if (!textured) surface.baseColor = nullptr;
   return Convert(
       mesh.mVertices != nullptr ? &mesh.mVertices[0].x : nullptr,
-      mesh.mNormals != nullptr ? &mesh.mNormals[0].x : nullptr,
+      mesh.mNormals != nullptr && !arraysInDoubt ? &mesh.mNormals[0].x : nullptr,
       textured ? &mesh.mTextureCoords[0][0].x : nullptr,
       mesh.mVertices != nullptr ? mesh.mNumVertices : 0, faces != nullptr ? mesh.mNumFaces : 0,
       [faces](std::size_t f, unsigned int& count) -> const unsigned int* {
         count = faces[f].mIndices != nullptr ? faces[f].mNumIndices : 0;
         return faces[f].mIndices;
       },
-      what, warnings, std::move(surface));
+      what, warnings, std::move(surface), arraysInDoubt && mesh.mNormals != nullptr);
 }
 
 std::shared_ptr<const RyxMesh> ConvertFaces(const std::vector<float>& positions,

@@ -33,10 +33,15 @@ struct TriangleData {
 // The host mesh of `mesh`, or null when no triangle is left (the warnings say why).
 // `what` names the mesh in the warnings, which are appended to `warnings`. `surface`
 // gives the mesh's sides and base-colour texture; the mesh's first set of texture
-// coordinates goes with the texture (no texture without them).
+// coordinates goes with the texture (no texture without them). With `arraysInDoubt`
+// (the file claims more elements than it holds somewhere: assimp's arrays may be
+// shorter than the vertex count it reports) only the positions, whose count assimp
+// allocates by, are read: the normals are recomputed from the triangles, the texture
+// coordinates and the texture left out.
 std::shared_ptr<const RyxMesh> ConvertMesh(const aiMesh& mesh, const std::string& what,
                                            std::vector<std::string>& warnings,
-                                           RyxMeshSurface surface = RyxMeshSurface());
+                                           RyxMeshSurface surface = RyxMeshSurface(),
+                                           bool arraysInDoubt = false);
 
 // ConvertMesh on plain data, for tests and benchmarks: `positions` and `normals` (or
 // empty) x, y, z per vertex, `faces` the vertex indices of each face.

@@ -21,7 +21,7 @@
 
 #include "AssimpMessages.h"
 #include "CadImport.h"
-#include "GltfDepth.h"
+#include "GltfChecks.h"
 #include "MatrixConversion.h"
 #include "MeshConversion.h"
 #include "ModelSpheres.h"
@@ -153,6 +153,12 @@ class Builder {
           const std::vector<double>& turn, std::size_t assimpNotes)
       : scene_(scene), model_(model), format_(format), turn_(turn), assimpNotes_(assimpNotes) {}
 
+  // Reads only the meshes' positions (see ConvertMesh): the file's counts are in doubt.
+  Builder& DoubtingArrays(bool doubt) {
+    arraysInDoubt_ = doubt;
+    return *this;
+  }
+
   void Build(const std::string& rootName) {
     if (scene_.mRootNode == nullptr) throw ModelError("assimp gives no root node for it");
     const bool singleSided = SingleSidedUnlessSaid(format_);
@@ -181,7 +187,7 @@ class Builder {
       RyxMeshSurface surface;
       if (from->mMaterialIndex < model_.materials.size())
         surface.singleSided = model_.materials[from->mMaterialIndex].singleSided;
-      mesh.mesh = ConvertMesh(*from, what, model_.warnings, std::move(surface));
+      mesh.mesh = ConvertMesh(*from, what, model_.warnings, std::move(surface), arraysInDoubt_);
       if (mesh.mesh == nullptr) continue;
       if (from->mMaterialIndex < model_.materials.size())
         mesh.material = static_cast<int>(from->mMaterialIndex);
@@ -369,6 +375,7 @@ class Builder {
   const std::string format_;         // the file's extension, as the format's name
   const std::vector<double>& turn_;  // the root's turn to Z up (empty: none)
   std::size_t assimpNotes_;          // the first warnings of model_ are assimp's, this many
+  bool arraysInDoubt_ = false;
   std::vector<int> meshOf_;  // assimp's mesh index → index into model_.meshes, -1: left out
   std::unordered_set<const aiNode*> placing_;  // the nodes that place geometry
 };
@@ -377,7 +384,7 @@ class Builder {
 // assimp's reader and returns its scene (owned by `importer`) or null.
 template <class Read>
 ImportedModel Import(Read read, const std::string& file, const std::string& format,
-                     const ImportOptions& options) {
+                     const ImportOptions& options, const GltfChecks& checks) {
   ImportedModel model;
   model.file = file;
   AssimpMessages messages;
@@ -395,11 +402,16 @@ ImportedModel Import(Read read, const std::string& file, const std::string& form
   }
   if (scene == nullptr) throw ModelError(Refusal(importer.GetErrorString()));
   model.warnings = messages.Warnings();
+  if (checks.arraysInDoubt)
+    model.warnings.push_back(checks.doubt +
+                             ": the file's normals are recomputed from the triangles and its "
+                             "texture coordinates left out");
   std::string rootName = scene->mRootNode != nullptr ? scene->mRootNode->mName.C_Str() : "";
   if (IsUnnamed(rootName) || rootName == "ROOT") rootName = Stem(file);
   model.up = ChooseUpAxis(*scene, format, options, &model.upReason);
   const std::vector<double> turn = TurnToZUp(model.up);
   Builder(*scene, model, format, turn, model.warnings.size())
+      .DoubtingArrays(checks.arraysInDoubt)
       .Build(PrintableName(rootName, "model"));
   return model;
 }
@@ -433,21 +445,21 @@ ImportedModel ImportModelFile(const std::string& path, const ImportOptions& opti
   if (info.st_size == 0) throw ModelError("the file is empty");
   const CadFormat cad = CadFormatOf(path);
   if (cad != CadFormat::None) return ImportCadFile(path, cad, options);
-  CheckGltfFileDepth(path);
+  const GltfChecks checks = CheckGltfFile(path);
   return Import(
       [&](Assimp::Importer& importer) { return importer.ReadFile(path, kPostProcessing); }, path,
-      Extension(path), options);
+      Extension(path), options, checks);
 }
 
 ImportedModel ImportModelMemory(const void* data, std::size_t size, const std::string& hint,
                                 const std::string& name, const ImportOptions& options) {
   if (size == 0) throw ModelError("the data is empty");
-  CheckGltfMemoryDepth(static_cast<const char*>(data), size, hint);
+  const GltfChecks checks = CheckGltfMemory(static_cast<const char*>(data), size, hint);
   return Import(
       [&](Assimp::Importer& importer) {
         return importer.ReadFileFromMemory(data, size, kPostProcessing, hint.c_str());
       },
-      name, hint, options);
+      name, hint, options, checks);
 }
 
 }  // namespace ryxtour
