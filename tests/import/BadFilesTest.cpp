@@ -95,6 +95,8 @@ const BadFileCase kBadFileCases[] = {
      "\" holds no face (only edges or points), it is left out"},
     {"TruncatedBrep", Source::Made, "truncated.brep", 2,
      ": not a BREP file that Open CASCADE can read"},
+    {"WarningQuotesAnEscape", Source::Made, "escape.obj", 0,
+     ": warning: OBJ: failed to locate material \\u001b[31mred, creating new material"},
     {"BadNormals", Source::Package, "glTF2/BoxBadNormals-glTF-Binary/BoxBadNormals.glb", 0,
      ": warning: mesh \"Mesh\": 4 of 24 normals zero or not finite, recomputed from the "
      "triangles"},
@@ -139,6 +141,8 @@ std::string MakeFile(const std::string& name) {
   } else if (name == "truncated.glb") {
     const std::string bytes = glb::Bytes(two);
     WriteFile(path, bytes.substr(0, bytes.size() - 20));
+  } else if (name == "escape.obj") {
+    WriteFile(path, "v 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl \x1b[31mred\nf 1 2 3\n");
   } else if (name == "lines.obj") {
     WriteFile(path, "v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2\nl 2 3\np 1\n");
   } else if (name == "infinite.glb") {
@@ -164,6 +168,8 @@ TEST_P(BadFile, IsRefusedInOneLineOrToursWithAWarning) {
   const importtest::ProgramResult result = RunRyxTour({"play", path, "--highlight"});
   if (c.source == Source::Made) std::remove(path.c_str());
   ASSERT_EQ(result.status, c.status) << result.err;
+  // Nothing of the file reaches the terminal unescaped.
+  EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << result.err;
   const std::vector<std::string> lines = result.ErrLines();
   if (c.status == 2) {
     ASSERT_EQ(lines.size(), 1u) << result.err;

@@ -44,6 +44,46 @@ TEST_P(Printable, MakesTheNamePrintable) {
 INSTANTIATE_TEST_SUITE_P(Names, Printable, ::testing::ValuesIn(kNameCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Texts from a reader quote the file: they reach a message escaped, in one line, cut
+// at a character boundary; the same escaping quotes names.
+struct ReaderTextCase {
+  const char* name;
+  std::string raw;
+  std::string text;    // ReaderText
+  std::string quoted;  // QuotedName
+};
+void PrintTo(const ReaderTextCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+const std::string kLong(ryxtour::kMaxReaderTextBytes - 1, 'x');
+
+const ReaderTextCase kReaderTextCases[] = {
+    {"Plain", "Mesh \"a\" has no faces", "Mesh \"a\" has no faces",
+     "\"Mesh \\\"a\\\" has no faces\""},
+    {"LinesBecomeOne", "line 1\nline 2\r\n\n  ", "line 1\\nline 2", "\"line 1\\nline 2\\r\\n\\n  \""},
+    {"TerminalEscape", "\x1b[31mred", "\\u001b[31mred", "\"\\u001b[31mred\""},
+    {"C1Control", "a\xC2\x9B" "31m", "a\\u009b31m", "\"a\\u009b31m\""},
+    {"NotUtf8", "bad\xFF\x9B", "bad\\xff\\x9b", "\"bad\\xff\\x9b\""},
+    {"Utf8Kept", "Gel\xC3\xA4nde", "Gel\xC3\xA4nde", "\"Gel\xC3\xA4nde\""},
+    // Cut before a character that would pass the bound, never inside it or its escape.
+    {"CutBeforeAWideCharacter", kLong + "\xE2\x82\xAC", kLong + "...",
+     "\"" + kLong + "\xE2\x82\xAC\""},
+    {"CutBeforeAnEscape", kLong + "\n", kLong, "\"" + kLong + "\\n\""},
+    {"CutBeforeAnEscapeInside", kLong + "\x01z", kLong + "...", "\"" + kLong + "\\u0001z\""},
+    {"FitsWhole", kLong + "y", kLong + "y", "\"" + kLong + "y\""},
+};
+
+class ReaderTexts : public ::testing::TestWithParam<ReaderTextCase> {};
+
+TEST_P(ReaderTexts, AreEscapedInOneLine) {
+  EXPECT_EQ(ryxtour::ReaderText(GetParam().raw), GetParam().text);
+  EXPECT_EQ(ryxtour::QuotedName(GetParam().raw), GetParam().quoted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ReaderTexts, ::testing::ValuesIn(kReaderTextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct SiblingCase {
   const char* name;
   std::vector<std::string> names, unique;

@@ -6,13 +6,14 @@
 #include <memory>
 #include <utility>
 
+#include "NodeNames.h"
+
 namespace ryxtour {
 
 struct AssimpMessages::Log {
   std::vector<std::pair<std::string, int>> warnings;  // text, times
-  void Add(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-      text.pop_back();
+  void Add(const std::string& raw) {
+    std::string text = ReaderText(raw);  // it may quote the file: escaped, one line
     for (auto& [seen, times] : warnings) {
       if (seen == text) {
         ++times;

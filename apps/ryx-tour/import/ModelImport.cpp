@@ -56,8 +56,10 @@ void Configure(Assimp::Importer& importer) {
   importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
 }
 
-// What assimp's refusal means, for people.
-std::string Refusal(std::string error) {
+// What assimp's refusal means, for people. Its text may quote the file: it is
+// escaped, one line (ReaderText).
+std::string Refusal(const std::string& raw) {
+  std::string error = ReaderText(raw);
   while (!error.empty() && (error.back() == '\n' || error.back() == '.' || error.back() == ' '))
     error.pop_back();
   if (error.find("No suitable reader found") != std::string::npos)

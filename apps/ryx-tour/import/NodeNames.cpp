@@ -34,6 +34,50 @@ std::size_t Utf8Length(const std::string& s, std::size_t i) {
   return n;
 }
 
+// Appends the character of `s` at `i`, escaped (see QuotedName; `"` and `\` only when
+// `quoted`), to `out`; returns where the next character starts.
+std::size_t AppendEscaped(const std::string& s, std::size_t i, bool quoted, std::string& out) {
+  const char* const hex = "0123456789abcdef";
+  const unsigned char b = static_cast<unsigned char>(s[i]);
+  const std::size_t length = Utf8Length(s, i);
+  if (length == 0) {  // not UTF-8: the byte, in hex
+    out += "\\x";
+    out += hex[b >> 4];
+    out += hex[b & 0xF];
+    return i + 1;
+  }
+  if (length > 1) {
+    // U+0080 to U+009F (C2 80 to C2 9F) are control characters too.
+    const unsigned char second = static_cast<unsigned char>(s[i + 1]);
+    if (b == 0xC2 && second <= 0x9F) {
+      out += "\\u00";
+      out += hex[second >> 4];
+      out += hex[second & 0xF];
+    } else {
+      out.append(s, i, length);
+    }
+    return i + length;
+  }
+  const char c = s[i];
+  if (quoted && (c == '"' || c == '\\')) {
+    out += '\\';
+    out += c;
+  } else if (c == '\n') {
+    out += "\\n";
+  } else if (c == '\r') {
+    out += "\\r";
+  } else if (c == '\t') {
+    out += "\\t";
+  } else if (b < 0x20 || b == 0x7F) {
+    out += "\\u00";
+    out += hex[b >> 4];
+    out += hex[b & 0xF];
+  } else {
+    out += c;
+  }
+  return i + 1;
+}
+
 bool IsDigits(const std::string& s, std::size_t from, std::size_t to) {
   if (from >= to) return false;
   for (std::size_t i = from; i < to; ++i)
@@ -53,27 +97,25 @@ std::string WithoutPrimitiveIndex(const std::string& name) {
 std::string QuotedName(const std::string& text) {
   std::string out = "\"";
   out.reserve(text.size() + 2);
-  for (char c : text) {
-    const unsigned char b = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (b < 0x20 || b == 0x7F) {
-      const char* const hex = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[b >> 4];
-      out += hex[b & 0xF];
-    } else {
-      out += c;
-    }
-  }
+  for (std::size_t i = 0; i < text.size();)
+    i = AppendEscaped(text, i, true, out);
   return out + "\"";
+}
+
+std::string ReaderText(const std::string& text) {
+  std::size_t end = text.size();
+  while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r' || text[end - 1] == ' '))
+    --end;
+  std::string out;
+  std::string next;
+  for (std::size_t i = 0; i < end;) {
+    next.clear();
+    const std::size_t after = AppendEscaped(text, i, false, next);
+    if (out.size() + next.size() > kMaxReaderTextBytes) return out + "...";
+    out += next;
+    i = after;
+  }
+  return out;
 }
 
 std::string PrintableName(const std::string& raw, const std::string& fallback) {

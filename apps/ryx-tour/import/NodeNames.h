@@ -16,6 +16,7 @@
 //   file always gives the same names.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,20 @@ namespace ryxtour {
 constexpr const char* kPathSeparator = " / ";
 
 // `text` in double quotes, fit for a one-line message: `"` and `\` take a `\` before
-// them, and control characters (bytes below 0x20, and 0x7F) become \n, \r, \t or \u
-// and four hex digits. Anything else (UTF-8 included) stays as it is.
+// them, control characters (bytes below 0x20, 0x7F, and U+0080 to U+009F) become \n,
+// \r, \t or \u and four hex digits, and a byte that is not UTF-8 becomes \x and two
+// hex digits. Anything else (UTF-8 text) stays as it is.
 std::string QuotedName(const std::string& text);
+
+// The most bytes of a reader's text that a message quotes (ReaderText).
+constexpr std::size_t kMaxReaderTextBytes = 400;
+
+// A text from a reader (assimp's warnings and errors, a CAD library's messages), which
+// may quote any part of the file, fit for one line of a message: escaped as QuotedName
+// escapes (without the quotes, so `"` and `\` stay as they are), less trailing spaces
+// and line ends, and cut at a character boundary after kMaxReaderTextBytes bytes of
+// escaped text, with "..." after the cut. Nothing of it reaches a terminal unescaped.
+std::string ReaderText(const std::string& text);
 
 // `raw` made printable (see above); `fallback` when nothing is left.
 std::string PrintableName(const std::string& raw, const std::string& fallback);

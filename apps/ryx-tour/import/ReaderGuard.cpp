@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ModelTransfer.h"
+#include "NodeNames.h"
 
 namespace ryxtour {
 namespace {
@@ -128,7 +129,7 @@ void Isolate(std::uint64_t memoryBytes) {
     refusal = "the reader ran out of memory on this file";
     if (kBoundsMemory) refusal += " (it may take " + Gibibytes(memoryBytes) + ")";
   } catch (const std::exception& e) {
-    refusal = std::string("the reader failed on this file: ") + e.what();
+    refusal = "the reader failed on this file: " + ReaderText(e.what());
   } catch (...) {
     refusal = "the reader failed on this file, without saying why";
   }
