@@ -70,7 +70,7 @@ std::string FailureText(const Standard_Failure& failure) {
   const char* text = failure.GetMessageString();
   std::string what = failure.DynamicType()->Name();
   if (text != nullptr && *text != '\0') what += std::string(": ") + text;
-  return what;
+  return ReaderText(what);  // it may quote the file: escaped, one line
 }
 
 std::string NameOf(const TDF_Label& label) {

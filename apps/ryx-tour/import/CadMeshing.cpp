@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "NodeNames.h"
+
 namespace ryxtour {
 namespace {
 
@@ -31,7 +33,7 @@ std::string FailureText(const Standard_Failure& failure) {
   const char* text = failure.GetMessageString();
   std::string what = failure.DynamicType()->Name();
   if (text != nullptr && *text != '\0') what += std::string(": ") + text;
-  return what;
+  return ReaderText(what);  // it may quote the file: escaped, one line
 }
 
 bool IsFinite(const gp_XYZ& p) {
