@@ -18,6 +18,7 @@
 /// after one.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,7 +84,10 @@ class RYX_HOST_API RyxModelIdentificator {
 /// same rep returns the same object and adds one reference to it; Release gives one
 /// back, and the object is freed when the last reference is given back. The target
 /// reads null once the rep is destroyed.
-class RYX_HOST_API RyxRepWeakRef {
+///
+/// A large highlighted tour takes and gives back hundreds of thousands of them, so the
+/// host keeps their memory in blocks of its own and reuses it, as it does for reps.
+class RYX_HOST_API RyxRepWeakRef final {
  public:
   /// The rep, or null once it is destroyed.
   Ryx3DRep* GetRep() const { return rep_; }
@@ -97,15 +101,30 @@ class RYX_HOST_API RyxRepWeakRef {
   friend class RyxRep;
   explicit RyxRepWeakRef(Ryx3DRep* rep);
   ~RyxRepWeakRef();
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
   Ryx3DRep* rep_;
   int references_ = 0;
 };
 
 /// Base of every rep.
+///
+/// Memory: reps (and weak references) are made in blocks the host keeps for reuse, each
+/// class's side by side in the order they are made, so that walking a scene in the
+/// order it was built reads memory in order; the blocks stay with the process. Builds
+/// with AddressSanitizer take each one from the heap instead, so that the sanitizer
+/// sees every use of a freed one.
 class RYX_HOST_API RyxRep {
  public:
   RyxRep(const RyxRep&) = delete;
   RyxRep& operator=(const RyxRep&) = delete;
+
+  /// The host's own allocation of reps, of every rep class (see the class comment);
+  /// DestroyRep frees.
+  ///@{
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  ///@}
 
   /// Meta-class "RyxRep".
   static const RyxMetaClass* MetaObject();

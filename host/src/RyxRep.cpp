@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <unordered_set>
 #include <utility>
@@ -40,6 +41,138 @@ RyxModelIdentificator::~RyxModelIdentificator() {
 }
 
 // ---------------------------------------------------------------- weak references
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;  // the sanitizer sees each object on the heap
+#else
+constexpr bool kPooled = true;
+#endif
+
+// The memory of the objects a scene has by the million (reps, weak references): slots of
+// one size in chunks that are kept for reuse. Slots are handed out in address order
+// from the chunks, and a slot given back goes on a free list for the next request;
+// once every slot is free again (a scene taken down, a tour's references given back)
+// the free list is forgotten and the slots are handed out in address order anew. So
+// objects made one after the other lie side by side, and a walk of a scene in the
+// order it was built, or of a tour's references in the order they were taken, reads
+// memory in order. Taking and giving back a slot is a few instructions. Immortal, like
+// the host's state; only the user-interface thread makes and frees reps and weak
+// references.
+class SlotPool {
+ public:
+  explicit SlotPool(std::size_t bytes) : slotBytes_(RoundedUp(bytes)) {}
+  // `bytes` rounded up to a whole number of the alignment every object may need.
+  static std::size_t RoundedUp(std::size_t bytes) { return (bytes + kAlign - 1) / kAlign * kAlign; }
+  std::size_t SlotBytes() const { return slotBytes_; }
+
+  void* Take() {
+    ++live_;
+    if (free_ != nullptr) {
+      FreeSlot* slot = free_;
+      free_ = slot->next;
+      return slot;
+    }
+    if (chunk_ == chunks_.size()) Grow();
+    const Chunk& chunk = chunks_[chunk_];
+    void* slot = chunk.bytes + next_ * slotBytes_;
+    if (++next_ == chunk.slots) {
+      ++chunk_;
+      next_ = 0;
+    }
+    return slot;
+  }
+  void Give(void* p) noexcept {
+    if (--live_ == 0) {
+      free_ = nullptr;
+      chunk_ = 0;
+      next_ = 0;
+      return;
+    }
+    FreeSlot* slot = static_cast<FreeSlot*>(p);
+    slot->next = free_;
+    free_ = slot;
+  }
+
+ private:
+  struct FreeSlot {
+    FreeSlot* next;
+  };
+  struct Chunk {
+    unsigned char* bytes;
+    std::size_t slots;
+  };
+  static constexpr std::size_t kAlign = alignof(std::max_align_t);
+  static constexpr std::size_t kFirstChunkSlots = 256;
+
+  // One chunk more, as many slots as the pool has (at least kFirstChunkSlots): a million
+  // objects take a dozen chunks.
+  void Grow() {
+    const std::size_t count = std::max(kFirstChunkSlots, slots_);
+    auto* bytes = static_cast<unsigned char*>(::operator new(count * slotBytes_));
+    try {
+      chunks_.push_back({bytes, count});
+    } catch (...) {
+      ::operator delete(bytes);
+      throw;
+    }
+    slots_ += count;
+  }
+
+  std::size_t slotBytes_;
+  std::size_t live_ = 0;            // slots handed out and not given back
+  FreeSlot* free_ = nullptr;        // slots given back while others are live
+  std::vector<Chunk> chunks_;       // kept for the life of the process
+  std::size_t slots_ = 0;           // in all chunks
+  std::size_t chunk_ = 0, next_ = 0;  // the next slot never handed out since the reset
+};
+
+// The pool of objects of `bytes` bytes, or null when the host keeps none for that size
+// (a few sizes only: the rep classes' and the weak reference's).
+SlotPool* PoolFor(std::size_t bytes) {
+  constexpr int kPools = 8;
+  static SlotPool* pools[kPools] = {};
+  const std::size_t slotBytes = SlotPool::RoundedUp(bytes);
+  for (SlotPool*& pool : pools) {
+    if (pool == nullptr) pool = new SlotPool(bytes);  // immortal
+    if (pool->SlotBytes() == slotBytes) return pool;
+  }
+  return nullptr;
+}
+
+void* PooledNew(std::size_t bytes) {
+  if (kPooled) {
+    if (SlotPool* pool = PoolFor(bytes)) return pool->Take();
+  }
+  return ::operator new(bytes);
+}
+
+void PooledDelete(void* p, std::size_t bytes) noexcept {
+  if (p == nullptr) return;
+  if (kPooled) {
+    if (SlotPool* pool = PoolFor(bytes)) return pool->Give(p);
+  }
+  ::operator delete(p);
+}
+
+}  // namespace
+
+void* RyxRepWeakRef::operator new(std::size_t size) {
+  return PooledNew(size);
+}
+
+void RyxRepWeakRef::operator delete(void* p, std::size_t size) noexcept {
+  PooledDelete(p, size);
+}
+
+void* RyxRep::operator new(std::size_t size) {
+  return PooledNew(size);
+}
+
+void RyxRep::operator delete(void* p, std::size_t size) noexcept {
+  PooledDelete(p, size);
+}
 
 RyxRepWeakRef::RyxRepWeakRef(Ryx3DRep* rep) : rep_(rep) {
   ++RyxHostGlobals().live.weakRefs;
@@ -111,8 +244,10 @@ const RyxMetaClass* RegisteredClass(const char* className) {
     const RyxMetaClass* meta;
   };
   constexpr int kEntries = 8;
-  thread_local Entry cache[kEntries] = {};
-  thread_local int next = 0;
+  // The library is loaded with the program, not opened later: its thread-local cache
+  // takes the static model, read without a call (a scene walk asks twice per bag).
+  __attribute__((tls_model("initial-exec"))) thread_local Entry cache[kEntries] = {};
+  __attribute__((tls_model("initial-exec"))) thread_local int next = 0;
   for (const Entry& e : cache)
     if (e.name == className && std::strcmp(e.meta->GetName(), className) == 0) return e.meta;
   const auto& classes = RyxHostGlobals().metaClasses;

@@ -7,6 +7,10 @@
   wide COUNT    COUNT reps: top-level bags of 999 parts each (every tenth bag forcing
                 its material); a highlighted tour of three parts, the only ones with a
                 model and a sphere.
+  ghosted COUNT COUNT reps in groups of three: a top-level PLM bag with a style, holding
+                a bag that forces its material, holding a part (so a highlighted tour
+                ghosts a third of the reps and records every bag); a highlighted tour of
+                three parts, the only ones with a model and a sphere.
   paths COUNT   COUNT parts at the top level, each with a model and a sphere, and a tour
                 of COUNT paths, one to each part.
   deep COUNT    JSON nested COUNT levels deep where the scene list belongs (bad input
@@ -44,6 +48,22 @@ def wide(count):
             f'"tour": {{"paths": [{paths}], "highlight": true, "mode": 1}}}}\n')
 
 
+def ghosted(count):
+    groups = max(1, count // 3)
+    toured = (0, groups // 2, groups - 1)
+    scene = []
+    for g in range(groups):
+        part = (PART.format(f"r{g}", g % 1000) if g in toured else
+                f'{{"name": "r{g}", "kind": "rep"}}')
+        scene.append(f'{{"name": "p{g}", "kind": "plmbag", "model": ["RyxIPLMProducts"], '
+                     f'"styles": {{"0": {g % 7 + 1}}}, "children": [{{"name": "f{g}", '
+                     f'"kind": "bag", "material": {{"color": [0.5, 0.5, 0.5], "mode": 2}}, '
+                     f'"children": [{part}]}}]}}')
+    paths = ', '.join(f'["p{g}", "f{g}", "r{g}"]' for g in toured)
+    return ('{"scene": [\n' + ",\n".join(scene) + "],\n"
+            f'"tour": {{"paths": [{paths}], "highlight": true, "mode": 1}}}}\n')
+
+
 def paths(count):
     parts = ",\n".join(PART.format(f"p{i}", i % 1000) for i in range(count))
     tour = ", ".join(f'["p{i}"]' for i in range(count))
@@ -55,7 +75,8 @@ def deep(count):
 
 
 def write(kind, count, path):
-    text = {"chain": chain, "wide": wide, "paths": paths, "deep": deep}[kind](count)
+    text = {"chain": chain, "wide": wide, "ghosted": ghosted, "paths": paths,
+            "deep": deep}[kind](count)
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
 
