@@ -46,7 +46,7 @@ struct RyxApplicationState {
 
   // Index of the earliest pending time-out, or -1.
   int Earliest() const {
-    if (pending.empty()) return -1;
+    if (pending.size() <= 1) return pending.empty() ? -1 : 0;
     std::size_t best = 0;
     for (std::size_t i = 1; i < pending.size(); ++i) {
       const TimeOut& t = pending[i];
@@ -113,14 +113,18 @@ int RyxApplication::AddTimeOut(int ms, RyxCommand* command, void* data, RyxTimeO
   if (out != nullptr) *out = 0;
   if (function == nullptr) return 0;  // nothing could be called
   ms = ClampDelay(ms);
-  const int existing = state_->Find(ms, command);
-  if (existing >= 0) state_->Erase(existing);
   // With a delay of 1 ms or more the due time is later than the time-out firing now,
-  // so a loop never fires it in the same instant.
-  state_->pending.push_back(
-      TimeOut{command, ms, data, function, state_->Now() + ms, state_->nextOrder++});
+  // so a loop never fires it in the same instant. A request for a pending pair takes
+  // its place: the time-out is due anew, in the order of this request.
+  const TimeOut timeOut{command, ms, data, function, state_->Now() + ms, state_->nextOrder++};
   RyxHostState& host = RyxHostGlobals();
-  ++host.live.timeOuts;
+  const int existing = state_->Find(ms, command);
+  if (existing >= 0) {
+    state_->pending[static_cast<std::size_t>(existing)] = timeOut;
+  } else {
+    state_->pending.push_back(timeOut);
+    ++host.live.timeOuts;
+  }
   const int id = host.nextTimeOutId++;
   if (out != nullptr) *out = id;
   return id;
