@@ -83,8 +83,9 @@ bool LoadExported(const ExportRequest& request, Scenario* scenario) {
     return LoadModelScenario(play, scenario);
   }
   if (request.modelOptionsGiven) {
-    Say(request.input + ": --select, --depth, --up and --import-timeout are for a model file; "
-                        "a scenario names its model and its tour's paths itself",
+    Say(request.input +
+            ": --select, --depth, --up and --import-timeout are for a model file; "
+            "a scenario names its model and its tour's paths itself",
         kExitBadInput);
     return false;
   }
@@ -114,9 +115,10 @@ int ExportCommand(const ExportRequest& request) {
                    ": the name ends in .glb (binary glTF) or .gltf (JSON, data inline)",
                kExitBadInput);
   if (!request.html.empty() && !HasTourPage())
-    return Say("--html: this ryx-tour was built without the web player (Node.js and npm were "
-               "missing at build time)",
-               kExitBadInput);
+    return Say(
+        "--html: this ryx-tour was built without the web player (Node.js and npm were "
+        "missing at build time)",
+        kExitBadInput);
   if (!(request.fps >= 0) || request.fps > render::kMaxFps)
     return Say("--fps: keys per second from 0 (every frame) to " + Number(render::kMaxFps),
                kExitBadInput);
@@ -136,8 +138,8 @@ int ExportCommand(const ExportRequest& request) {
   int status;
   {
     InterruptScope interrupt;
-    status = RunScenario(scenario, TimedRunOptions(PlayTiming{}), drawn.Observers(&sampler),
-                         &error);
+    status =
+        RunScenario(scenario, TimedRunOptions(PlayTiming{}), drawn.Observers(&sampler), &error);
   }
   if (status == kRunInterrupted) return Say("interrupted: nothing was written", kExitInterrupted);
   if (status != kExitOk) return Failed(error);
@@ -150,7 +152,8 @@ int ExportCommand(const ExportRequest& request) {
   const gltf::TourAsset asset = gltf::BuildTourAsset(scenario, sampler, options);
   if (!request.gltf.empty()) {
     const std::string text = kind == ".gltf" ? gltf::GltfText(asset) : std::string();
-    const std::vector<std::uint8_t> glb = kind == ".glb" ? gltf::GlbBytes(asset) : std::vector<std::uint8_t>();
+    const std::vector<std::uint8_t> glb =
+        kind == ".glb" ? gltf::GlbBytes(asset) : std::vector<std::uint8_t>();
     const bool written = kind == ".gltf" ? gltfFile.Write(text.data(), text.size(), &error)
                                          : gltfFile.Write(glb.data(), glb.size(), &error);
     if (!written) return Failed(error);

@@ -31,8 +31,7 @@ inline CLI::App* AddExportCommand(CLI::App& app, ExportRequest& request, std::st
       ->option_text("OUT");
   command->add_option("--html", request.html, "write the web page that plays the tour")
       ->option_text("OUT.html");
-  CLI::Option* views =
-      command->add_flag("--views", request.play.views, "the standard-views tour");
+  CLI::Option* views = command->add_flag("--views", request.play.views, "the standard-views tour");
   command->add_flag("--orbit", request.orbitGiven, "the orbit tour (a model's default)")
       ->excludes(views);
   command->add_flag("--highlight", request.play.highlight,

@@ -57,7 +57,8 @@ struct BadCase {
 
 const BadCase kBadCases[] = {
     {"NoOutput", "export '" + kDemo + "'", "say what to write"},
-    {"UnknownGltfExtension", "export '" + kDemo + "' --gltf OUT.obj", ".glb (binary glTF) or .gltf"},
+    {"UnknownGltfExtension", "export '" + kDemo + "' --gltf OUT.obj",
+     ".glb (binary glTF) or .gltf"},
     {"OutputInMissingFolder", "export '" + kDemo + "' --gltf /nonexistent-folder/x.glb",
      "cannot write /nonexistent-folder/x.glb"},
     {"ModelOptionsWithScenario", "export '" + kDemo + "' --select bolt --gltf OUT.glb",

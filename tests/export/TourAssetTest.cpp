@@ -3,23 +3,23 @@
 // written file read back by assimp, its camera where the trace puts it.
 #include <gtest/gtest.h>
 
-#include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/Importer.hpp>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "ModelCommands.h"
-#include "RyxMesh.h"
 #include "ProcessTemp.h"
+#include "RyxMesh.h"
 #include "output/GltfAxes.h"
 #include "output/GltfTour.h"
 #include "output/TourSampler.h"
@@ -105,7 +105,8 @@ TEST(TourAssetTest, TheSceneKeepsItsTreeUnderTheTurnToYUp) {
   EXPECT_EQ(d["meshes"][0]["primitives"][0]["attributes"],
             d["meshes"][1]["primitives"][0]["attributes"]);
   const Json& boltMaterial =
-      d["materials"][d["meshes"][nodes[2]["mesh"].get<int>()]["primitives"][0]["material"].get<int>()];
+      d["materials"]
+       [d["meshes"][nodes[2]["mesh"].get<int>()]["primitives"][0]["material"].get<int>()];
   EXPECT_EQ(boltMaterial["pbrMetallicRoughness"]["baseColorFactor"],
             Json::array({1.0f, 0.0f, 0.0f, 1.0f}));
   EXPECT_EQ(boltMaterial["extras"]["ryxLook"]["diffuse"], Json::array({1.0f, 0.0f, 0.0f}));
@@ -244,8 +245,8 @@ TEST(TourAssetTest, ATexturedMeshTakesItsTextureAlongAsAPng) {
   texture->height = 1;
   texture->rgba = {255, 0, 0, 255, 0, 0, 255, 255};
   surface.baseColor = texture;
-  scenario.reps[0].mesh = RyxMesh::Make({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {},
-                                        {0, 1, 2, 0, 2, 3}, surface);
+  scenario.reps[0].mesh =
+      RyxMesh::Make({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {}, {0, 1, 2, 0, 2, 3}, surface);
   ASSERT_NE(scenario.reps[0].mesh, nullptr);
   TourSampler sampler;
   Play(scenario, sampler);
@@ -325,8 +326,8 @@ TEST_P(ReadBackTest, AssimpFindsTheCameraWhereTheTraceHasIt) {
   {
     const std::vector<std::uint8_t> glb =
         gltf::GlbBytes(gltf::BuildTourAsset(scenario, sampler, {"read-back", 0}));
-    std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(glb.data()),
-                                               static_cast<std::streamsize>(glb.size()));
+    std::ofstream(out, std::ios::binary)
+        .write(reinterpret_cast<const char*>(glb.data()), static_cast<std::streamsize>(glb.size()));
   }
   // The trace's frames: the last camera of each time, as the animation keeps it.
   std::map<long, std::array<double, 3>> origins;
@@ -358,8 +359,8 @@ TEST_P(ReadBackTest, AssimpFindsTheCameraWhereTheTraceHasIt) {
     const long ms = std::lround(key.mTime / ticks * 1000);
     ASSERT_EQ(origins.count(ms), 1u) << "no frame at " << ms << " ms";
     const gltf::Vec3 expected = gltf::ToYUp(origins[ms]);
-    const double scale = std::max({1.0, std::fabs(expected[0]), std::fabs(expected[1]),
-                                   std::fabs(expected[2])});
+    const double scale =
+        std::max({1.0, std::fabs(expected[0]), std::fabs(expected[1]), std::fabs(expected[2])});
     EXPECT_NEAR(key.mValue.x, expected[0], 1e-6 * scale) << ms;
     EXPECT_NEAR(key.mValue.y, expected[1], 1e-6 * scale) << ms;
     EXPECT_NEAR(key.mValue.z, expected[2], 1e-6 * scale) << ms;
@@ -367,7 +368,9 @@ TEST_P(ReadBackTest, AssimpFindsTheCameraWhereTheTraceHasIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadBackTest, testing::ValuesIn(kReadBackCases),
-                         [](const testing::TestParamInfo<ReadBackCase>& i) { return i.param.name; });
+                         [](const testing::TestParamInfo<ReadBackCase>& i) {
+                           return i.param.name;
+                         });
 
 }  // namespace
 }  // namespace ryxtour

@@ -70,9 +70,9 @@ class Builder {
  private:
   struct Accessors {
     int position = -1, normal = -1, indices = -1;  // -1 normal: none
-    int edges = -1;                                 // feature edges (pairs); -1: none
-    int texCoords = -1;                             // u, v per vertex; -1: none
-    bool singleSided = false;                       // its back faces are never drawn
+    int edges = -1;                                // feature edges (pairs); -1: none
+    int texCoords = -1;                            // u, v per vertex; -1: none
+    bool singleSided = false;                      // its back faces are never drawn
   };
   int View(const void* bytes, std::size_t size, int target);
   int Accessor(int view, int componentType, std::size_t count, const char* type,
@@ -124,8 +124,8 @@ int Builder::View(const void* bytes, std::size_t size, int target) {
 
 int Builder::Accessor(int view, int componentType, std::size_t count, const char* type,
                       const Json& min, const Json& max) {
-  Json a = {{"bufferView", view}, {"componentType", componentType}, {"count", count},
-            {"type", type}};
+  Json a = {
+      {"bufferView", view}, {"componentType", componentType}, {"count", count}, {"type", type}};
   if (!min.is_null()) a["min"] = min;
   if (!max.is_null()) a["max"] = max;
   accessors_.push_back(a);
@@ -150,9 +150,9 @@ const Builder::Accessors& Builder::Geometry(const RyxMesh& mesh) {
   const std::vector<float>& n = mesh.Normals();
   bool usable = n.size() == p.size();
   for (std::size_t i = 0; usable && i < n.size(); i += 3) {
-    const double length = std::sqrt(static_cast<double>(n[i]) * n[i] +
-                                    static_cast<double>(n[i + 1]) * n[i + 1] +
-                                    static_cast<double>(n[i + 2]) * n[i + 2]);
+    const double length =
+        std::sqrt(static_cast<double>(n[i]) * n[i] + static_cast<double>(n[i + 1]) * n[i + 1] +
+                  static_cast<double>(n[i + 2]) * n[i + 2]);
     usable = std::isfinite(length) && std::fabs(length - 1) < 5e-4;
   }
   Accessors a;
@@ -160,8 +160,8 @@ const Builder::Accessors& Builder::Geometry(const RyxMesh& mesh) {
   if (usable)
     a.normal = Accessor(View(n.data(), n.size() * 4, kArrayBuffer), kFloat, vertices, "VEC3");
   const std::vector<std::uint32_t>& i = mesh.Indices();
-  a.indices = Accessor(View(i.data(), i.size() * 4, kElementArrayBuffer), kUnsignedInt, i.size(),
-                       "SCALAR");
+  a.indices =
+      Accessor(View(i.data(), i.size() * 4, kElementArrayBuffer), kUnsignedInt, i.size(), "SCALAR");
   // What ryx-tour's renderer decides once per mesh goes along for the web player: the
   // feature edges it draws of ghosts and edged styles, and whether back faces show.
   const std::vector<std::uint32_t> edges = render::FeatureEdges(mesh);
@@ -202,19 +202,19 @@ int Builder::Material(const render::Look& look, bool doubleSided, int texture) {
   const auto found = materialIndex_.find(key);
   if (found != materialIndex_.end()) return found->second;
   const int index = static_cast<int>(materials_.size());
-  Json m = {{"name", "look " + std::to_string(index + 1)},
-            {"pbrMetallicRoughness",
-             {{"baseColorFactor",
-               {look.diffuse[0], look.diffuse[1], look.diffuse[2], look.opacity}},
-              {"metallicFactor", 0.0},
-              {"roughnessFactor", 0.6}}},
-            {"doubleSided", doubleSided},
-            {"extras",
-             {{"ryxLook",
-               {{"ambient", Triple(look.ambient)},
-                {"diffuse", Triple(look.diffuse)},
-                {"specular", Triple(look.specular)},
-                {"opacity", look.opacity}}}}}};
+  Json m = {
+      {"name", "look " + std::to_string(index + 1)},
+      {"pbrMetallicRoughness",
+       {{"baseColorFactor", {look.diffuse[0], look.diffuse[1], look.diffuse[2], look.opacity}},
+        {"metallicFactor", 0.0},
+        {"roughnessFactor", 0.6}}},
+      {"doubleSided", doubleSided},
+      {"extras",
+       {{"ryxLook",
+         {{"ambient", Triple(look.ambient)},
+          {"diffuse", Triple(look.diffuse)},
+          {"specular", Triple(look.specular)},
+          {"opacity", look.opacity}}}}}};
   if (look.opacity < 1) m["alphaMode"] = "BLEND";
   // The texture multiplies the diffuse and ambient colours (baseColorFactor is the
   // diffuse one).
@@ -238,9 +238,9 @@ int Builder::Mesh(const RyxMesh& mesh, const render::Look& look, bool sphere) {
   if (a.normal >= 0) attributes["NORMAL"] = a.normal;
   if (a.texCoords >= 0) attributes["TEXCOORD_0"] = a.texCoords;
   const int index = static_cast<int>(meshes_.size());
-  Json m = {{"primitives", Json::array({{{"attributes", attributes},
-                                          {"indices", a.indices},
-                                          {"material", material}}})}};
+  Json m = {{"primitives",
+             Json::array(
+                 {{{"attributes", attributes}, {"indices", a.indices}, {"material", material}}})}};
   if (a.edges >= 0) m["extras"] = {{"ryxEdges", a.edges}};
   meshes_.push_back(m);
   meshIndex_[key] = index;
@@ -284,7 +284,8 @@ int Builder::AddNode(int rep, int parentRep) {
   }
   nodes_.push_back(node);
   const int index = static_cast<int>(nodes_.size()) - 1;
-  if (firstNode_[static_cast<std::size_t>(rep)] < 0) firstNode_[static_cast<std::size_t>(rep)] = index;
+  if (firstNode_[static_cast<std::size_t>(rep)] < 0)
+    firstNode_[static_cast<std::size_t>(rep)] = index;
   return index;
 }
 
@@ -368,12 +369,14 @@ void Builder::AddCamera() {
   Json camera = {{"name", "tour camera"}};
   if (first.perspective) {
     camera["type"] = "perspective";
-    camera["perspective"] = {{"yfov", first.angle}, {"aspectRatio", aspect},
-                             {"znear", far * 1e-4}, {"zfar", far}};
+    camera["perspective"] = {
+        {"yfov", first.angle}, {"aspectRatio", aspect}, {"znear", far * 1e-4}, {"zfar", far}};
   } else {
     camera["type"] = "orthographic";
-    camera["orthographic"] = {{"xmag", first.zoom / 2 * aspect}, {"ymag", first.zoom / 2},
-                              {"znear", 0.0}, {"zfar", far * 2}};
+    camera["orthographic"] = {{"xmag", first.zoom / 2 * aspect},
+                              {"ymag", first.zoom / 2},
+                              {"znear", 0.0},
+                              {"zfar", far * 2}};
   }
   const CameraPose pose = PoseOf(first);
   nodes_.push_back({{"name", "tour camera"},
@@ -413,10 +416,12 @@ void Builder::AddAnimation() {
       Accessor(View(rotations.data(), rotations.size() * 4, 0), kFloat, times.size(), "VEC4");
   animation_ = {
       {"name", "tour"},
-      {"samplers", Json::array({{{"input", input}, {"output", translation}, {"interpolation", "LINEAR"}},
-                                {{"input", input}, {"output", rotation}, {"interpolation", "LINEAR"}}})},
-      {"channels", Json::array({{{"sampler", 0}, {"target", {{"node", cameraNode_}, {"path", "translation"}}}},
-                                {{"sampler", 1}, {"target", {{"node", cameraNode_}, {"path", "rotation"}}}}})},
+      {"samplers",
+       Json::array({{{"input", input}, {"output", translation}, {"interpolation", "LINEAR"}},
+                    {{"input", input}, {"output", rotation}, {"interpolation", "LINEAR"}}})},
+      {"channels",
+       Json::array({{{"sampler", 0}, {"target", {{"node", cameraNode_}, {"path", "translation"}}}},
+                    {{"sampler", 1}, {"target", {{"node", cameraNode_}, {"path", "rotation"}}}}})},
       {"extras", {{"ryxTour", TourExtras()}}}};
   // A field that changes during the tour (a parallel camera's zoom as it reframes)
   // goes along per key: glTF's cameras have no channel for it.
@@ -436,8 +441,8 @@ void Builder::AddAnimation() {
 int Builder::PathNode(const std::vector<int>& path, int leaf) const {
   for (std::size_t n = path.size(); n > 0; --n) {
     if (path[n - 1] != leaf) continue;
-    const auto found =
-        pathNode_.find(std::vector<int>(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(n)));
+    const auto found = pathNode_.find(
+        std::vector<int>(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(n)));
     if (found != pathNode_.end()) return found->second;
   }
   return leaf >= 0 && static_cast<std::size_t>(leaf) < firstNode_.size()
@@ -504,8 +509,7 @@ Json Builder::TourExtras() const {
       {"camera",
        {{"projection", first.perspective ? "perspective" : "parallel"},
         {"aspect", static_cast<double>(v.width) / std::max(1.0f, v.height) * v.pixelAspect}}},
-      {"scene",
-       {{"center", ToYUp(sampler_.SceneCenter())}, {"radius", sampler_.SceneRadius()}}},
+      {"scene", {{"center", ToYUp(sampler_.SceneCenter())}, {"radius", sampler_.SceneRadius()}}},
       {"elements", elements},
       {"steps", steps},
       {"views", views}};
@@ -522,7 +526,8 @@ Json Builder::TourExtras() const {
       const int element = s < steps.size() && steps[s].ms <= f.ms ? steps[s].step.element : -1;
       const int node = element >= 0 && static_cast<std::size_t>(element) < tour.paths.size()
                            ? PathNode(tour.paths[static_cast<std::size_t>(element)], f.rep)
-                           : nodeOf(f.rep).is_null() ? -1 : nodeOf(f.rep).get<int>();
+                       : nodeOf(f.rep).is_null() ? -1
+                                                 : nodeOf(f.rep).get<int>();
       focus.push_back({{"start", f.ms / 1000}, {"node", node >= 0 ? Json(node) : Json(nullptr)}});
     }
     extras["ghosting"] = {{"nodes", ghosted},
@@ -613,8 +618,7 @@ std::string GltfText(const TourAsset& asset) {
 }
 
 std::string Base64(const std::uint8_t* bytes, std::size_t size) {
-  static const char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   out.reserve((size + 2) / 3 * 4);
   for (std::size_t i = 0; i < size; i += 3) {

@@ -9,7 +9,8 @@
 asm(".section .rodata\n"
     ".balign 16\n"
     "ryx_player_page_begin:\n"
-    ".incbin \"" RYX_PLAYER_PAGE "\"\n"
+    ".incbin \"" RYX_PLAYER_PAGE
+    "\"\n"
     "ryx_player_page_end:\n"
     ".byte 0\n"
     ".previous\n");

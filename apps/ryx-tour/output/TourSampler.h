@@ -17,11 +17,11 @@ namespace ryxtour {
 
 // The viewer's camera at one frame, in the host's axes (Z up).
 struct CameraSample {
-  double ms = 0;                   // tour time
-  std::array<double, 3> eye{};     // the camera's origin
-  std::array<double, 3> right{};   // unit; right, up and back make a right-handed frame
-  std::array<double, 3> up{};      // unit, perpendicular to the sight
-  std::array<double, 3> back{};    // unit, opposite to the sight
+  double ms = 0;                  // tour time
+  std::array<double, 3> eye{};    // the camera's origin
+  std::array<double, 3> right{};  // unit; right, up and back make a right-handed frame
+  std::array<double, 3> up{};     // unit, perpendicular to the sight
+  std::array<double, 3> back{};   // unit, opposite to the sight
   bool perspective = true;
   double angle = 0;  // perspective: full vertical field, radians
   double zoom = 0;   // parallel: height of the field, scene units
