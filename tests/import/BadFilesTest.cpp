@@ -93,6 +93,10 @@ const BadFileCase kBadFileCases[] = {
      ": not an IGES file that Open CASCADE can read"},
     {"BrepOfEdgesOnly", Source::Made, "edges.brep", 2,
      "\" holds no face (only edges or points), it is left out"},
+    {"BrepWithAFaceThatDoesNotMesh", Source::Made, "unmeshable.brep", 0,
+     "\": 1 of its 7 faces does not mesh and is left out"},
+    {"BrepOfAFaceThatDoesNotMesh", Source::Made, "plane.brep", 2,
+     "\": its face does not mesh, it is left out"},
     {"TruncatedBrep", Source::Made, "truncated.brep", 2,
      ": not a BREP file that Open CASCADE can read"},
     {"WarningQuotesAnEscape", Source::Made, "escape.obj", 0,
@@ -131,7 +135,8 @@ std::string MakeFile(const std::string& name) {
               "FILE_NAME('noshape','2024-01-01T00:00:00',(''),(''),'','','');\n"
               "FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));\nENDSEC;\n"
               "DATA;\nENDSEC;\nEND-ISO-10303-21;\n");
-  } else if (name == "edges.step" || name == "edges.brep" || name == "wire.step") {
+  } else if (name == "edges.step" || name == "edges.brep" || name == "wire.step" ||
+             name == "unmeshable.brep" || name == "plane.brep") {
     importtest::MakeCadSample({name.substr(0, name.find('.'))}, "bad-" + name);  // at `path`
   } else if (name == "truncated.step" || name == "truncated.iges" || name == "truncated.brep") {
     const std::string whole = importtest::MakeCadSample({"gearbox"}, "whole-" + name);

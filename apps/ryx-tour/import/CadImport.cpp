@@ -380,7 +380,8 @@ class CadBuilder {
       BRepBndLib::Add(parts_[k].shape, boxes[k], Standard_False);
     Bnd_Box all;
     for (std::size_t n = 0; n < partOf_.size(); ++n)
-      if (partOf_[n] >= 0 && !boxes[partOf_[n]].IsVoid())
+      // An unbounded face (an infinite plane) has no size to go by.
+      if (partOf_[n] >= 0 && !boxes[partOf_[n]].IsVoid() && !boxes[partOf_[n]].IsOpen())
         all.Add(boxes[partOf_[n]].Transformed(inModel_[n]));
     const double diagonal = all.IsVoid() ? 0 : std::sqrt(all.SquareExtent());
     tessellation.linear = diagonal > 0 && std::isfinite(diagonal) ? kDeflectionOfDiagonal * diagonal
@@ -455,11 +456,16 @@ class CadBuilder {
     if (faces == 0) {
       model_.warnings.push_back(what + " holds no face (only edges or points), it is left out");
     } else if (part.groups.empty()) {
-      model_.warnings.push_back(what + ": none of its " + std::to_string(faces) +
-                                (faces == 1 ? " face meshes" : " faces mesh") + ", it is left out");
+      model_.warnings.push_back(what +
+                                (faces == 1
+                                     ? ": its face does not mesh"
+                                     : ": none of its " + std::to_string(faces) + " faces meshes") +
+                                ", it is left out");
     } else if (failed > 0) {
       model_.warnings.push_back(what + ": " + std::to_string(failed) + " of its " +
-                                std::to_string(faces) + " faces do not mesh, they are left out");
+                                std::to_string(faces) +
+                                (failed == 1 ? " faces does not mesh and is left out"
+                                             : " faces do not mesh and are left out"));
     }
   }
 
@@ -495,7 +501,7 @@ class CadBuilder {
     if (model_.triangles > 0) return;
     throw ModelError("no triangle to tour: " + (model_.warnings.empty()
                                                     ? std::string("it holds no face")
-                                                    : model_.warnings.front()));
+                                                    : model_.warnings.back()));
   }
 
   Handle(XCAFDoc_ShapeTool) shapes_;

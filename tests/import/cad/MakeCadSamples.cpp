@@ -4,6 +4,9 @@
 //   make_cad_samples gearbox FILE.step   the gearbox assembly (below), as STEP
 //   make_cad_samples wire FILE.step      a box beside a part of edges only (no face)
 //   make_cad_samples edges FILE.step     a part of edges only
+//   make_cad_samples unmeshable FILE.brep  a box beside an unbounded plane, which does
+//                                          not mesh (a STEP file drops the plane)
+//   make_cad_samples plane FILE.brep     the unbounded plane alone
 //   make_cad_samples KIND FILE.brep      the same shapes in one BREP file (no names)
 //   make_cad_samples gearbox FILE.iges   the gearbox's parts as IGES (no assembly)
 //   make_cad_samples screws N FILE.step  a plate with N screws, one shared part
@@ -35,6 +38,9 @@
 #include <cstdlib>
 #include <string>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <gp_Pln.hxx>
+
 #include "CadSampleModels.h"
 
 using namespace cadsamples;
@@ -42,7 +48,10 @@ using namespace cadsamples;
 namespace {
 
 int Usage() {
-  std::fputs("usage: make_cad_samples gearbox|wire|edges FILE | screws|gearboxes N FILE\n", stderr);
+  std::fputs(
+      "usage: make_cad_samples gearbox|wire|edges|unmeshable|plane FILE | screws|gearboxes N "
+      "FILE\n",
+      stderr);
   return 2;
 }
 
@@ -65,6 +74,11 @@ int main(int argc, char** argv) {
   } else if (what == "wire") {
     d.Part(BRepPrimAPI_MakeBox(10, 10, 10).Shape(), "box");
     d.Part(Edges(), "wire");
+  } else if (what == "unmeshable") {
+    d.Part(BRepPrimAPI_MakeBox(10, 10, 10).Shape(), "box");
+    d.Part(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 20), gp_Dir(0, 0, 1))).Face(), "plane");
+  } else if (what == "plane") {
+    d.Part(BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 20), gp_Dir(0, 0, 1))).Face(), "plane");
   } else if (what == "edges") {
     d.Part(Edges(), "edges");
   } else if ((what == "screws" || what == "gearboxes") && argc == 4) {
