@@ -128,6 +128,10 @@ int RunCommand(const std::string& scenarioPath, const RunRequest& request) {
   const bool traced = trace.Close(&traceError);
   if (status != kExitOk && status != kRunInterrupted) return Failed(error);
   const bool pictured = drawn.Finish();
+  // As play says them: on standard output, unless the trace goes there.
+  std::FILE* said = request.trace.empty() || request.trace == "-" ? stderr : stdout;
+  for (const std::string& file : drawn.Written())
+    std::fprintf(said, "Picture: %s\n", file.c_str());
   if (!traced) return Failed(traceError);
   if (status == kRunInterrupted) return Say("interrupted: the tour was ended", kExitInterrupted);
   if (!progress.Started())

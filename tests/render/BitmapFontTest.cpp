@@ -1,11 +1,13 @@
-// Labels of the contact sheet: cut to their cell, keeping the index and the end of
-// the path; glyphs drawn inside the image only.
+// Labels of the contact sheet: the names that tell elements apart, cut to their cell
+// keeping the index and the end of the path; glyphs drawn inside the image only.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "BitmapFont.h"
+#include "output/PictureOutput.h"
 
 namespace {
 
@@ -50,5 +52,42 @@ TEST(BitmapFont, DrawsInsideTheImageOnly) {
     lit += image.rgba[i] == 255;
   EXPECT_GT(lit, 0);
 }
+
+}  // namespace
+
+namespace {
+
+struct ShortNameCase {
+  const char* name;
+  std::vector<std::vector<std::string>> paths;
+  std::vector<std::string> expected;
+};
+void PrintTo(const ShortNameCase& c, std::ostream* os) {
+  *os << c.name;
+}
+const ShortNameCase kShortNameCases[] = {
+    {"OwnNamesWhenDistinct",
+     {{"engine", "nodes[0]", "body"}, {"engine", "nodes[0]", "body#2"}},
+     {"body", "body#2"}},
+    {"MadeUpNameAfterTheNearestRealAncestor",
+     {{"engine", "nodes[0]", "nodes[13]"}, {"engine", "nodes[0]", "crank", "nodes[2]"}},
+     {"engine / nodes[13]", "crank / nodes[2]"}},
+    {"EqualNamesTakeRealAncestorsOnly",
+     {{"car", "nodes[1]", "left", "wheel"}, {"car", "nodes[1]", "right", "wheel"},
+      {"car", "nodes[1]", "right", "axle", "nut"}},
+     {"left / wheel", "right / wheel", "nut"}},
+    {"EqualNamesAllTheWayUp", {{"a", "b"}, {"a", "b"}}, {"a / b", "a / b"}},
+    {"NoRealNameAnywhere", {{"nodes[0]", "nodes[1]"}}, {"nodes[1]"}},
+    {"LooksMadeUpButIsNot", {{"top", "nodes[x]"}, {"top", "nodes[2]b"}}, {"nodes[x]", "nodes[2]b"}},
+};
+
+class ShortName : public ::testing::TestWithParam<ShortNameCase> {};
+
+TEST_P(ShortName, TellsElementsApart) {
+  EXPECT_EQ(ryxtour::ShortNames(GetParam().paths), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, ShortName, ::testing::ValuesIn(kShortNameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "ImageFiles.h"
 #include "ModelCommands.h"
 #include "TestFiles.h"
+#include "output/PictureOutput.h"
+#include "run/TourRunner.h"
 
 namespace {
 
@@ -114,13 +116,13 @@ TEST(PictureCommands, FramesGifAndSheetOfAShortTour) {
   EXPECT_EQ(played.frames, expected);
   EXPECT_EQ(last, expected - 1);
 
-  // One element: one cell of 64x48 with its label strip below.
+  // The whole model, then the one element: two cells of 64x48 with their label strips.
   std::string error;
   ryxtour::render::Image sheet;
   ASSERT_TRUE(ryxtour::render::ReadPng(request.options.sheetPath, &sheet, &error)) << error;
-  EXPECT_EQ(sheet.width, 8 + 64 + 8);
+  EXPECT_EQ(sheet.width, 8 + 2 * (64 + 8));
   EXPECT_EQ(sheet.height, 8 + 48 + 14 + 8);
-  const auto centre = sheet.Rgb(8 + 32, 8 + 24);  // the part in focus, not an empty cell
+  const auto centre = sheet.Rgb(8 + 72 + 32, 8 + 24);  // the part in focus, not an empty cell
   EXPECT_GT(centre[0], centre[2] + 40);
 }
 
@@ -152,10 +154,11 @@ TEST_P(SheetOfTour, EveryElementFramedInItsCell) {
   ryxtour::render::Image sheet;
   std::string error;
   ASSERT_TRUE(ryxtour::render::ReadPng(request.options.sheetPath, &sheet, &error)) << error;
+  // The whole model and two elements, not one cell per entry: two rows of two.
   ASSERT_EQ(sheet.width, 8 + 2 * (64 + 8));
-  ASSERT_EQ(sheet.height, 8 + 48 + 14 + 8);  // one row: two cells, not one per entry
-  const auto red = sheet.Rgb(8 + 32, 8 + 24);
-  const auto green = sheet.Rgb(8 + 72 + 32, 8 + 24);
+  ASSERT_EQ(sheet.height, 8 + 2 * (48 + 14 + 8));
+  const auto red = sheet.Rgb(8 + 72 + 32, 8 + 24);
+  const auto green = sheet.Rgb(8 + 32, 8 + 70 + 24);
   EXPECT_GT(red[0], red[1] + 80);
   EXPECT_GT(green[1], green[0] + 80);
 }
@@ -194,6 +197,124 @@ TEST(PictureCommands, PlayDrawsAModelsSheet) {
   ASSERT_TRUE(ryxtour::render::ReadPng(request.pictures.options.sheetPath, &sheet, &error))
       << error;
   EXPECT_EQ(sheet.width, 8 + 2 * (64 + 8));
+  EXPECT_EQ(sheet.height, 8 + 2 * (48 + 14 + 8));  // the whole model and two boxes
+}
+
+// Red, green and blue parts toured in `mode`, the tour sought to its middle at
+// `seekAt` seconds: green is then in its orbit (orbit tour) or in the hold of a later
+// standard view (standard-views tour).
+std::string ThreeParts(int mode, double seekAt) {
+  const std::string path = ProcessTempPath("pictures-three-") + std::to_string(mode) + ".json";
+  std::ofstream(path) << R"({"viewer": {"size": [320, 240]},
+    "scene": [{"name": "bag", "kind": "bag", "children": [
+      {"name": "red", "kind": "rep", "model": ["RyxIImmUITreeNode"],
+       "material": {"color": [0.9, 0.1, 0.1]}, "sphere": {"center": [-4, 0, 0], "radius": 1}},
+      {"name": "green", "kind": "rep", "model": ["RyxIImmUITreeNode"],
+       "material": {"color": [0.1, 0.9, 0.1]}, "sphere": {"center": [0, 0, 0], "radius": 1}},
+      {"name": "blue", "kind": "rep", "model": ["RyxIImmUITreeNode"],
+       "material": {"color": [0.1, 0.1, 0.9]}, "sphere": {"center": [4, 0, 0], "radius": 1}}]}],
+    "tour": {"paths": [["bag", "red"], ["bag", "green"], ["bag", "blue"]], "highlight": true,
+             "mode": )" + std::to_string(mode) + R"(},
+    "actions": [{"at": )" + std::to_string(seekAt) + R"(, "do": "SetPos", "value": 0.5}]})";
+  return path;
+}
+
+struct SeekCase {
+  const char* name;
+  int mode;
+  double seekAt;   // seconds
+  bool redFramed;  // red's framed view came before the seek
+};
+void PrintTo(const SeekCase& c, std::ostream* os) {
+  *os << c.name;
+}
+const SeekCase kSeekCases[] = {
+    {"OrbitAfterRedWasFramed", 1, 7, true},
+    {"OrbitBeforeRedWasFramed", 1, 1, false},
+    {"StandardViewsAfterRedWasFramed", 0, 7, true},
+    {"StandardViewsBeforeRedWasFramed", 0, 1, false},
+};
+
+class SheetAfterASeek : public ::testing::TestWithParam<SeekCase> {};
+
+// Each cell holds its own element, whatever the seek skipped: the whole model first,
+// then red (or "not framed" when the seek passed it by), green, blue, each labelled
+// with its own name; and `run` says where the sheet went.
+TEST_P(SheetAfterASeek, CellsHoldTheirOwnElements) {
+  const SeekCase& c = GetParam();
+  PictureRequest request;
+  request.options.sheetPath = Fresh("pictures-seek-sheet.png");
+  request.size = "64x48";
+  ::testing::internal::CaptureStdout();
+  const int status =
+      RunCommand(ThreeParts(c.mode, c.seekAt), Traced(Fresh("pictures-seek.jsonl"), false, request));
+  const std::string said = ::testing::internal::GetCapturedStdout();
+  ASSERT_EQ(status, ryxtour::kExitOk);
+  EXPECT_NE(said.find("Picture: " + request.options.sheetPath + "\n"), std::string::npos) << said;
+  ryxtour::render::Image sheet;
+  std::string error;
+  ASSERT_TRUE(ryxtour::render::ReadPng(request.options.sheetPath, &sheet, &error)) << error;
+  ASSERT_EQ(sheet.width, 8 + 2 * (64 + 8));
+  ASSERT_EQ(sheet.height, 8 + 2 * (48 + 14 + 8));
+  // Cell k's centre: column k % 2, row k / 2.
+  const auto centre = [&](int k) { return sheet.Rgb(8 + (k % 2) * 72 + 32, 8 + (k / 2) * 70 + 24); };
+  const auto red = centre(1), green = centre(2), blue = centre(3);
+  if (c.redFramed) {
+    EXPECT_GT(red[0], red[1] + 80);
+  } else {
+    EXPECT_EQ(red[0] * 65536 + red[1] * 256 + red[2], 40 * 65536 + 43 * 256 + 48);  // not framed
+  }
+  EXPECT_GT(green[1], green[0] + 80);
+  EXPECT_GT(blue[2], blue[0] + 80);
+  // The whole model as the tour found it: all three in their own colours, no ghost.
+  int reds = 0, greens = 0, blues = 0;
+  for (int y = 8; y < 8 + 48; ++y)
+    for (int x = 8; x < 8 + 64; ++x) {
+      const auto p = sheet.Rgb(x, y);
+      reds += p[0] > p[1] + 80 && p[0] > p[2] + 80;
+      greens += p[1] > p[0] + 80 && p[1] > p[2] + 80;
+      blues += p[2] > p[0] + 80 && p[2] > p[1] + 80;
+    }
+  EXPECT_GT(reds, 20);
+  EXPECT_GT(greens, 20);
+  EXPECT_GT(blues, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tours, SheetAfterASeek, ::testing::ValuesIn(kSeekCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A sheet alone draws the frames it keeps, the whole model and one per element (or
+// per element and view), whatever the tour's length and rate; with a GIF as well,
+// every output frame is drawn.
+TEST(PictureCommands, SheetAloneDrawsOnlyItsCells) {
+  struct Case {
+    int mode;
+    bool allViews;
+    const char* gif;
+    long most;  // frames drawn at most
+    long least;
+  };
+  const Case cases[] = {{1, false, "", 4, 4}, {0, false, "", 4, 4}, {0, true, "", 22, 22},
+                        {1, false, "pictures-count.gif", 1000, 250}};
+  for (const Case& c : cases) {
+    ryxtour::Scenario scenario;
+    ASSERT_TRUE(ryxtour::LoadScenario(ThreeParts(c.mode, 1000), scenario));  // no seek
+    PictureRequest request;
+    request.options.sheetPath = Fresh("pictures-count.png");
+    request.options.sheetAllViews = c.allViews;
+    if (c.gif[0] != '\0') request.options.gifPath = Fresh(c.gif);
+    request.size = "32x24";
+    ryxtour::RunPictures pictures;
+    ASSERT_TRUE(pictures.Open(request, scenario));
+    std::string error;
+    ASSERT_EQ(ryxtour::RunScenario(scenario, ryxtour::RunOptions(), pictures.Observers(nullptr),
+                                   &error),
+              ryxtour::kExitOk)
+        << error;
+    ASSERT_TRUE(pictures.Finish());
+    EXPECT_LE(pictures.FramesDrawn(), c.most) << "mode " << c.mode << " gif " << c.gif;
+    EXPECT_GE(pictures.FramesDrawn(), c.least) << "mode " << c.mode << " gif " << c.gif;
+  }
 }
 
 struct BadRequest {

@@ -8,8 +8,9 @@
 
 namespace ryxtour {
 
-// Adds --png, --gif, --video, --sheet, --size, --fps, --quality, --dither and --edges to
-// `command`, writing into `request` (checked when the command runs: OpenRecorder).
+// Adds --png, --gif, --video, --sheet, --sheet-views, --size, --fps, --quality, --dither
+// and --edges to `command`, writing into `request` (checked when the command runs:
+// OpenRecorder).
 inline void AddPictureOptions(CLI::App* command, PictureRequest& request) {
   render::PictureOptions& o = request.options;
   command->add_option("--png", o.pngDir, "write the frames as numbered PNG files into DIR")
@@ -24,6 +25,9 @@ inline void AddPictureOptions(CLI::App* command, PictureRequest& request) {
       ->add_option("--sheet", o.sheetPath,
                    "write a contact sheet: each element's framed view, labelled (PNG)")
       ->option_text("FILE");
+  command->add_flag("--sheet-views", o.sheetAllViews,
+                    "standard-views tour: a sheet cell for each of the seven views of each "
+                    "element");
   command->add_option("--size", request.size, "picture size (default 640x480)")->option_text("WxH");
   command->add_option("--fps", o.fps, "frames per second of --png, --gif and --video (default 15)")
       ->option_text("N");

@@ -2,10 +2,15 @@
 
 #include <unistd.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "Commands.h"
+#include "NodeNames.h"
 #include "RyxOrvPlayController.h"
+#include "RyxRep.h"
 #include "output/TraceFormat.h"
 #include "run/Scene.h"
 
@@ -26,15 +31,143 @@ bool ParseSize(const std::string& text, int* width, int* height) {
   return true;
 }
 
+namespace {
+
+// A name the reader made up for a node the file leaves unnamed: "nodes[12]" (and
+// "nodes[12]#2" among equal siblings).
+bool MadeUp(const std::string& name) {
+  const std::string head = "nodes[";
+  if (name.compare(0, head.size(), head) != 0) return false;
+  std::size_t i = head.size();
+  const std::size_t digits = i;
+  while (i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])) != 0)
+    ++i;
+  if (i == digits || i >= name.size() || name[i] != ']') return false;
+  ++i;
+  if (i == name.size()) return true;
+  if (name[i] != '#') return false;
+  ++i;
+  if (i == name.size()) return false;
+  for (; i < name.size(); ++i)
+    if (std::isdigit(static_cast<unsigned char>(name[i])) == 0) return false;
+  return true;
+}
+
+// The names of `path`'s elements, from the top down ("-" for a null one).
+std::vector<std::string> PathNames(const Scenario& scenario, const std::vector<int>& path) {
+  const std::string text = PathText(scenario, path);
+  const std::string separator = kPathSeparator;
+  std::vector<std::string> names;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find(separator, from)) != std::string::npos;
+       from = at + separator.size())
+    names.push_back(text.substr(from, at - from));
+  names.push_back(text.substr(from));
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> ShortNames(const std::vector<std::vector<std::string>>& paths) {
+  const std::size_t n = paths.size();
+  // Per path, the indices of its names shown, and the next ancestor that may be added.
+  std::vector<std::vector<std::size_t>> shown(n);
+  std::vector<long> next(n);
+  const auto realAbove = [&](std::size_t p, long from) {
+    for (long k = from; k >= 0; --k)
+      if (!MadeUp(paths[p][static_cast<std::size_t>(k)])) return k;
+    return -1L;
+  };
+  for (std::size_t p = 0; p < n; ++p) {
+    if (paths[p].empty()) {
+      next[p] = -1;
+      continue;
+    }
+    const std::size_t own = paths[p].size() - 1;
+    shown[p] = {own};
+    next[p] = realAbove(p, static_cast<long>(own) - 1);
+    if (MadeUp(paths[p][own]) && next[p] >= 0) {
+      shown[p].insert(shown[p].begin(), static_cast<std::size_t>(next[p]));
+      next[p] = realAbove(p, next[p] - 1);
+    }
+  }
+  const auto text = [&](std::size_t p) {
+    std::string t;
+    for (std::size_t k : shown[p])
+      t += (t.empty() ? "" : kPathSeparator) + paths[p][k];
+    return t;
+  };
+  std::vector<std::string> names(n);
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (std::size_t p = 0; p < n; ++p)
+      names[p] = text(p);
+    std::map<std::string, std::vector<std::size_t>> same;
+    for (std::size_t p = 0; p < n; ++p)
+      same[names[p]].push_back(p);
+    for (const auto& [name, members] : same) {
+      if (members.size() < 2) continue;
+      for (std::size_t p : members)
+        if (next[p] >= 0) {
+          shown[p].insert(shown[p].begin(), static_cast<std::size_t>(next[p]));
+          next[p] = realAbove(p, next[p] - 1);
+          grown = true;
+        }
+    }
+  }
+  return names;
+}
+
 std::vector<std::string> ElementLabels(const Scenario& scenario) {
   // The controller takes each distinct path once, in the order of its first entry, and
   // counts its focus in them: so do the labels (null entries and repeats have none).
-  std::vector<std::string> labels;
   const TourDef& tour = scenario.tours[0];
-  for (std::size_t i = 0; i < tour.paths.size(); ++i)
-    labels.push_back("#" + std::to_string(i + 1) + " " + PathText(scenario, tour.paths[i]));
+  std::vector<std::vector<std::string>> paths;
+  for (const std::vector<int>& path : tour.paths)
+    paths.push_back(PathNames(scenario, path));
+  const std::vector<std::string> names = ShortNames(paths);
+  std::vector<std::string> labels;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    labels.push_back("#" + std::to_string(i + 1) + " " + names[i]);
   return labels;
 }
+
+namespace {
+
+// The sheet's labels after the whole model's: one per element, or one per element and
+// standard view.
+std::vector<std::string> CellLabels(const Scenario& scenario, bool allViews) {
+  std::vector<std::string> labels = ElementLabels(scenario);
+  if (!allViews || scenario.tours[0].mode == 1) return labels;
+  std::vector<std::string> cells;
+  for (const std::string& label : labels)
+    for (int view = 0; view < kStandardViews; ++view)
+      cells.push_back(label + ", " + StandardViewName(view));
+  return cells;
+}
+
+// The sphere of `path`'s last element in the scene, or false when a rep of it is gone.
+bool PathSphere(const Scene& scene, const std::vector<int>& path, render::Sphere* sphere) {
+  if (path.empty()) return false;
+  for (int rep : path)
+    if (rep < 0 || scene.Rep(rep) == nullptr) return false;
+  const Ryx3DBoundingSphere& own = scene.Rep(path.back())->GetBoundingElement();
+  if ((own.GetFlags() & 5) == 0) return false;
+  // The leaf's sphere is in its parent's coordinates; the bags above place it.
+  Ryx4x4Matrix placement;
+  for (std::size_t k = path.size() - 1; k-- > 0;) {
+    const Ryx3DRep* bag = scene.Rep(path[k]);
+    if (bag->GetChildren() == nullptr) continue;
+    if (const Ryx4x4Matrix* m = static_cast<const Ryx3DBagRep*>(bag)->GetMatrix())
+      placement *= *m;
+  }
+  const RyxMathPoint c = placement.Transform(own.GetCenter());
+  sphere->center = {c.x, c.y, c.z};
+  sphere->radius = own.GetRadius() * placement.MaxScale();
+  return std::isfinite(sphere->radius);
+}
+
+}  // namespace
 
 std::unique_ptr<render::TourRecorder> OpenRecorder(PictureRequest request, const Scenario& scenario,
                                                    std::string* error) {
@@ -59,15 +192,26 @@ std::unique_ptr<render::TourRecorder> OpenRecorder(PictureRequest request, const
     sinks.push_back(render::OutputSink{request.videoPath, std::move(video)});
   }
   std::FILE* progress = isatty(STDERR_FILENO) != 0 ? stderr : nullptr;
-  return render::TourRecorder::Open(request.options, ElementLabels(scenario),
+  return render::TourRecorder::Open(request.options,
+                                    CellLabels(scenario, request.options.sheetAllViews),
                                     scenario.tours[0].mode == 1, progress, error,
                                     std::move(sinks));
 }
 
 PictureObserver::PictureObserver(render::TourRecorder& recorder, const Scenario& scenario)
     : recorder_(recorder),
+      scenario_(scenario),
       labels_(ElementLabels(scenario)),
-      orbitTour_(scenario.tours[0].mode == 1) {}
+      orbitTour_(scenario.tours[0].mode == 1),
+      layout_(scenario.tours[0]) {}
+
+void PictureObserver::OnTourStarting(const Scene& scene) {
+  scene_ = &scene;
+  std::string error;
+  if (scene.Viewer() != nullptr && error_.empty() &&
+      !recorder_.OnTourStarting(*scene.Viewer(), &error))
+    error_ = error;
+}
 
 void PictureObserver::OnNotify(double, Notification, const float* pos, const int* focus) {
   if (pos != nullptr) {
@@ -80,11 +224,33 @@ void PictureObserver::OnNotify(double, Notification, const float* pos, const int
 
 void PictureObserver::OnFrame(double ms, const RyxVizViewer& viewer) {
   if (!error_.empty() || scene_ == nullptr || scene_->Viewer() != &viewer) return;
+  // Where the tour stands: the step its position lies in, taken when the controller's
+  // focus agrees with it (the position is the one of the tick before).
+  render::TourMoment moment;
   int focus = -1;
+  float pos = 0;
   RyxOrvPlayController* controller = RyxOrvPlayController::GetController();
-  if (controller == nullptr || controller->GetFocus(focus) != S_OK) focus = -1;
+  if (controller != nullptr && controller->GetFocus(focus) == S_OK &&
+      controller->GetPos(pos) == S_OK) {
+    const int index = layout_.StepAt(pos);
+    if (index >= 0) {
+      const TourStep step = layout_.Step(index);
+      const bool agrees = orbitTour_ ? step.element == focus : step.view == focus;
+      if (agrees && step.element >= 0) {
+        moment.element = step.element;
+        moment.view = step.view;
+        moment.framed = orbitTour_ ? step.kind == StepKind::Orbit || step.kind == StepKind::Hold
+                                   : step.kind == StepKind::Hold;
+      }
+    }
+  }
+  render::Sphere sphere;
+  if (moment.element >= 0 &&
+      PathSphere(*scene_, scenario_.tours[0].paths[static_cast<std::size_t>(moment.element)],
+                 &sphere))
+    moment.focus = &sphere;
   std::string error;
-  if (!recorder_.OnFrame(viewer, ms, focus, &error)) error_ = error;
+  if (!recorder_.OnFrame(viewer, ms, moment, &error)) error_ = error;
 }
 
 bool RunPictures::Open(const PictureRequest& request, const Scenario& scenario) {
@@ -111,6 +277,10 @@ bool RunPictures::Finish() {
   if (error.empty() && recorder_->Finish(&error)) return true;
   Failed(error);
   return false;
+}
+
+long RunPictures::FramesDrawn() const {
+  return recorder_ != nullptr ? recorder_->FramesDrawn() : 0;
 }
 
 std::vector<std::string> RunPictures::Written() const {

@@ -11,6 +11,7 @@
 #include "TourRecorder.h"
 #include "output/VideoWriter.h"
 #include "run/TourRunner.h"
+#include "run/TourSteps.h"
 #include "scenario/Scenario.h"
 
 namespace ryxtour {
@@ -27,10 +28,16 @@ struct PictureRequest {
 // numbers of at most nine digits each, nothing before, between or after them.
 bool ParseSize(const std::string& text, int* width, int* height);
 
-// The labels of the file's tour's elements, "#1 assembly / bolt", one per element as
-// the controller counts them (its focus): each distinct path once, in the order of its
-// first entry; a null element of a path is "-".
+// The labels of the file's tour's elements, "#1 bolt", one per element as the
+// controller counts them (its focus): each distinct path once, in the order of its
+// first entry (ShortNames of their paths).
 std::vector<std::string> ElementLabels(const Scenario& scenario);
+
+// Names that tell elements apart, one per path (each path its names from the top
+// down): the element's own name, after the nearest ancestor with a name of its own
+// when the element's is one made up by the reader (assimp's "nodes[3]"), and as many
+// more ancestors' names (made-up ones left out) as it takes to tell equal names apart.
+std::vector<std::string> ShortNames(const std::vector<std::vector<std::string>>& paths);
 
 // Checks the request and opens the recorder (offscreen context, outputs, the video's
 // encoder): null with `error` (bad input: exit 2, before the tour starts). Progress goes to stderr when it
@@ -43,7 +50,8 @@ class PictureObserver : public RunObserver {
  public:
   PictureObserver(render::TourRecorder& recorder, const Scenario& scenario);
 
-  void OnTourStarting(const Scene& scene) override { scene_ = &scene; }
+  // Draws the whole model, the sheet's first cell.
+  void OnTourStarting(const Scene& scene) override;
   void OnNotify(double ms, Notification n, const float* pos, const int* focus) override;
   // Frames of a viewer that is being destroyed are not drawn.
   void OnFrame(double ms, const RyxVizViewer& viewer) override;
@@ -53,9 +61,11 @@ class PictureObserver : public RunObserver {
 
  private:
   render::TourRecorder& recorder_;
+  const Scenario& scenario_;
   const Scene* scene_ = nullptr;
   std::vector<std::string> labels_;
   bool orbitTour_;
+  TourLayout layout_;
   std::string error_;
 };
 
@@ -76,6 +86,8 @@ class RunPictures {
   bool Finish();
   // The files written ("DIR/frame-00000.png .. DIR/frame-00041.png" for frames).
   std::vector<std::string> Written() const;
+  // Frames drawn (0 without pictures).
+  long FramesDrawn() const;
 
  private:
   const Scenario* scenario_ = nullptr;

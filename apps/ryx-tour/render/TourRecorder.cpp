@@ -19,6 +19,7 @@ namespace ryxtour::render {
 namespace {
 
 constexpr int kBarWidth = 30;
+constexpr int kSheetViews = 7;
 constexpr double kBarRedrawSeconds = 0.1;
 
 bool IsDirectory(const std::string& path) {
@@ -103,6 +104,7 @@ std::unique_ptr<TourRecorder> TourRecorder::Open(const PictureOptions& options,
   r->options_ = options;
   r->orbitTour_ = orbitTour;
   r->progress_ = progress;
+  r->cellsPerElement_ = !orbitTour && options.sheetAllViews ? kSheetViews : 1;
   r->gl_ = std::make_unique<Gl>();
   Gl& g = *r->gl_;
   g.settings.edgesEverywhere = options.edges;
@@ -116,7 +118,11 @@ std::unique_ptr<TourRecorder> TourRecorder::Open(const PictureOptions& options,
              " can draw (" + std::to_string(g.renderer->MaxSize()) + " per side)";
     return nullptr;
   }
-  if (!options.sheetPath.empty()) g.sheet = std::make_unique<ContactSheet>(std::move(labels));
+  if (!options.sheetPath.empty()) {
+    std::vector<std::string> cells{"the whole model"};
+    cells.insert(cells.end(), labels.begin(), labels.end());
+    g.sheet = std::make_unique<ContactSheet>(std::move(cells));
+  }
   if (!options.gifPath.empty()) {
     std::unique_ptr<GifWriter> gif = GifWriter::Open(options.gifPath, options.width,
                                                      options.height, options.fps, error,
@@ -137,32 +143,53 @@ TourRecorder::~TourRecorder() {
   if (gl_ != nullptr) gl_->renderer.reset();
 }
 
-bool TourRecorder::OnFrame(const RyxVizViewer& viewer, double ms, int focus, std::string* error) {
+long TourRecorder::FramesDrawn() const {
+  return gl_->renderer->FramesDrawn();
+}
+
+bool TourRecorder::OnTourStarting(const RyxVizViewer& viewer, std::string* error) {
+  Gl& g = *gl_;
+  if (failed_ || finished_ || g.sheet == nullptr) return !failed_;
+  g.context->MakeCurrent();
+  const FrameScene frame = CaptureFrame(viewer, options_.width, options_.height, g.settings);
+  if (!g.renderer->Draw(frame, options_.width, options_.height, error)) {
+    failed_ = true;
+    return false;
+  }
+  g.sheet->Set(0, g.renderer->Read());
+  return true;
+}
+
+bool TourRecorder::OnFrame(const RyxVizViewer& viewer, double ms, const TourMoment& moment,
+                           std::string* error) {
   if (failed_ || finished_) return !failed_;
   Gl& g = *gl_;
-  // How many output frames this tour frame stands for.
+  // How many output frames this tour frame stands for (none without frame outputs).
   long copies = 0;
+  const bool frameFiles = !options_.pngDir.empty() || !g.sinks.empty();
   while (nextOutput_ * 1000.0 / options_.fps <= ms + 1e-9) {
     ++nextOutput_;
-    ++copies;
+    if (frameFiles) ++copies;
   }
-  // Is this the framed view of an element the sheet has no frame of yet?
+  // Is this the framed view of an element (or view) the sheet has no frame of yet?
   int sheetCell = -1;
   if (g.sheet != nullptr) {
-    if (!orbitTour_ && focus == 0 && lastFocus_ != 0) ++element_;
-    const int element = orbitTour_ ? focus : element_;
     const RyxMathPointf t = viewer.GetMain3DViewpoint().GetTarget();
-    const bool atRest = focus == lastFocus_ && t.x == lastTarget_[0] && t.y == lastTarget_[1] &&
+    const bool atRest = hadTarget_ && t.x == lastTarget_[0] && t.y == lastTarget_[1] &&
                         t.z == lastTarget_[2];
-    if (atRest && element >= 0 && element < g.sheet->CellCount() && !g.sheet->Has(element))
-      sheetCell = element;
+    const int per = cellsPerElement_;
+    const int cell = 1 + moment.element * per + (per > 1 ? moment.view : 0);
+    if (atRest && moment.framed && moment.element >= 0 && (per == 1 || moment.view >= 0) &&
+        cell < g.sheet->CellCount() && !g.sheet->Has(cell))
+      sheetCell = cell;
     lastTarget_[0] = t.x, lastTarget_[1] = t.y, lastTarget_[2] = t.z;
+    hadTarget_ = true;
   }
-  lastFocus_ = focus;
   if (copies == 0 && sheetCell < 0) return true;
 
   g.context->MakeCurrent();
-  const FrameScene frame = CaptureFrame(viewer, options_.width, options_.height, g.settings);
+  const FrameScene frame =
+      CaptureFrame(viewer, options_.width, options_.height, g.settings, moment.focus);
   if (!g.renderer->Draw(frame, options_.width, options_.height, error)) {
     failed_ = true;
     return false;

@@ -8,12 +8,14 @@
 // first tour frame drawn at or after j / fps seconds, so a pause shows as the frame
 // held, and only frames that are output are drawn.
 //
-// The sheet holds, per element of the tour, the first frame of its framed view: the
-// first frame, while that element is in focus, at which the camera's target is at
-// rest (the same as at the frame before, with the same focus), that is the orbit's
-// start in the orbit tour and the first standard view's hold in the standard-views
-// tour. The element is the focus index in the orbit tour; in the standard-views tour
-// (whose focus is the view) it is counted from the returns of the focus to view 0.
+// The sheet starts with the whole model as the tour finds it (drawn just before the
+// tour starts, before any ghosting), then holds, per element of the tour, the first
+// frame of its framed view: the first frame at which the tour's own step says the
+// element is framed (TourMoment) and the camera's target is at rest (the same as at
+// the frame before): the orbit's start in the orbit tour, the first hold of a standard
+// view in the standard-views tour (or, with `sheetAllViews`, one cell per element and
+// view). After a seek, an element whose framed view was passed by is "not framed".
+// With the sheet alone, only the frames it keeps are drawn.
 #pragma once
 
 #include <cstdio>
@@ -39,6 +41,8 @@ struct PictureOptions {
   double fps = 15;
   bool edges = false;  // every shaded rep with its edges
   GifSettings gif;     // how the GIF is made (dithering)
+  // The standard-views tour: one sheet cell per element and view, not per element.
+  bool sheetAllViews = false;
   bool Any() const { return !pngDir.empty() || !gifPath.empty() || !sheetPath.empty(); }
 };
 
@@ -56,12 +60,22 @@ constexpr double kMaxFps = 120;
 // Touches nothing that exists; a probe file it makes is removed again.
 std::string CheckPictureOptions(const PictureOptions& options);
 
+// Where the tour stands at a frame, as its step table says.
+struct TourMoment {
+  int element = -1;     // the element shown (0 to the label count − 1); -1: none
+  int view = -1;        // the standard view (0 to 6) in the standard-views tour, else -1
+  bool framed = false;  // the element is framed: its orbit or hold, a view's hold
+  const Sphere* focus = nullptr;  // the element's sphere in the scene, or null (not owned)
+};
+
 class TourRecorder {
  public:
   // Makes the offscreen context and renderer and opens the outputs. `labels` names
-  // the tour's elements (the sheet's cells); `orbitTour` tells how to find them.
-  // `progress`, when not null, gets a progress bar (not owned). `sinks` get the output
-  // frames too, each on a thread of its own (taken over). Null with `error`.
+  // the sheet's cells after the whole model's: one per element, or, in the
+  // standard-views tour with `sheetAllViews`, seven per element (its views in order);
+  // `orbitTour` tells which tour it is. `progress`, when not null, gets a progress bar
+  // (not owned). `sinks` get the output frames too, each on a thread of its own (taken
+  // over). Null with `error`.
   static std::unique_ptr<TourRecorder> Open(const PictureOptions& options,
                                             std::vector<std::string> labels, bool orbitTour,
                                             std::FILE* progress, std::string* error,
@@ -70,10 +84,13 @@ class TourRecorder {
   TourRecorder(const TourRecorder&) = delete;
   TourRecorder& operator=(const TourRecorder&) = delete;
 
-  // A frame the tour draws at `ms`, with the controller's focus index then (-1 for
-  // none). False with `error` once an output cannot be written; later frames are
-  // then ignored.
-  bool OnFrame(const RyxVizViewer& viewer, double ms, int focus, std::string* error);
+  // The viewer just before the tour starts: the sheet's first cell, the whole model.
+  // False with `error` when it cannot be drawn.
+  bool OnTourStarting(const RyxVizViewer& viewer, std::string* error);
+  // A frame the tour draws at `ms`, and where the tour stands then. False with
+  // `error` once an output cannot be written; later frames are then ignored.
+  bool OnFrame(const RyxVizViewer& viewer, double ms, const TourMoment& moment,
+               std::string* error);
   // The tour's position (0 to 1) and the name of what is in focus, for the progress bar.
   void OnProgress(float pos, const std::string& focusLabel);
   // Waits for the encoders, writes what is left (the GIF's and the video's ends, the
@@ -81,6 +98,8 @@ class TourRecorder {
   bool Finish(std::string* error);
 
   long FramesWritten() const { return written_; }
+  // Frames drawn (for the sheet, the files, or both).
+  long FramesDrawn() const;
   const std::vector<std::string>& Written() const { return files_; }
 
  private:
@@ -110,10 +129,10 @@ class TourRecorder {
   bool finished_ = false;
   std::vector<std::string> files_;  // what was written, for the report
 
-  // Finding the elements' framed views.
-  int lastFocus_ = -2;
+  // Finding the elements' framed views: the target at the frame before.
+  bool hadTarget_ = false;
   float lastTarget_[3] = {0, 0, 0};
-  int element_ = -1;  // standard-views tour: element counted from the returns to view 0
+  int cellsPerElement_ = 1;
 
   float pos_ = 0;
   std::string focusLabel_;
