@@ -91,3 +91,25 @@ INSTANTIATE_TEST_SUITE_P(Labels, ShortName, ::testing::ValuesIn(kShortNameCases)
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// Names such as "rod_l1" and "Il" read: 'l', '1' and 'I' differ in more than one pixel
+// column, and so do 'O' and '0'.
+TEST(BitmapFont, LookAlikeCharactersDiffer) {
+  const auto glyph = [](char c) {
+    ryxtour::render::Image image(ryxtour::render::kGlyphWidth, ryxtour::render::kGlyphHeight);
+    ryxtour::render::DrawText(image, 0, 0, std::string(1, c), {255, 255, 255});
+    return image;
+  };
+  const char pairs[][2] = {{'l', '1'}, {'l', 'I'}, {'1', 'I'}, {'O', '0'}};
+  for (const auto& p : pairs) {
+    const auto a = glyph(p[0]), b = glyph(p[1]);
+    int columns = 0;
+    for (int x = 0; x < a.width; ++x) {
+      bool differs = false;
+      for (int y = 0; y < a.height; ++y)
+        differs = differs || a.Rgb(x, y)[0] != b.Rgb(x, y)[0];
+      columns += differs;
+    }
+    EXPECT_GE(columns, 2) << p[0] << " and " << p[1];
+  }
+}

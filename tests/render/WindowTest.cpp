@@ -64,11 +64,11 @@ TEST_F(Window, KeysDriveTheTourAndClosingRestoresTheScene) {
   const std::string said = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(status, ryxtour::kExitOk) << said;
   ASSERT_EQ(titles.size(), 3u);
-  EXPECT_NE(titles[0].find("#1 bag / a"), std::string::npos) << titles[0];
+  EXPECT_NE(titles[0].find("#1 a "), std::string::npos) << titles[0];
   EXPECT_NE(titles[0].find("(paused)"), std::string::npos) << titles[0];
-  EXPECT_NE(titles[1].find("#3 bag / c"), std::string::npos) << titles[1];
+  EXPECT_NE(titles[1].find("#3 c "), std::string::npos) << titles[1];
   EXPECT_EQ(titles[1].find("(paused)"), std::string::npos) << titles[1];
-  EXPECT_NE(titles[2].find("#2 bag / b"), std::string::npos) << titles[2];
+  EXPECT_NE(titles[2].find("#2 b "), std::string::npos) << titles[2];
   // Element b, in focus and framed at the centre, in its own green.
   EXPECT_GT(centre[1], centre[0] + 60);
   EXPECT_GT(centre[1], centre[2] + 60);

@@ -9,7 +9,6 @@
 
 #include "Commands.h"
 #include "NodeNames.h"
-#include "RyxOrvPlayController.h"
 #include "RyxRep.h"
 #include "output/TraceFormat.h"
 #include "run/Scene.h"
@@ -202,8 +201,7 @@ PictureObserver::PictureObserver(render::TourRecorder& recorder, const Scenario&
     : recorder_(recorder),
       scenario_(scenario),
       labels_(ElementLabels(scenario)),
-      orbitTour_(scenario.tours[0].mode == 1),
-      layout_(scenario.tours[0]) {}
+      orbitTour_(scenario.tours[0].mode == 1) {}
 
 void PictureObserver::OnTourStarting(const Scene& scene) {
   scene_ = &scene;
@@ -224,25 +222,13 @@ void PictureObserver::OnNotify(double, Notification, const float* pos, const int
 
 void PictureObserver::OnFrame(double ms, const RyxVizViewer& viewer) {
   if (!error_.empty() || scene_ == nullptr || scene_->Viewer() != &viewer) return;
-  // Where the tour stands: the step its position lies in, taken when the controller's
-  // focus agrees with it (the position is the one of the tick before).
+  // Where the tour stands: the step the runner says is running.
   render::TourMoment moment;
-  int focus = -1;
-  float pos = 0;
-  RyxOrvPlayController* controller = RyxOrvPlayController::GetController();
-  if (controller != nullptr && controller->GetFocus(focus) == S_OK &&
-      controller->GetPos(pos) == S_OK) {
-    const int index = layout_.StepAt(pos);
-    if (index >= 0) {
-      const TourStep step = layout_.Step(index);
-      const bool agrees = orbitTour_ ? step.element == focus : step.view == focus;
-      if (agrees && step.element >= 0) {
-        moment.element = step.element;
-        moment.view = step.view;
-        moment.framed = orbitTour_ ? step.kind == StepKind::Orbit || step.kind == StepKind::Hold
-                                   : step.kind == StepKind::Hold;
-      }
-    }
+  if (step_.tour != nullptr && step_.element >= 0) {
+    moment.element = step_.element;
+    moment.view = step_.view;
+    moment.framed = orbitTour_ ? step_.kind == StepKind::Orbit || step_.kind == StepKind::Hold
+                               : step_.kind == StepKind::Hold;
   }
   render::Sphere sphere;
   if (moment.element >= 0 &&

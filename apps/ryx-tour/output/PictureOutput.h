@@ -53,6 +53,7 @@ class PictureObserver : public RunObserver {
   // Draws the whole model, the sheet's first cell.
   void OnTourStarting(const Scene& scene) override;
   void OnNotify(double ms, Notification n, const float* pos, const int* focus) override;
+  void OnStep(double, const TourStep& step) override { step_ = step; }
   // Frames of a viewer that is being destroyed are not drawn.
   void OnFrame(double ms, const RyxVizViewer& viewer) override;
 
@@ -65,7 +66,7 @@ class PictureObserver : public RunObserver {
   const Scene* scene_ = nullptr;
   std::vector<std::string> labels_;
   bool orbitTour_;
-  TourLayout layout_;
+  TourStep step_;  // the running step (no tour before the first)
   std::string error_;
 };
 

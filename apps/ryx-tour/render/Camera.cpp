@@ -40,6 +40,10 @@ double Positive(double v, double fallback) {
   return std::isfinite(v) && v > 0 ? v : fallback;
 }
 
+// Below this many focus radii from the focus sphere, the near plane stops following
+// the distance to it.
+constexpr double kCloseToFocus = 1.0;
+
 }  // namespace
 
 CameraMatrices MakeCamera(const Ryx3DViewpoint& camera, const ViewerShape& viewer, int imageWidth,
@@ -100,8 +104,17 @@ CameraMatrices MakeCamera(const Ryx3DViewpoint& camera, const ViewerShape& viewe
     if (focus != nullptr && std::isfinite(focus->radius) && focus->radius >= 0 &&
         Finite(focus->center))
       front = Dot(Sub(focus->center, eye), f) - focus->radius;
-    if (front > farZ * 1e-7)
+    const double r = focus != nullptr ? focus->radius : 0;
+    if (front >= kCloseToFocus * r && front > farZ * 1e-7)
       nearZ = std::min(std::max(nearZ, 0.5 * front), 0.9 * front);
+    else if (front > -2 * r && r > 0)
+      // Close to the focus or inside its sphere (flying through or past it): its
+      // wall that close before the eye would fill the picture, so the near plane
+      // goes from half a radius (where the case above ends) to the focus's centre as
+      // the eye reaches the sphere, and stays there inside it (at least half a radius).
+      nearZ = std::max(front > 0 ? 0.5 * r + (r - front) / r * (front + 0.5 * r)
+                                 : std::max(0.5 * r, front + r),
+                       farZ * 1e-4);
     else
       nearZ = std::max(nearZ, farZ * 1e-4);
     const double fy = 1 / m.tanHalfHeight;

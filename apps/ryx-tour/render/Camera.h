@@ -41,7 +41,11 @@ struct CameraMatrices {
 // (may be null) ahead of the eye, the near plane lies between half and nine tenths of
 // the way to the focus's nearest point (as close to the scene as that allows): it never
 // cuts the focus, and what lies close before the eye, a wall the camera passes
-// through, is left out. Degenerate values (a null sight, a non-
+// through, is left out. Nearer than one focus radius to its sphere, or inside it (a
+// tween that flies through or past the element, never its framed view, some three
+// radii away), the near plane moves from there up to the focus's centre (never nearer
+// than half a radius): the element is seen cut open rather than as a wall of its
+// colour filling the picture. Degenerate values (a null sight, a non-
 // finite angle or zoom) fall back to the host's defaults and never give NaN. The
 // support's framing scale (B) only widens the host's reframing margin: it is in the
 // camera already and does not change the projection. The projection direction a
