@@ -180,8 +180,10 @@ bool TourRecorder::OnFrame(const RyxVizViewer& viewer, double ms, const TourMome
     const int per = cellsPerElement_;
     const int cell = 1 + moment.element * per + (per > 1 ? moment.view : 0);
     if (atRest && moment.framed && moment.element >= 0 && (per == 1 || moment.view >= 0) &&
-        cell < g.sheet->CellCount() && !g.sheet->Has(cell))
-      sheetCell = cell;
+        cell < g.sheet->CellCount() && !g.sheet->Has(cell) &&
+        std::none_of(inFlight_.begin(), inFlight_.end(),
+                     [cell](const InFlight& f) { return f.sheetCell == cell; }))
+      sheetCell = cell;  // not taken yet, nor being read back
     lastTarget_[0] = t.x, lastTarget_[1] = t.y, lastTarget_[2] = t.z;
     hadTarget_ = true;
   }
