@@ -10,6 +10,7 @@ import { backgroundMesh, edgeMaterial, lookMaterial, lookOfStandard, outlinePass
 import {
   captionAt,
   decodeBase64,
+  elementAt,
   elementStarts,
   fieldAt,
   focusKeyTime,
@@ -72,6 +73,29 @@ const GHOST_SURFACE = 2e6;
 const GHOST_EDGES = 3e6;
 // The layer of the parts in focus amid ghosts, which the outline goes around.
 const OUTLINE_LAYER = 1;
+
+// The near plane of ryx-tour's renderer (render/Camera.h): ahead of the element shown,
+// between half and nine tenths of the way to its sphere, so the element is never cut;
+// within one radius of that sphere or inside it, moving up to its centre, so that a
+// camera flying past it sees it cut open, not a wall of its colour; `near` (the
+// scene's) and at least far / 10^4 otherwise.
+function focusNear(tour, time, eye, forward, near, far) {
+  const e = elementAt(tour, time);
+  const sphere = e === null || e === undefined ? null : tour.elements[e]?.sphere;
+  const r = sphere ? sphere.radius : 0;
+  const front = sphere
+    ? new THREE.Vector3(...sphere.center).sub(eye).dot(forward) - r
+    : -1;
+  if (sphere && front >= r && front > far * 1e-7) {
+    return Math.min(Math.max(near, 0.5 * front), 0.9 * front);
+  }
+  if (sphere && front > -2 * r && r > 0) {
+    const inner =
+      front > 0 ? 0.5 * r + ((r - front) / r) * (front + 0.5 * r) : Math.max(0.5 * r, front + r);
+    return Math.max(inner, far * 1e-4);
+  }
+  return Math.max(near, far * 1e-4);
+}
 
 class Player {
   constructor({ gltf, tour, clip, camera, nodes, meshes }) {
@@ -193,7 +217,7 @@ class Player {
     return this.nothing;
   }
 
-  // The projection ryx-tour's renderer makes: the viewer's field kept whole in the
+  // The projection ryx-tour's renderer makes (render/Camera.h): the viewer's field kept whole in the
   // canvas, the depth range around the scene.
   fitProjection(width, height) {
     const cam = this.view;
@@ -207,7 +231,7 @@ class Player {
     let near = d - this.radius * 1.01;
     if (cam.isPerspectiveCamera) {
       far = Math.max(far, 1e-3);
-      near = Math.max(near, far * 1e-4);
+      near = focusNear(this.tour, this.time, eye, forward, near, far);
       cam.fov = THREE.MathUtils.radToDeg(2 * Math.atan(Math.tan(field / 2) * grow));
       cam.aspect = aspect;
     } else {

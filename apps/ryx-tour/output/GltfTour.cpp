@@ -476,6 +476,11 @@ Json Builder::TourExtras() const {
                         {"name", last >= 0 ? NodeName(scenario_, last, parent) : "-"},
                         {"path", PathText(scenario_, path)},
                         {"node", node >= 0 ? Json(node) : Json(nullptr)}});
+    // Its sphere, from which the player's near plane is chosen as the renderer's is.
+    const auto sphere = sampler_.ElementSpheres().find(static_cast<int>(i));
+    if (sphere != sampler_.ElementSpheres().end())
+      elements.back()["sphere"] = {{"center", ToYUp(sphere->second.center)},
+                                   {"radius", sphere->second.radius}};
   }
   Json steps = Json::array();
   for (const StepSample& s : sampler_.Steps()) {

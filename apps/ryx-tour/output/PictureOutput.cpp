@@ -145,8 +145,9 @@ std::vector<std::string> CellLabels(const Scenario& scenario, bool allViews) {
   return cells;
 }
 
-// The sphere of `path`'s last element in the scene, or false when a rep of it is gone.
-bool PathSphere(const Scene& scene, const std::vector<int>& path, render::Sphere* sphere) {
+}  // namespace
+
+bool ElementSphere(const Scene& scene, const std::vector<int>& path, render::Sphere* sphere) {
   if (path.empty()) return false;
   for (int rep : path)
     if (rep < 0 || scene.Rep(rep) == nullptr) return false;
@@ -165,8 +166,6 @@ bool PathSphere(const Scene& scene, const std::vector<int>& path, render::Sphere
   sphere->radius = own.GetRadius() * placement.MaxScale();
   return std::isfinite(sphere->radius);
 }
-
-}  // namespace
 
 std::unique_ptr<render::TourRecorder> OpenRecorder(PictureRequest request, const Scenario& scenario,
                                                    std::string* error) {
@@ -232,7 +231,7 @@ void PictureObserver::OnFrame(double ms, const RyxVizViewer& viewer) {
   }
   render::Sphere sphere;
   if (moment.element >= 0 &&
-      PathSphere(*scene_, scenario_.tours[0].paths[static_cast<std::size_t>(moment.element)],
+      ElementSphere(*scene_, scenario_.tours[0].paths[static_cast<std::size_t>(moment.element)],
                  &sphere))
     moment.focus = &sphere;
   std::string error;

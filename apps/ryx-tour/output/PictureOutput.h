@@ -39,6 +39,11 @@ std::vector<std::string> ElementLabels(const Scenario& scenario);
 // more ancestors' names (made-up ones left out) as it takes to tell equal names apart.
 std::vector<std::string> ShortNames(const std::vector<std::vector<std::string>>& paths);
 
+// The sphere of `path`'s last element in the scene, placed by the bags above it (the
+// sphere the tour frames, and the renderer's focus); false when a rep of it is gone or
+// its sphere is unusable.
+bool ElementSphere(const Scene& scene, const std::vector<int>& path, render::Sphere* sphere);
+
 // Checks the request and opens the recorder (offscreen context, outputs, the video's
 // encoder): null with `error` (bad input: exit 2, before the tour starts). Progress goes to stderr when it
 // is a terminal.

@@ -6,6 +6,7 @@
 #include "RyxRep.h"
 #include "RyxViewpoint.h"
 #include "RyxVizViewer.h"
+#include "output/PictureOutput.h"
 
 namespace ryxtour {
 
@@ -63,6 +64,12 @@ int TourSampler::IndexOf(const Ryx3DRep* rep) const {
 
 void TourSampler::OnStep(double ms, const TourStep& step) {
   steps_.push_back({ms, step});
+  render::Sphere sphere;
+  if (scene_ != nullptr && step.tour != nullptr && step.element >= 0 &&
+      static_cast<std::size_t>(step.element) < step.tour->paths.size() &&
+      spheres_.count(step.element) == 0 &&
+      ElementSphere(*scene_, step.tour->paths[static_cast<std::size_t>(step.element)], &sphere))
+    spheres_.emplace(step.element, sphere);
 }
 
 void TourSampler::OnFrame(double ms, const RyxVizViewer& viewer) {

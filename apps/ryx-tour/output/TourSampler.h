@@ -4,9 +4,11 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
+#include "Camera.h"
 #include "DrawList.h"
 #include "run/TourRunner.h"
 #include "run/TourSteps.h"
@@ -61,6 +63,9 @@ class TourSampler : public RunObserver {
   // The sphere around everything drawn then, in the host's axes (radius 0: nothing).
   const std::array<double, 3>& SceneCenter() const { return sceneCenter_; }
   double SceneRadius() const { return sceneRadius_; }
+  // The sphere of each element shown, by element index, taken when its first step
+  // starts (the renderer's focus: render/Camera.h), in the host's axes.
+  const std::map<int, render::Sphere>& ElementSpheres() const { return spheres_; }
 
  private:
   int IndexOf(const Ryx3DRep* rep) const;  // -1: not a rep of the scene (the focus bag)
@@ -73,6 +78,7 @@ class TourSampler : public RunObserver {
   double sceneRadius_ = 0;
   std::vector<CameraSample> cameras_;
   std::vector<StepSample> steps_;
+  std::map<int, render::Sphere> spheres_;
   std::vector<FocusSample> focus_;
   std::vector<int> ghosted_;
   render::Look ghostLook_;
