@@ -161,8 +161,10 @@ TEST(TourAssetTest, ExtrasTellTheElementsAndTheSteps) {
   EXPECT_EQ(x["tour"], "orbit");
   EXPECT_EQ(x["cameraNode"], 4);
   EXPECT_EQ(x["elements"], Json::parse(R"([
-    {"index": 0, "name": "bolt", "path": "asm / bolt", "node": 2},
-    {"index": 1, "name": "nut", "path": "nut", "node": 3}])"));
+    {"index": 0, "name": "bolt", "path": "asm / bolt", "node": 2,
+     "sphere": {"center": [10.0, 1.0, 0.0], "radius": 2.0}},
+    {"index": 1, "name": "nut", "path": "nut", "node": 3,
+     "sphere": {"center": [-5.0, 0.0, 0.0], "radius": 1.0}}])"));
   const Json& steps = x["steps"];
   ASSERT_EQ(steps.size(), 7u);
   const char* kinds[] = {"move", "orbit", "hold", "move", "orbit", "hold", "return"};
