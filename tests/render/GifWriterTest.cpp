@@ -141,6 +141,39 @@ TEST(GifWriter, OnePaletteServesWhileItFits) {
   EXPECT_EQ(played.localMaps, 1) << "only the frame of new colours has a table of its own";
 }
 
+// Dithering (optional) spreads the error of a gradient finer than the palette: the
+// picture it writes differs from the plain one, and each shows the gradient as closely
+// on average.
+TEST(GifWriter, DitheringIsOptional) {
+  Image ramp(256, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 256; ++x) {
+      std::uint8_t* p = ramp.At(x, y);
+      p[0] = static_cast<std::uint8_t>(x), p[1] = static_cast<std::uint8_t>(255 - x);
+      p[2] = static_cast<std::uint8_t>((x * 7 + y * 16) % 256), p[3] = 255;
+    }
+  std::vector<Image> shown;
+  for (const bool dither : {false, true}) {
+    const std::string path = ProcessTempPath(dither ? "writer-dither.gif" : "writer-plain.gif");
+    std::string error;
+    ryxtour::render::GifSettings settings;
+    settings.dither = dither;
+    auto writer = GifWriter::Open(path, 256, 16, 15, &error, settings);
+    ASSERT_NE(writer, nullptr) << error;
+    ASSERT_TRUE(writer->Add(ramp, 1, &error)) << error;
+    ASSERT_TRUE(writer->Close(&error)) << error;
+    ryxtest::PlayGif(path, 15, [&](const Image& canvas, long, long) { shown.push_back(canvas); });
+  }
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_FALSE(shown[0].rgba == shown[1].rgba);
+  for (const Image& image : shown) {
+    double total = 0;
+    for (std::size_t i = 0; i < image.rgba.size(); ++i)
+      if (i % 4 != 3) total += std::abs(image.rgba[i] - ramp.rgba[i]);
+    EXPECT_LT(total / (256 * 16 * 3), 8.0);
+  }
+}
+
 // The file appears under its name only once closed; a writer dropped unclosed leaves
 // nothing, not even its temporary file.
 TEST(GifWriter, NoFileUnderTheNameUntilClosed) {
