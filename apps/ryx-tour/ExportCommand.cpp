@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "Commands.h"
 #include "Interrupt.h"
@@ -68,6 +69,29 @@ class OutputFile {
   std::FILE* file_ = nullptr;
 };
 
+// Whether `a` and `b` name the same file (an existing one, through any path or link),
+// or the same path.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error, errorA, errorB;
+  if (std::filesystem::equivalent(a, b, error)) return true;
+  const std::filesystem::path pa = std::filesystem::weakly_canonical(a, errorA);
+  const std::filesystem::path pb = std::filesystem::weakly_canonical(b, errorB);
+  return !errorA && !errorB && !pa.empty() && pa == pb;
+}
+
+// Why the outputs would overwrite the input or each other, or empty.
+std::string Clash(const ExportRequest& request) {
+  const bool fromFile = request.input != kStandardInput;
+  for (const std::string* out : {&request.gltf, &request.html}) {
+    if (out->empty()) continue;
+    if (fromFile && SameFile(*out, request.input))
+      return *out + ": that is the file read; the export would overwrite it";
+  }
+  if (!request.gltf.empty() && !request.html.empty() && SameFile(request.gltf, request.html))
+    return "--gltf and --html name the same file, " + request.html;
+  return std::string();
+}
+
 bool IsScenario(const std::string& input) {
   return input == kStandardInput || Extension(input) == ".json";
 }
@@ -122,6 +146,9 @@ int ExportCommand(const ExportRequest& request) {
   if (!(request.fps >= 0) || request.fps > render::kMaxFps)
     return Say("--fps: keys per second from 0 (every frame) to " + Number(render::kMaxFps),
                kExitBadInput);
+
+  const std::string clash = Clash(request);
+  if (!clash.empty()) return Say(clash, kExitBadInput);
 
   Scenario scenario;
   if (!LoadExported(request, &scenario)) return kExitBadInput;

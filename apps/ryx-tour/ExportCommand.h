@@ -30,8 +30,9 @@ struct ExportRequest {
 };
 
 // Exit 0 when every file asked for was written; 2 for bad input (no output asked for,
-// an output name without a known extension or that cannot be written, a model or
-// scenario that cannot be read), said before the tour plays; 1 when the tour drew no
+// an output name without a known extension or that cannot be written, an output that
+// is the input or the other output, a model or scenario that cannot be read), said
+// before the tour plays; 1 when the tour drew no
 // frame or a file could not be written (nothing half-written is left); 130 on Ctrl-C.
 int ExportCommand(const ExportRequest& request);
 

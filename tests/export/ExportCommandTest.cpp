@@ -65,6 +65,8 @@ const BadCase kBadCases[] = {
      "are for a model file"},
     {"MissingModel", "export /nonexistent-model.glb --gltf OUT.glb", "cannot read the file"},
     {"FpsOutOfRange", "export '" + kDemo + "' --fps 1000 --gltf OUT.glb", "--fps"},
+    {"OutputsTheSameFile", "export '" + kDemo + "' --gltf OUT.gltf --html OUT.gltf",
+     "name the same file"},
 };
 
 class ExportBadInputTest : public testing::TestWithParam<BadCase> {};
@@ -81,6 +83,16 @@ TEST_P(ExportBadInputTest, RefusedInOneLineWithNothingWritten) {
   EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
   for (const char* suffix : {".glb", ".glb.part", ".obj"})
     EXPECT_FALSE(Exists(out + suffix)) << suffix;
+}
+
+TEST(ExportCommandTest, RefusesToWriteOverTheFileItReads) {
+  const std::string model = ProcessTempPath("input.gltf");
+  WriteFile(model, ReadFile(kDemo));  // any bytes: the refusal comes before the reading
+  const Result r = RunTool("export '" + model + "' --gltf '" + model + "'");
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("that is the file read"), std::string::npos) << r.output;
+  EXPECT_EQ(ReadFile(model), ReadFile(kDemo));
+  std::remove(model.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExportBadInputTest, testing::ValuesIn(kBadCases),
