@@ -107,11 +107,16 @@ class RyxPointerSet {
  private:
   static constexpr std::size_t kMinCapacity = 16;
 
-  // Fibonacci hashing of the address; the low bits of an aligned pointer carry nothing.
+  // The home slot of an address: a slot drawn for its 4 KiB page (Fibonacci hashing of
+  // the page number), plus its place in the page in 8-byte steps (the low bits of an
+  // aligned pointer carry nothing). Every home is as likely as any other, and objects
+  // that lie side by side (a scene's reps, made in order) have homes side by side:
+  // inserting a million of them in address order reads the table in order instead of
+  // missing the cache at every one.
   std::size_t Home(const void* p) const noexcept {
-    const std::uint64_t h = (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)) >> 3) *
-                            0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>(h >> 32) & (_capacity - 1);
+    const std::uint64_t a = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p));
+    const std::uint64_t page = (a >> 12) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>((page >> 32) + ((a >> 3) & 511u)) & (_capacity - 1);
   }
 
   // Moves every pointer into a new array of `capacity` slots (a power of two).
