@@ -108,7 +108,8 @@ bool LoadExported(const ExportRequest& request, Scenario* scenario) {
   }
   if (request.modelOptionsGiven) {
     Say(request.input +
-            ": --select, --depth, --up and --import-timeout are for a model file; "
+            ": --select, --depth, --up, --import-timeout and --deflection are for a model "
+            "file; "
             "a scenario names its model and its tour's paths itself",
         kExitBadInput);
     return false;

@@ -205,6 +205,9 @@ int main(int argc, char** argv) {
   ryxtour::ExportRequest exported;
   std::string exportedUp;
   CLI::App* exportTour = ryxtour::AddExportCommand(app, exported, exportedUp, UpAxisValidator());
+  std::string exportedDeflection;
+  exportTour->add_option("--deflection", exportedDeflection, deflectionHelp)
+      ->option_text("LINEAR[,ANGULAR]");
 
   if (NamesUnknownCommand(app, argc, argv)) return ryxtour::kExitBadInput;
   try {
@@ -237,6 +240,10 @@ int main(int argc, char** argv) {
   }
   if (*exportTour) {
     ryxtour::FinishExportOptions(*exportTour, exported, exportedUp);
+    if (!exportedDeflection.empty() &&
+        !ryxtour::ParseDeflection(exportedDeflection, &exported.model.import, &error))
+      return ryxtour::Say(error, ryxtour::kExitBadInput);
+    exported.modelOptionsGiven = exported.modelOptionsGiven || !exportedDeflection.empty();
     return ryxtour::ExportCommand(exported);
   }
   if (*run) return ryxtour::RunCommand(scenario, runRequest);

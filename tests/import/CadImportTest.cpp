@@ -272,6 +272,29 @@ TEST_F(CadGearbox, AFinerDeflectionGivesMoreTrianglesOnCurvedFacesOnly) {
   EXPECT_EQ(rounder.nodes[housing].triangles, 12);
 }
 
+// IGES holds no assembly: the gearbox's parts are free shapes under a root named after
+// the file, with their names and colours.
+TEST(CadImportTest, IgesPartsKeepTheirNamesAndColours) {
+  const std::string path = importtest::MakeCadSample({"gearbox"}, "parts.iges");
+  ASSERT_FALSE(path.empty());
+  const ImportedModel model = ryxtour::ImportModelFile(path);
+  std::remove(path.c_str());
+  std::vector<std::string> paths;
+  for (const ModelNode& node : model.nodes)
+    paths.push_back(node.path);
+  const std::string root = model.nodes[0].name;
+  EXPECT_EQ(paths,
+            (std::vector<std::string>{root, root + " / housing", root + " / shaft",
+                                      root + " / gear", root + " / bolt", root + " / cover"}));
+  const auto colour = [&](const char* name) {
+    const ModelNode& node = model.nodes[NodeAt(model, root + " / " + name)];
+    return model.materials[model.meshes[node.instances.at(0).mesh].material].diffuse;
+  };
+  using Rgb = std::array<float, 3>;
+  EXPECT_EQ(colour("gear"), (Rgb{0.5f, 0.75f, 0.25f}));
+  EXPECT_EQ(colour("shaft"), (Rgb{0.7f, 0.7f, 0.72f}));
+}
+
 // The default deflection follows the model's size: the screws' plate grows with their
 // number, so the same screw is meshed coarser in a larger model.
 TEST(CadImportTest, TheDefaultDeflectionIsRelativeToTheModelsSize) {

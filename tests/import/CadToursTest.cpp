@@ -146,15 +146,28 @@ TEST(CadToursTest, AScenarioToursTheModelOfAStepFile) {
 }
 
 TEST(CadToursTest, ABadDeflectionIsBadInput) {
-  for (const char* deflection : {"0", "-1", "x", "0.1,", "0.1,0", "0.1,91", "0.1,5x", "inf"}) {
-    const importtest::ProgramResult result =
-        RunRyxTour({"play", "any.step", "--deflection", deflection});
-    EXPECT_EQ(result.status, 2) << deflection;
-    ASSERT_EQ(result.ErrLines().size(), 1u) << result.err;
-    EXPECT_EQ(result.err.rfind(std::string("ryx-tour: --deflection \"") + deflection + "\": ", 0),
-              0u)
-        << result.err;
-  }
+  for (const char* command : {"list", "play", "view", "export"})
+    for (const char* deflection : {"0", "-1", "x", "0.1,", "0.1,0", "0.1,91", "0.1,5x", "inf"}) {
+      const importtest::ProgramResult result =
+          RunRyxTour({command, "any.step", "--deflection", deflection});
+      EXPECT_EQ(result.status, 2) << command << " " << deflection;
+      ASSERT_EQ(result.ErrLines().size(), 1u) << result.err;
+      EXPECT_EQ(result.err.rfind(std::string("ryx-tour: --deflection \"") + deflection + "\": ", 0),
+                0u)
+          << result.err;
+    }
+}
+
+// A scenario names its model and how it is read itself.
+TEST(CadToursTest, ExportRefusesADeflectionForAScenario) {
+  const std::string scenario = ProcessTempPath("deflected.json");
+  WriteFile(scenario, "{\"scene\": {\"reps\": [{\"name\": \"a\"}]}}");
+  const importtest::ProgramResult result =
+      RunRyxTour({"export", scenario, "--gltf", scenario + ".glb", "--deflection", "0.1"});
+  std::remove(scenario.c_str());
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("--deflection are for a model file"), std::string::npos) << result.err;
+  EXPECT_FALSE(Exists(scenario + ".glb"));
 }
 
 }  // namespace
