@@ -10,7 +10,7 @@ set -euo pipefail
 # file: the Debian packages' dependencies, computed by CPack with dpkg-shlibdeps.
 packages=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev libcli11-dev python3 binutils clang-14 libclang-rt-14-dev
-          libassimp-dev assimp-testmodels doxygen dpkg-dev file)
+          libassimp-dev libstb-dev assimp-testmodels doxygen dpkg-dev file)
 # STEP, IGES and BREP in ryx-tour: Open CASCADE's readers, XCAF document, mesher and
 # visualisation library (the surface normals of a triangulation), and TBB, which its
 # CMake targets link. Test data: occt-misc (its STEP, IGES and BREP samples),

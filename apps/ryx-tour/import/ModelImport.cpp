@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <optional>
+#include <unordered_map>
 #include <new>
 #include <unordered_set>
 #include <utility>
@@ -26,6 +28,7 @@
 #include "MeshConversion.h"
 #include "ModelSpheres.h"
 #include "NodeNames.h"
+#include "TextureImages.h"
 
 namespace ryxtour {
 namespace {
@@ -50,8 +53,7 @@ bool HasUnsharedVertices(const aiScene& scene) {
 void Configure(Assimp::Importer& importer) {
   importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS,
                               aiComponent_TANGENTS_AND_BITANGENTS | aiComponent_COLORS |
-                                  aiComponent_TEXCOORDS | aiComponent_BONEWEIGHTS |
-                                  aiComponent_ANIMATIONS | aiComponent_TEXTURES |
+                                  aiComponent_BONEWEIGHTS | aiComponent_ANIMATIONS |
                                   aiComponent_LIGHTS | aiComponent_CAMERAS);
   importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
 }
@@ -152,8 +154,14 @@ UpAxis ChooseUpAxis(const aiScene& scene, const std::string& extension,
 class Builder {
  public:
   Builder(const aiScene& scene, ImportedModel& model, const std::string& format,
-          const std::vector<double>& turn, std::size_t assimpNotes)
-      : scene_(scene), model_(model), format_(format), turn_(turn), assimpNotes_(assimpNotes) {}
+          const std::vector<double>& turn, std::size_t assimpNotes,
+          const std::optional<std::string>& folder)
+      : scene_(scene),
+        model_(model),
+        format_(format),
+        turn_(turn),
+        assimpNotes_(assimpNotes),
+        folder_(folder) {}
 
   // Reads only the meshes' positions (see ConvertMesh): the file's counts are in doubt.
   Builder& DoubtingArrays(bool doubt) {
@@ -187,8 +195,10 @@ class Builder {
       const std::string what =
           "mesh " + (mesh.name.empty() ? std::to_string(i) : QuotedName(mesh.name));
       RyxMeshSurface surface;
-      if (from->mMaterialIndex < model_.materials.size())
+      if (from->mMaterialIndex < model_.materials.size()) {
         surface.singleSided = model_.materials[from->mMaterialIndex].singleSided;
+        if (from->mTextureCoords[0] != nullptr) surface.baseColor = BaseColor(from->mMaterialIndex);
+      }
       mesh.mesh = ConvertMesh(*from, what, model_.warnings, std::move(surface), arraysInDoubt_);
       if (mesh.mesh == nullptr) continue;
       if (from->mMaterialIndex < model_.materials.size())
@@ -196,6 +206,62 @@ class Builder {
       meshOf_[i] = static_cast<int>(model_.meshes.size());
       model_.meshes.push_back(std::move(mesh));
     }
+  }
+
+  // The base-colour texture of material `index`: an image embedded in the file ("*0",
+  // or an embedded texture's name) or one beside it; null when the material has none
+  // or it cannot be read (a warning then says why, once per image).
+  std::shared_ptr<const RyxTexture> BaseColor(unsigned int index) {
+    const aiMaterial* material = scene_.mMaterials[index];
+    aiString path;
+    if (material == nullptr || (material->GetTexture(aiTextureType_BASE_COLOR, 0, &path) !=
+                                    AI_SUCCESS &&
+                                material->GetTexture(aiTextureType_DIFFUSE, 0, &path) !=
+                                    AI_SUCCESS))
+      return nullptr;
+    const std::string uri = path.C_Str();
+    const auto known = textures_.find(uri);
+    if (known != textures_.end()) return known->second;
+    std::string error;
+    std::shared_ptr<const RyxTexture> texture;
+    if (const aiTexture* embedded = scene_.GetEmbeddedTexture(path.C_Str())) {
+      texture = Embedded(*embedded, &error);
+    } else if (folder_.has_value()) {
+      texture = ReadImageBeside(*folder_, uri, &error);
+    } else {
+      error = "the model was not read from a file, so nothing beside it is read";
+    }
+    if (texture == nullptr)
+      model_.warnings.push_back("texture " + QuotedName(PrintableName(uri, "")) +
+                                " is left out (the surfaces show their colour): " + error);
+    textures_.emplace(uri, texture);
+    return texture;
+  }
+
+  static std::shared_ptr<const RyxTexture> Embedded(const aiTexture& t, std::string* error) {
+    if (t.pcData == nullptr) {
+      *error = "the file holds no data for it";
+      return nullptr;
+    }
+    if (t.mHeight == 0)  // a compressed image (PNG, JPEG, ...) of mWidth bytes
+      return DecodeImage(reinterpret_cast<const unsigned char*>(t.pcData), t.mWidth, error);
+    if (t.mWidth > static_cast<unsigned int>(kMaxTextureSide) ||
+        t.mHeight > static_cast<unsigned int>(kMaxTextureSide)) {
+      *error = "the image is larger than " + std::to_string(kMaxTextureSide) + " per side";
+      return nullptr;
+    }
+    auto texture = std::make_shared<RyxTexture>();
+    texture->width = static_cast<int>(t.mWidth);
+    texture->height = static_cast<int>(t.mHeight);
+    texture->rgba.resize(std::size_t{4} * t.mWidth * t.mHeight);
+    for (std::size_t i = 0; i < std::size_t{t.mWidth} * t.mHeight; ++i) {
+      const aiTexel& texel = t.pcData[i];
+      texture->rgba[4 * i] = texel.r;
+      texture->rgba[4 * i + 1] = texel.g;
+      texture->rgba[4 * i + 2] = texel.b;
+      texture->rgba[4 * i + 3] = texel.a;
+    }
+    return texture;
   }
 
   // The kept meshes of `node`, as indices into model_.meshes.
@@ -378,6 +444,11 @@ class Builder {
   const std::vector<double>& turn_;  // the root's turn to Z up (empty: none)
   std::size_t assimpNotes_;          // the first warnings of model_ are assimp's, this many
   bool arraysInDoubt_ = false;
+  // The model's folder (with its final "/", "" for the current one), where the images
+  // it names are read; none for a model read from memory.
+  const std::optional<std::string> folder_;
+  // The textures read, by the name the materials give (null: could not be read).
+  std::unordered_map<std::string, std::shared_ptr<const RyxTexture>> textures_;
   std::vector<int> meshOf_;  // assimp's mesh index → index into model_.meshes, -1: left out
   std::unordered_set<const aiNode*> placing_;  // the nodes that place geometry
 };
@@ -386,7 +457,8 @@ class Builder {
 // assimp's reader and returns its scene (owned by `importer`) or null.
 template <class Read>
 ImportedModel Import(Read read, const std::string& file, const std::string& format,
-                     const ImportOptions& options, const GltfChecks& checks) {
+                     const ImportOptions& options, const GltfChecks& checks,
+                     const std::optional<std::string>& folder) {
   ImportedModel model;
   model.file = file;
   AssimpMessages messages;
@@ -412,7 +484,7 @@ ImportedModel Import(Read read, const std::string& file, const std::string& form
   if (IsUnnamed(rootName) || rootName == "ROOT") rootName = Stem(file);
   model.up = ChooseUpAxis(*scene, format, options, &model.upReason);
   const std::vector<double> turn = TurnToZUp(model.up);
-  Builder(*scene, model, format, turn, model.warnings.size())
+  Builder(*scene, model, format, turn, model.warnings.size(), folder)
       .DoubtingArrays(checks.arraysInDoubt)
       .Build(PrintableName(rootName, "model"));
   return model;
@@ -450,7 +522,7 @@ ImportedModel ImportModelFile(const std::string& path, const ImportOptions& opti
   const GltfChecks checks = CheckGltfFile(path);
   return Import(
       [&](Assimp::Importer& importer) { return importer.ReadFile(path, kPostProcessing); }, path,
-      Extension(path), options, checks);
+      Extension(path), options, checks, path.substr(0, path.find_last_of('/') + 1));
 }
 
 ImportedModel ImportModelMemory(const void* data, std::size_t size, const std::string& hint,
@@ -461,7 +533,7 @@ ImportedModel ImportModelMemory(const void* data, std::size_t size, const std::s
       [&](Assimp::Importer& importer) {
         return importer.ReadFileFromMemory(data, size, kPostProcessing, hint.c_str());
       },
-      name, hint, options, checks);
+      name, hint, options, checks, std::nullopt);
 }
 
 }  // namespace ryxtour
