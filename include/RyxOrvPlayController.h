@@ -175,6 +175,39 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
   /// flies the camera back to where it was when the tour started.
   long End();
 
+  /// One step of the running tour's timeline (GetTimelineStep).
+  struct TimelineStep {
+    /// Seconds from the tour's start at which the step starts: the total times startPos,
+    /// as the controller reckons a step's start (the ticks' waits not counted).
+    float start;
+    /// Seconds of the step's animation.
+    float duration;
+    /// Normalised position at which the step starts: the previous step's endPos, 0 for
+    /// the first.
+    float startPos;
+    /// Normalised position at which the step ends: the running sum, in single precision,
+    /// of each step's duration over the total. A seek to a position starts the first
+    /// step whose endPos lies after it.
+    float endPos;
+    /// 0 a move (the closing move back to the starting camera too), 1 an orbit, 2 a
+    /// hold (the camera rests).
+    int kind;
+    /// The element the step shows: its index among the tour's elements (the distinct
+    /// non-null paths, in tour order); -1 for the closing move.
+    int element;
+    /// The standard view (0 to 6) in the standard-views tour; -1 in the orbit tour and
+    /// for the closing move.
+    int view;
+  };
+  /// The running tour's timeline: its number of steps (the closing move included) and
+  /// its seconds in all, as its step table holds them. E_FAIL, with nothing written, when
+  /// no tour runs (idle, ended, or a start refused). Calls nothing of the host.
+  long GetTimeline(int& stepCount, float& totalSeconds) const;
+  /// Step `index` (0 to the step count less 1) of the running tour's timeline. E_FAIL,
+  /// with nothing written, when no tour runs or `index` is out of range. Calls nothing of
+  /// the host.
+  long GetTimelineStep(int index, TimelineStep& step) const;
+
  protected:
   RyxOrvPlayController();
   ~RyxOrvPlayController() override;

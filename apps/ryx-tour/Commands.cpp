@@ -160,7 +160,7 @@ int CheckCommand(const std::string& scenarioPath) {
     tail = "; " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
   std::printf("%s: ok: %zu reps (%zu at the top level), %s tour of %zu path%s, %zu action%s%s\n",
               scenario.file.c_str(), scenario.reps.size(), scenario.scene.size(),
-              tour.mode == 1 ? "an orbit" : "a standard-views", tour.entries.size(),
+              tour.Orbit() ? "an orbit" : "a standard-views", tour.entries.size(),
               tour.entries.size() == 1 ? "" : "s", scenario.actions.size(),
               scenario.actions.size() == 1 ? "" : "s", tail.c_str());
   return kExitOk;

@@ -116,7 +116,7 @@ int ViewScenario(const Scenario& scenario, const ViewOptions& options) {
   if (window == nullptr) return Say(error, kExitBadInput);
 
   const std::vector<std::string> labels = ElementLabels(scenario);
-  const bool orbit = scenario.tours[0].mode == 1;
+  const bool orbit = scenario.tours[0].Orbit();
   ViewObserver observer;
   bool paused = false;
   bool failed = false;

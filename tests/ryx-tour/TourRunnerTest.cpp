@@ -258,6 +258,53 @@ TEST_P(Steps, FollowTheControllerStepForStep) {
 INSTANTIATE_TEST_SUITE_P(Tours, Steps, ::testing::ValuesIn(kStepCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The trace's step lines are the library's timeline: every step of the running tour,
+// in order, with its kind, element and view as the controller gives them, each line at
+// or after the step's start in the controller's seconds.
+class TimelineCopy : public RunObserver {
+ public:
+  void OnStep(double, const TourStep&) override {
+    if (!steps.empty()) return;
+    int count = 0;
+    float total = 0;
+    RyxOrvPlayController* c = RyxOrvPlayController::GetController();
+    ASSERT_EQ(c->GetTimeline(count, total), S_OK);
+    steps.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+      ASSERT_EQ(c->GetTimelineStep(i, steps[static_cast<std::size_t>(i)]), S_OK);
+  }
+  std::vector<RyxOrvPlayController::TimelineStep> steps;
+};
+
+class TraceSteps : public Runner, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TraceSteps, AreTheLibrarysTimeline) {
+  TimelineCopy timeline;
+  const Lines trace = Run(TwoPaths(GetParam()), {}, &timeline);
+  const std::vector<json> lines = Of(trace, "step");
+  ASSERT_EQ(lines.size(), timeline.steps.size());
+  const bool orbit = scenario_.tours[0].Orbit();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const json& line = lines[i];
+    const RyxOrvPlayController::TimelineStep& s = timeline.steps[i];
+    EXPECT_EQ(line["step"], i);
+    const bool closing = i + 1 == lines.size();
+    const char* kind = closing ? "return" : s.kind == 1 ? "orbit" : s.kind == 2 ? "hold" : "move";
+    EXPECT_EQ(line["kind"], kind) << line;
+    EXPECT_EQ(line["element"], s.element >= 0 ? json(s.element) : json(nullptr)) << line;
+    EXPECT_EQ(line.contains("view"), !orbit) << line;
+    if (!orbit) {
+      EXPECT_EQ(line["view"], s.view >= 0 ? json(s.view) : json(nullptr)) << line;
+    }
+    EXPECT_GE(line["ms"].get<double>(), std::floor(s.start * 1000.0)) << line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tours, TraceSteps, ::testing::Values(R"("mode": 1)", R"("mode": 0)"),
+                         [](const auto& info) {
+                           return std::string(info.index == 0 ? "Orbit" : "StandardViews");
+                         });
+
 // Played through, each step starts on the tick at which the one before it has run its
 // whole duration: frames come every 34 ms from a step's start.
 TEST_F(Runner, StepsStartOnTheTickTheirPredecessorEnds) {

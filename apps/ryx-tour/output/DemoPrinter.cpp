@@ -101,16 +101,16 @@ int DemoPrinter::ElementAt(Notification n, const float* pos, const int* focus) c
     // FocusChanged comes once per element: with its index in the orbit tour, with the
     // index of the standard view (0) in the other.
     if (n != Notification::FocusChanged) return element_;
-    if (tour.mode == 1) return focus != nullptr ? *focus : element_;
+    if (tour.Orbit()) return focus != nullptr ? *focus : element_;
     return (element_ + 1) % elements;
   }
   // No FocusChanged without highlighting: the element is read from the position and
   // the focus of each notification, the closing step (back to the start) left out.
-  if (pos == nullptr) return element_;
-  const double seconds = std::max(0.0, double{*pos}) * TourSeconds(tour);
-  const double each = ElementSeconds(tour);
-  if (seconds >= elements * each) return element_;
-  if (tour.mode == 1) return focus != nullptr ? *focus : element_;
+  if (pos == nullptr || layout_ == nullptr) return element_;
+  const double seconds = std::max(0.0, double{*pos}) * layout_->TotalSeconds();
+  const double each = layout_->ElementSeconds();
+  if (each <= 0 || seconds >= elements * each) return element_;
+  if (tour.Orbit()) return focus != nullptr ? *focus : element_;
   return std::min(elements - 1, static_cast<int>(seconds / each));
 }
 
@@ -120,7 +120,7 @@ void DemoPrinter::OnTourStarting(const Scene& scene) {
   char duration[48] = "";
   if (tourMs_ >= 0) std::snprintf(duration, sizeof duration, ", %.1f s", tourMs_ / 1000);
   std::fprintf(out_, "%s: %s tour of %zu element%s%s%s%s\n", title_.c_str(),
-               tour.mode == 1 ? "orbit" : "standard-views", tour.paths.size(),
+               tour.Orbit() ? "orbit" : "standard-views", tour.paths.size(),
                tour.paths.size() == 1 ? "" : "s", tour.highlight ? ", highlighted" : "",
                tour.loop ? ", looping" : "", duration);
   std::fprintf(out_, "Scene: %d reps, %zu at the top level.\n", scene.RepCount(),

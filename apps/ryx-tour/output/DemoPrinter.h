@@ -41,6 +41,7 @@ class DemoPrinter : public RunObserver {
 
   void OnTourStarting(const Scene& scene) override;
   void OnTourStarted(double ms, long result) override;
+  void OnLayout(const TourLayout& layout) override { layout_ = &layout; }
   void OnNotify(double ms, Notification n, const float* pos, const int* focus) override;
   void OnFrame(double ms, const RyxVizViewer& viewer) override;
   void OnEnd(double ms, const Scene& scene, const RunTotals& totals) override;
@@ -71,6 +72,7 @@ class DemoPrinter : public RunObserver {
   bool terminal_;
   std::string title_;
   double tourMs_ = -1;
+  const TourLayout* layout_ = nullptr;  // the running tour's steps; null before the start
   bool progressOnly_ = false;
   std::vector<std::string> labels_;  // per element: the tour's label, or its path's names
   std::set<int> toured_;             // elements seen in focus

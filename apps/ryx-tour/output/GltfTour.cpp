@@ -491,9 +491,9 @@ Json Builder::TourExtras() const {
               {"element", step.element >= 0 ? Json(step.element) : Json(nullptr)},
               // The controller's focus: the element in the orbit tour, the view in the
               // standard-views tour.
-              {"focus", tour.mode == 1 ? (step.element >= 0 ? Json(step.element) : Json(0))
+              {"focus", tour.Orbit() ? (step.element >= 0 ? Json(step.element) : Json(0))
                                        : Json(std::max(step.view, 0))}};
-    if (tour.mode != 1) {
+    if (!tour.Orbit()) {
       j["view"] = step.view >= 0 ? Json(step.view) : Json(nullptr);
       j["viewName"] = step.view >= 0 ? Json(StandardViewName(step.view)) : Json(nullptr);
     }
@@ -506,7 +506,7 @@ Json Builder::TourExtras() const {
   Json extras = {
       {"version", 1},
       {"title", options_.title},
-      {"tour", tour.mode == 1 ? "orbit" : "views"},
+      {"tour", tour.Orbit() ? "orbit" : "views"},
       {"highlight", tour.highlight},
       {"duration", sampler_.Cameras().back().ms / 1000},
       {"tick", kTickSeconds},

@@ -192,7 +192,7 @@ std::unique_ptr<render::TourRecorder> OpenRecorder(PictureRequest request, const
   std::FILE* progress = isatty(STDERR_FILENO) != 0 ? stderr : nullptr;
   return render::TourRecorder::Open(request.options,
                                     CellLabels(scenario, request.options.sheetAllViews),
-                                    scenario.tours[0].mode == 1, progress, error,
+                                    scenario.tours[0].Orbit(), progress, error,
                                     std::move(sinks));
 }
 
@@ -200,7 +200,7 @@ PictureObserver::PictureObserver(render::TourRecorder& recorder, const Scenario&
     : recorder_(recorder),
       scenario_(scenario),
       labels_(ElementLabels(scenario)),
-      orbitTour_(scenario.tours[0].mode == 1) {}
+      orbitTour_(scenario.tours[0].Orbit()) {}
 
 void PictureObserver::OnTourStarting(const Scene& scene) {
   scene_ = &scene;

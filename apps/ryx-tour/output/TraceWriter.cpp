@@ -90,7 +90,7 @@ void TraceWriter::OnStep(double ms, const TourStep& step) {
   line.Field("step", step.index).Field("kind", StepKindName(step.kind)).Key("element");
   step.element >= 0 ? line.Int(step.element) : line.Null();
   WritePath(line, step);
-  if (step.tour->mode != 1) {
+  if (!step.tour->Orbit()) {
     line.Key("view");
     step.view >= 0 ? line.Int(step.view) : line.Null();
     line.Key("viewName");

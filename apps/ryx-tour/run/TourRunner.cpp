@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -85,6 +86,7 @@ class Runner {
     t0_ = app_->NowMs();
     wallStart_ = std::chrono::steady_clock::now();
     totals_.tourStartResult = StartTour(scenario_.tours[0]);
+    PlaceRounds();
     for (RunObserver* o : observers_)
       o->OnTourStarted(Now(), totals_.tourStartResult);
     Drive();
@@ -93,6 +95,25 @@ class Runner {
   }
 
   double Now() const { return app_->NowMs() - t0_; }
+
+  // Timed actions counted in rounds of the file's tour are placed once it has started,
+  // from its seconds as the controller times them; a refused start leaves them at atMs.
+  void PlaceRounds() {
+    int steps = 0;
+    float total = 0;
+    if (controller_->GetTimeline(steps, total) != S_OK) return;
+    bool moved = false;
+    for (const ActionDef*& a : timed_) {
+      if (a->rounds <= 0) continue;
+      placed_.push_back(*a);
+      placed_.back().atMs += std::llround(a->rounds * static_cast<double>(total) * 1000);
+      a = &placed_.back();
+      moved = true;
+    }
+    if (moved)
+      std::stable_sort(timed_.begin(), timed_.end(),
+                       [](const ActionDef* a, const ActionDef* b) { return a->atMs < b->atMs; });
+  }
 
   double UntilMs() const {
     return options_.untilMs >= 0 ? options_.untilMs : static_cast<double>(scenario_.untilMs);
@@ -401,6 +422,7 @@ class Runner {
   const std::vector<RunObserver*> observers_;  // not owned, in the order they are told
 
   std::vector<const ActionDef*> timed_;  // by time, file order among equal times
+  std::deque<ActionDef> placed_;         // the actions counted in rounds, placed
   std::map<std::pair<int, std::int64_t>, std::vector<const ActionDef*>> onNotification_;
 
   RyxApplication* app_ = nullptr;  // the run's application, on Run's stack

@@ -121,6 +121,10 @@ class RunObserver {
   // from the tour's layout, the end of each step's animation and its seeks; before the
   // step's FocusChanged and its first frame.
   virtual void OnStep(double /*ms*/, const TourStep&) {}
+  // The running tour's steps, as the controller times them, at each tour start (before
+  // the controller's call); the layout stays valid, and follows the running tour, until
+  // OnEnd has returned.
+  virtual void OnLayout(const TourLayout&) {}
   // Ghosted: `reps` reps (of those not destroyed) differ from sceneBefore, on the
   // first frame or notification of a tour start. GivenBack: at the end of that tour
   // (before its ReplayDone), `reps` of those are as before again.

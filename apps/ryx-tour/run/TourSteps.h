@@ -1,27 +1,16 @@
-// The steps of a tour as the controller plays them, laid out from its published step
-// durations: the orbit tour gives each element a 3-second move, a 6-second orbit and a
-// 0.1-second hold; the standard-views tour gives each element, for each of the seven
-// standard views in order, a 2-second move and a 1-second hold; both end with a move
-// back to the starting camera (3 and 2 seconds). A seek to a position starts the first
-// step whose end position (the running sum, in single precision, of each duration over
-// the whole tour's) lies after it.
+// The steps of the running tour, read from the controller's timeline as a host sees it
+// (RyxOrvPlayController::GetTimeline): the app keeps no figure of its own of a tour's
+// steps. A seek to a position starts the first step whose end position lies after it.
 #pragma once
 
-#include <vector>
-
 #include "scenario/Scenario.h"
+
+class RyxOrvPlayController;
 
 namespace ryxtour {
 
 enum class StepKind { Move, Orbit, Hold, Return };
 constexpr int kStandardViews = 7;
-
-// Seconds of one element of `tour` (9.1 in the orbit tour, 21 in the standard-views
-// tour) and of the whole tour (each element, then the move back), as the controller
-// times its steps (without the waits for the controller's ticks, which make a played
-// tour a little longer).
-double ElementSeconds(const TourDef& tour);
-double TourSeconds(const TourDef& tour);
 
 // "move", "orbit", "hold", "return" (the closing move back to the starting camera).
 const char* StepKindName(StepKind kind);
@@ -39,23 +28,29 @@ struct TourStep {
   int view = -1;     // standard-views tour: the standard view, 0 to 6; else -1
 };
 
+// The running tour's steps, read from the controller each time they are asked for:
+// while `controller` runs no tour, there are none.
 class TourLayout {
  public:
   TourLayout() = default;  // no tour: no steps
-  explicit TourLayout(const TourDef& tour);
+  // Neither is owned; both outlive the layout.
+  TourLayout(const TourDef& tour, const RyxOrvPlayController& controller)
+      : tour_(&tour), controller_(&controller) {}
 
   const TourDef* Tour() const { return tour_; }
-  int StepCount() const { return steps_; }
+  int StepCount() const;
   TourStep Step(int index) const;  // 0 <= index < StepCount()
   // The step a seek to `pos` starts; -1 when none holds it (past the end, NaN).
   int StepAt(float pos) const;
+  // Seconds of the whole tour and of its first element's steps, as the controller
+  // times them (without the waits for its ticks, which make a played tour a little
+  // longer); 0 without a tour.
+  double TotalSeconds() const;
+  double ElementSeconds() const;
 
  private:
   const TourDef* tour_ = nullptr;
-  bool orbit_ = true;
-  int steps_ = 0;
-  float total_ = 0;                  // seconds
-  mutable std::vector<float> ends_;  // end position per step, made on the first seek
+  const RyxOrvPlayController* controller_ = nullptr;
 };
 
 }  // namespace ryxtour

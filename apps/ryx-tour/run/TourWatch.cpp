@@ -12,7 +12,9 @@ TourWatch::TourWatch(const Scene& scene, RyxOrvPlayController& controller,
 void TourWatch::TourStarting(const TourDef& tour) {
   // A tour still running is taken down by the start, without ReplayDone; the new one
   // counts its own ghosting.
-  layout_ = TourLayout(tour);
+  layout_ = TourLayout(tour, controller_);
+  for (RunObserver* o : observers_)
+    o->OnLayout(layout_);
   step_ = -1;
   start_ = Start::None;
   countPending_ = true;

@@ -6,7 +6,6 @@
 
 #include "NodeNames.h"
 #include "ReaderGuard.h"
-#include "run/TourSteps.h"
 #include "scenario/RepGraph.h"
 #include "scenario/ScenarioError.h"
 
@@ -118,7 +117,8 @@ Scenario ModelPlayScenario(const ImportedModel& model, const std::vector<int>& e
   if (options.loop) {
     ActionDef end;
     end.pointer = "--loop";
-    end.atMs = std::llround(2 * TourSeconds(tour) * 1000) + 1000;
+    end.atMs = 1000;
+    end.rounds = 2;
     end.op = Op::End;
     scenario.actions.push_back(end);
   }

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "RyxOrvPlayController.h"
 #include "scenario/CompactList.h"
 
 class RyxMesh;
@@ -83,8 +84,12 @@ struct TourDef {
   std::vector<std::vector<int>> paths;
   bool loop = false;
   bool highlight = false;
-  int mode = 1;
+  int mode = 1;  // the controller's navigation mode
   std::vector<std::string> labels;  // per path of `paths`, how people call it; or empty
+
+  // The orbit tour (RyxOrvPlayController::Orbit); every other mode plays the
+  // standard-views tour.
+  bool Orbit() const { return mode == RyxOrvPlayController::Orbit; }
 };
 
 enum class Notification { PosChanged, FocusChanged, ReplayDone };
@@ -111,6 +116,9 @@ struct ActionDef {
   std::string pointer;
   bool timed = true;      // true: at `atMs`; false: inside the `nth` dispatch of `on`
   std::int64_t atMs = 0;  // virtual ms after the tour start
+  // Timed actions: > 0 puts the action `rounds` times the file's tour's seconds (as the
+  // controller times it once started) after `atMs`.
+  int rounds = 0;
   Notification on = Notification::PosChanged;
   std::int64_t nth = 1;  // counted from 1 over the whole run
   Op op = Op::Play;
