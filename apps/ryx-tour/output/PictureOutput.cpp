@@ -137,7 +137,7 @@ namespace {
 // standard view.
 std::vector<std::string> CellLabels(const Scenario& scenario, bool allViews) {
   std::vector<std::string> labels = ElementLabels(scenario);
-  if (!allViews || scenario.tours[0].mode == 1) return labels;
+  if (!allViews || scenario.tours[0].Orbit()) return labels;
   std::vector<std::string> cells;
   for (const std::string& label : labels)
     for (int view = 0; view < kStandardViews; ++view)
