@@ -1,20 +1,53 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer target (preset fuzz: clang with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and fuzzes the scenario reader and short runs for
-# SECONDS (default 60), seeded with the shipped and tested scenarios. Exits non-zero
-# on a crash, a sanitizer report, a hang (an input running over 10 s) or running out
-# of memory; the input that did it is left in build/fuzz/artifacts/.
-# Usage: ./scripts/fuzz.sh [SECONDS]
+# Builds the libFuzzer targets (preset fuzz: clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and fuzzes one for SECONDS (default 60):
+# - scenario (the default): the scenario reader and short runs, seeded with the shipped
+#   and tested scenarios;
+# - import: the model import in this process (no reader child), seeded with the small
+#   glTF, OBJ and STL files of Debian's assimp-testmodels, each behind the byte
+#   that tells the target its format.
+# Exits non-zero on a crash, a sanitizer report, a hang (an input running over 10 s)
+# or running out of memory; the input that did it is left in build/fuzz/artifacts/.
+# Usage: ./scripts/fuzz.sh [SECONDS] [scenario|import]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
+target="${2:-scenario}"
 cmake --preset fuzz
 cmake --build --preset fuzz
-work=build/fuzz/run
+work=build/fuzz/run-$target
 rm -rf "$work"
 mkdir -p "$work/corpus" build/fuzz/artifacts
-# The seeds are copied: the fuzzer adds what it finds to its first folder.
-cp examples/*.json tests/scenarios/*.json tests/scenarios/bad/*.json "$work/corpus/"
-exec build/fuzz/tests/fuzz/fuzz_scenario "$work/corpus" -dict=tests/fuzz/scenario.dict \
-  -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
-  -artifact_prefix=build/fuzz/artifacts/ -print_final_stats=1
+case "$target" in
+  scenario)
+    # The seeds are copied: the fuzzer adds what it finds to its first folder.
+    cp examples/*.json tests/scenarios/*.json tests/scenarios/bad/*.json "$work/corpus/"
+    exec build/fuzz/tests/fuzz/fuzz_scenario "$work/corpus" -dict=tests/fuzz/scenario.dict \
+      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+      -artifact_prefix=build/fuzz/artifacts/ -print_final_stats=1
+    ;;
+  import)
+    models=/usr/share/assimp/models
+    # The first byte chooses the format, in the target's order: glb gltf obj stl.
+    n=0
+    for pair in "0 glTF2 glb" "1 glTF2 gltf" "2 OBJ obj" "3 STL stl"; do
+      set -- $pair
+      while IFS= read -r -d '' file; do
+        n=$((n + 1))
+        { printf "\\x0$1"; cat "$file"; } > "$work/corpus/seed-$n"
+      done < <(find "$models/$2" -type f -iname "*.$3" -size -16k -print0 2>/dev/null)
+    done
+    if [ "$n" -eq 0 ]; then
+      echo "fuzz.sh: no seeds: the package assimp-testmodels is not installed" >&2
+      exit 1
+    fi
+    export LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/import-lsan.txt:print_suppressions=0"
+    exec build/fuzz/tests/fuzz/fuzz_import "$work/corpus" \
+      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+      -artifact_prefix=build/fuzz/artifacts/import- -print_final_stats=1
+    ;;
+  *)
+    echo "fuzz.sh: unknown target \"$target\" (scenario or import)" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,75 @@
+// libFuzzer target: any bytes as a model file, read in this process (no reader child:
+// a fault of our own conversion is the sanitizers' to see). The first byte chooses the
+// format assimp is told (glTF binary or text, OBJ, STL), or the form in which the
+// reader's child hands a model back (ModelTransfer.h), whose reader must refuse any
+// bytes that are not a model it wrote. The rest is the file. The import accepts the
+// bytes or refuses them with a ModelError; an accepted model must hold what the rest
+// of ryx-tour relies on. A crash, a sanitizer report, a hang (-timeout) or a broken
+// rule here is a finding.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "ImportedModel.h"
+#include "ModelImport.h"
+#include "ModelTransfer.h"
+
+namespace {
+
+// The formats fuzzed: the ones whose assimp readers survive damaged files well enough
+// that the run finds our faults, not theirs (PLY's reader hangs on an unfinished
+// header, OFF's allocates whatever its header counts, COLLADA's and FBX's crash inside
+// assimp: the reader's child is what contains those).
+const char* const kHints[] = {"glb", "gltf", "obj", "stl"};
+constexpr std::size_t kFormats = sizeof kHints / sizeof kHints[0];
+
+// What every consumer of an ImportedModel takes for granted.
+void Check(const ryxtour::ImportedModel& model) {
+  if (model.nodes.empty() || model.nodes[0].parent != -1 || model.triangles <= 0) std::abort();
+  const int meshes = static_cast<int>(model.meshes.size());
+  std::int64_t drawn = 0;
+  for (std::size_t n = 0; n < model.nodes.size(); ++n) {
+    const ryxtour::ModelNode& node = model.nodes[n];
+    if (n > 0 && (node.parent < 0 || static_cast<std::size_t>(node.parent) >= n)) std::abort();
+    if (node.name.empty() || node.name.find('\n') != std::string::npos) std::abort();
+    if (!node.matrix.empty() && node.matrix.size() != 16) std::abort();
+    for (double m : node.matrix)
+      if (!std::isfinite(m)) std::abort();
+    for (const ryxtour::MeshInstance& instance : node.instances) {
+      if (instance.mesh < 0 || instance.mesh >= meshes) std::abort();
+      drawn += model.meshes[instance.mesh].mesh->TriangleCount();
+    }
+  }
+  if (drawn != model.triangles) std::abort();
+  for (const ryxtour::ModelMesh& mesh : model.meshes) {
+    if (mesh.mesh == nullptr) std::abort();
+    for (float p : mesh.mesh->Positions())
+      if (!std::isfinite(p)) std::abort();
+  }
+  for (const std::string& warning : model.warnings)
+    if (warning.find('\n') != std::string::npos || warning.find('\x1b') != std::string::npos)
+      std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const std::size_t choice = data[0] % (kFormats + 1);
+  const char* bytes = reinterpret_cast<const char*>(data + 1);
+  try {
+    if (choice == kFormats) {
+      Check(ryxtour::ReadModel(bytes, size - 1));
+    } else {
+      Check(ryxtour::ImportModelMemory(bytes, size - 1, kHints[choice], "fuzz"));
+    }
+  } catch (const ryxtour::ModelError& e) {
+    const std::string what = e.what();
+    if (what.empty() || what.find('\n') != std::string::npos ||
+        what.find('\x1b') != std::string::npos)
+      std::abort();
+  }
+  return 0;
+}
