@@ -62,6 +62,16 @@ class RYX_HOST_API RyxMesh {
                                              std::vector<std::uint32_t> indices,
                                              RyxMeshSurface surface,
                                              std::string* error = nullptr);
+  /// The same with the sphere given instead of computed: `bounds` must be what Bounds()
+  /// gives for these positions (a mesh made again from another mesh's arrays, such as a
+  /// model handed over by another process, whose sphere came with it). The data is
+  /// checked as Make checks it; the sphere is not.
+  static std::shared_ptr<const RyxMesh> MakeWithBounds(std::vector<float> positions,
+                                                       std::vector<float> normals,
+                                                       std::vector<std::uint32_t> indices,
+                                                       RyxMeshSurface surface,
+                                                       const Ryx3DBoundingSphere& bounds,
+                                                       std::string* error = nullptr);
 
   /// Vertex positions: x, y, z per vertex, scene units.
   const std::vector<float>& Positions() const { return positions_; }
@@ -93,6 +103,13 @@ class RYX_HOST_API RyxMesh {
 
  private:
   RyxMesh() = default;
+  // Make and MakeWithBounds: the sphere computed when `bounds` is null.
+  static std::shared_ptr<const RyxMesh> Build(std::vector<float> positions,
+                                              std::vector<float> normals,
+                                              std::vector<std::uint32_t> indices,
+                                              RyxMeshSurface surface,
+                                              const Ryx3DBoundingSphere* bounds,
+                                              std::string* error);
   std::vector<float> positions_;
   std::vector<float> normals_;
   std::vector<std::uint32_t> indices_;

@@ -124,6 +124,26 @@ std::shared_ptr<const RyxMesh> RyxMesh::Make(std::vector<float> positions,
                                              std::vector<float> normals,
                                              std::vector<std::uint32_t> indices,
                                              RyxMeshSurface surface, std::string* error) {
+  return Build(std::move(positions), std::move(normals), std::move(indices), std::move(surface),
+               nullptr, error);
+}
+
+std::shared_ptr<const RyxMesh> RyxMesh::MakeWithBounds(std::vector<float> positions,
+                                                       std::vector<float> normals,
+                                                       std::vector<std::uint32_t> indices,
+                                                       RyxMeshSurface surface,
+                                                       const Ryx3DBoundingSphere& bounds,
+                                                       std::string* error) {
+  return Build(std::move(positions), std::move(normals), std::move(indices), std::move(surface),
+               &bounds, error);
+}
+
+std::shared_ptr<const RyxMesh> RyxMesh::Build(std::vector<float> positions,
+                                              std::vector<float> normals,
+                                              std::vector<std::uint32_t> indices,
+                                              RyxMeshSurface surface,
+                                              const Ryx3DBoundingSphere* bounds,
+                                              std::string* error) {
   auto fail = [error](std::string why) {
     if (error != nullptr) *error = std::move(why);
     return std::shared_ptr<const RyxMesh>();
@@ -159,6 +179,6 @@ std::shared_ptr<const RyxMesh> RyxMesh::Make(std::vector<float> positions,
   mesh->positions_ = std::move(positions);
   mesh->normals_ = std::move(normals);
   mesh->indices_ = std::move(indices);
-  mesh->bounds_ = RyxBoundingSphereOf(mesh->positions_.data(), vertices);
+  mesh->bounds_ = bounds != nullptr ? *bounds : RyxBoundingSphereOf(mesh->positions_.data(), vertices);
   return mesh;
 }

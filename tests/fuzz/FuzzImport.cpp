@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as a model file, read in this process (no reader child:
 // a fault of our own conversion is the sanitizers' to see). The first byte chooses the
-// format assimp is told (glTF binary or text, OBJ, STL), or the form in which the
+// format assimp is told (glTF binary, STL), or the form in which the
 // reader's child hands a model back (ModelTransfer.h), whose reader must refuse any
 // bytes that are not a model it wrote. The rest is the file. The import accepts the
 // bytes or refuses them with a ModelError; an accepted model must hold what the rest
@@ -19,10 +19,11 @@
 namespace {
 
 // The formats fuzzed: the ones whose assimp readers survive damaged files well enough
-// that the run finds our faults, not theirs (PLY's reader hangs on an unfinished
-// header, OFF's allocates whatever its header counts, COLLADA's and FBX's crash inside
-// assimp: the reader's child is what contains those).
-const char* const kHints[] = {"glb", "gltf", "obj", "stl"};
+// that a minute's run finds our faults, not theirs. The others fail inside assimp
+// within that minute (OBJ writes through a wild pointer, PLY hangs on an unfinished
+// header, OFF allocates whatever its header counts, COLLADA and FBX crash): the reader's
+// child is what contains those. glTF binary files carry the JSON that GltfChecks reads.
+const char* const kHints[] = {"glb", "stl"};
 constexpr std::size_t kFormats = sizeof kHints / sizeof kHints[0];
 
 // What every consumer of an ImportedModel takes for granted.

@@ -15,7 +15,7 @@ namespace {
 // The first bytes of the form, and its version: raised whenever a field is added,
 // moved or changes its type.
 constexpr std::uint32_t kTransferMagic = 0x4d585952;  // "RYXM" in little-endian order
-constexpr std::uint32_t kTransferVersion = 4;
+constexpr std::uint32_t kTransferVersion = 5;
 
 constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
 
@@ -238,6 +238,7 @@ void WriteBody(const ImportedModel& model, const std::vector<const RyxTexture*>&
     out.Array(host.Positions());
     out.Array(host.Normals());
     out.Array(host.Indices());
+    out.Sphere(host.Bounds());
     out.Flag(host.SingleSided());
     out.Array(host.TexCoords());
     const auto texture = std::find(textures.begin(), textures.end(), host.BaseColor().get());
@@ -320,14 +321,17 @@ ImportedModel ReadModel(const ByteSource& source) {
     std::vector<float> positions = in.Array<float>();
     std::vector<float> normals = in.Array<float>();
     std::vector<std::uint32_t> indices = in.Array<std::uint32_t>();
+    const Ryx3DBoundingSphere bounds = in.Sphere();
     RyxMeshSurface surface;
     surface.singleSided = in.Flag();
     surface.texCoords = in.Array<float>();
     const std::int32_t texture = in.Value<std::int32_t>();
     if (texture < -1 || texture >= static_cast<std::int64_t>(textures.size())) Damaged();
     if (texture >= 0) surface.baseColor = textures[texture];
-    host = RyxMesh::Make(std::move(positions), std::move(normals), std::move(indices),
-                         std::move(surface));
+    // The sphere comes with the mesh: computing it again would cost the parent about as
+    // much as it cost the child.
+    host = RyxMesh::MakeWithBounds(std::move(positions), std::move(normals), std::move(indices),
+                                   std::move(surface), bounds);
     if (host == nullptr) Damaged();
   }
   model.meshes.resize(in.Size(1));

@@ -33,7 +33,7 @@ void WriteModel(const ImportedModel& model, const ByteSink& sink);
 
 // The model written by WriteModel, taken from `source` up to its end as it comes (the
 // arrays straight into the meshes' own): every mesh is made again on the host
-// (RyxMesh::Make) from the same arrays, each texture once for all its meshes. Throws
+// (RyxMesh::MakeWithBounds, with the sphere that came with it) from the same arrays, each texture once for all its meshes. Throws
 // ModelError when the bytes are not one whole model in this form (cut short, with
 // something left over, or with indices that point nowhere).
 ImportedModel ReadModel(const ByteSource& source);

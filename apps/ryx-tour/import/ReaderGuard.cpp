@@ -17,6 +17,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "ModelTransfer.h"
@@ -171,6 +173,18 @@ int Reap(pid_t pid) {
   return status;
 }
 
+// Reaps `pid` on a short-lived thread, or here when it has ended already or no thread
+// can be started.
+void ReapBeside(pid_t pid) {
+  int status = 0;
+  if (waitpid(pid, &status, WNOHANG) == pid) return;
+  try {
+    std::thread([pid] { Reap(pid); }).detach();
+  } catch (const std::system_error&) {
+    Reap(pid);
+  }
+}
+
 std::string Ending(int status, std::uint64_t memoryBytes) {
   if (status == -1) return "the reader's process was lost";
   if (WIFSIGNALED(status)) {
@@ -263,8 +277,15 @@ ImportedModel ReadInChild(const std::function<ImportedModel()>& read, const Read
     throw;
   }
   close(fd);
+  // A whole model (its end seen, every index checked) needs nothing more of the child,
+  // which is freeing its memory by now: waiting for that would cost a large model's
+  // import a tenth more, so a thread of its own reaps it.
+  if (kind == kModelMessage && !timedOut && !damaged) {
+    ReapBeside(pid);
+    return model;
+  }
   // A child that is still there after its bytes went wrong or its time passed is ended;
-  // one whose bytes were whole has left or is leaving by itself.
+  // one that refused the file has left or is leaving by itself.
   if (timedOut || damaged) kill(pid, SIGKILL);
   const int status = Reap(pid);
   if (timedOut)

@@ -17,11 +17,14 @@
 //     'M' followed by the model in the form of ModelTransfer.h, or
 //     'E' followed by the text of the refusal (a ModelError's message; running out of
 //         memory is one too), up to the end of the stream.
-// - The parent reads the pipe to its end within ReaderLimits::seconds of wall-clock
-//   time, then reaps the child. Only a child that exited with status 0 after a whole
-//   message counts; anything else is a ModelError saying what became of the reader
-//   (killed by signal N, gave up after N s, ended without handing the model back).
-//   A child over its time is killed (SIGKILL) and reaped: none is left behind.
+// - The parent makes the model as its bytes come, reading the pipe to its end within
+//   ReaderLimits::seconds of wall-clock time. A whole model (its end seen, every index
+//   in range) is the result: the child, which is freeing its memory by then, is reaped
+//   by a short-lived thread of its own instead of waited for. Otherwise the parent
+//   reaps the child, and only a refusal from a child that exited with status 0 counts;
+//   anything else is a ModelError saying what became of the reader (killed by signal
+//   N, gave up after N s, ended without handing the model back). A child over its time
+//   is killed (SIGKILL) and reaped: none is left behind.
 //
 // Under AddressSanitizer (and the other sanitizers that reserve their shadow memory up
 // front) the address space is not bounded: their reservations alone pass any bound a
