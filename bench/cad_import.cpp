@@ -8,7 +8,10 @@
 // - BM_OcctAlone: the floor, Open CASCADE's XCAF reader into a document and its mesher
 //   over every distinct shape once, nothing else.
 // - BM_Import: ImportModelFile (the same reading and meshing, the node tree, the host
-//   meshes, every node's sphere) and the scene of `ryx-tour play` built on the host.
+//   meshes, every node's sphere) and the scene of `ryx-tour play` built on the host,
+//   in this process (ryx-tour reads in a child process; the fork and the transfer of
+//   the model back are not counted here, and cannot be once Open CASCADE's threads
+//   run in this process: see CadImport.h).
 // - BM_ImportAgainstOcct: both in turn per iteration; the counters give each one's
 //   milliseconds and their ratio (ours / Open CASCADE's: 2 means an overhead as large
 //   as Open CASCADE's own time). The counter mesh_bytes is what the host meshes hold,

@@ -26,6 +26,11 @@
 //   diagonal of the model's bounding box from the surface and within 20° of each other;
 //   ImportOptions sets both. A part that does not mesh at all is left out with a
 //   warning, and so are the faces of a part that do not mesh.
+// - Threads: the mesher runs on Open CASCADE's pool of threads, which stays once made.
+//   ryx-tour reads a CAD file only in the reader's child process (ReaderGuard.h), so
+//   the program itself never holds that pool; a process that has read a CAD file
+//   itself (a test, a benchmark) must not fork a reader child afterwards, whose
+//   mesher would wait on threads the fork did not copy.
 // - A file that the reader refuses (not STEP or IGES, damaged, truncated), that holds
 //   no shape, no face or nothing that meshes, whose assembly contains itself, or whose
 //   placements are not finite is refused (ModelError).
