@@ -104,12 +104,14 @@ class SlotPool {
     std::size_t slots;
   };
   static constexpr std::size_t kAlign = alignof(std::max_align_t);
-  static constexpr std::size_t kFirstChunkSlots = 256;
+  // Chunks of about 64 KiB: small enough for the heap to carve them out of memory it
+  // has already (a scenario's text and document, freed before its scene is built),
+  // large enough that a million objects take a few thousand.
+  static constexpr std::size_t kChunkBytes = std::size_t{64} << 10;
 
-  // One chunk more, as many slots as the pool has (at least kFirstChunkSlots): a million
-  // objects take a dozen chunks.
+  // One chunk more.
   void Grow() {
-    const std::size_t count = std::max(kFirstChunkSlots, slots_);
+    const std::size_t count = std::max<std::size_t>(16, kChunkBytes / slotBytes_);
     auto* bytes = static_cast<unsigned char*>(::operator new(count * slotBytes_));
     try {
       chunks_.push_back({bytes, count});
