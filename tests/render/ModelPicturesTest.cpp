@@ -4,9 +4,9 @@
 // the engine's contact sheet the part in focus stands out from the ghosts around it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
-#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,7 +42,8 @@ double LargestColourShare(const ryxtour::render::Image& image) {
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x) {
       const auto c = image.Rgb(x, y);
-      most = std::max(most, ++counts[static_cast<std::uint32_t>(((c[0] >> 4) << 8) | ((c[1] >> 4) << 4) | (c[2] >> 4))]);
+      most = std::max(most, ++counts[static_cast<std::uint32_t>(((c[0] >> 4) << 8) |
+                                                                ((c[1] >> 4) << 4) | (c[2] >> 4))]);
     }
   return static_cast<double>(most) / (static_cast<double>(image.width) * image.height);
 }

@@ -60,8 +60,7 @@ TEST_P(Textured, ModelShowsItsTextures) {
   const ryxtour::ImportedModel model = ryxtour::ImportModelFile(file);
   for (const std::string& warning : model.warnings)
     EXPECT_EQ(warning.find("texture"), std::string::npos) << warning;
-  const ryxtour::Scenario scenario =
-      ryxtour::ModelPlayScenario(model, {0}, ryxtour::PlayOptions());
+  const ryxtour::Scenario scenario = ryxtour::ModelPlayScenario(model, {0}, ryxtour::PlayOptions());
   ryxtour::Scene scene(scenario);
   std::string error;
   auto context = ryxtour::render::GlContext::Create(&error);
@@ -82,8 +81,7 @@ TEST_P(Textured, ModelShowsItsTextures) {
     }
   EXPECT_GE(colourful, c.colourfulPixels);
 
-  const std::string reference =
-      std::string(RYX_RENDER_TEST_DATA) + "/texture-" + c.name + ".png";
+  const std::string reference = std::string(RYX_RENDER_TEST_DATA) + "/texture-" + c.name + ".png";
   if (std::getenv("RYX_UPDATE_REFERENCES") != nullptr) {
     ASSERT_TRUE(ryxtour::render::WritePng(reference, image, &error)) << error;
     GTEST_SKIP() << "wrote " << reference;

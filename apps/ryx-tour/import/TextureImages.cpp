@@ -63,8 +63,8 @@ std::shared_ptr<const RyxTexture> DecodeImage(const unsigned char* data, std::si
     return nullptr;
   }
   if (w <= 0 || h <= 0 || w > kMaxTextureSide || h > kMaxTextureSide) {
-    *error = "the image is " + std::to_string(w) + "x" + std::to_string(h) +
-             " pixels, beyond " + std::to_string(kMaxTextureSide) + " per side";
+    *error = "the image is " + std::to_string(w) + "x" + std::to_string(h) + " pixels, beyond " +
+             std::to_string(kMaxTextureSide) + " per side";
     return nullptr;
   }
   unsigned char* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
@@ -75,8 +75,8 @@ std::shared_ptr<const RyxTexture> DecodeImage(const unsigned char* data, std::si
   auto texture = std::make_shared<RyxTexture>();
   texture->width = w;
   texture->height = h;
-  texture->rgba.assign(pixels, pixels + std::size_t{4} * static_cast<std::size_t>(w) *
-                                            static_cast<std::size_t>(h));
+  texture->rgba.assign(
+      pixels, pixels + std::size_t{4} * static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
   stbi_image_free(pixels);
   return texture;
 }

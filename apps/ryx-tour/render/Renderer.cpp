@@ -199,8 +199,8 @@ struct Geometry {
     return true;
   }
   // Every triangle its own three vertices with the face's normal.
-  static void Unweld(std::vector<float>& p, std::vector<float>& uv,
-                     std::vector<std::uint32_t>& tri, std::vector<float>& n) {
+  static void Unweld(std::vector<float>& p, std::vector<float>& uv, std::vector<std::uint32_t>& tri,
+                     std::vector<float>& n) {
     std::vector<float> q, t;
     n.clear();
     q.reserve(tri.size() * 3);
@@ -224,8 +224,8 @@ struct Geometry {
       for (int corner = 0; corner < 3; ++corner) {
         const std::uint32_t v = tri[i + corner];
         q.insert(q.end(), {p[v * 3], p[v * 3 + 1], p[v * 3 + 2]});
-        n.insert(n.end(), {static_cast<float>(f[0]), static_cast<float>(f[1]),
-                           static_cast<float>(f[2])});
+        n.insert(n.end(),
+                 {static_cast<float>(f[0]), static_cast<float>(f[1]), static_cast<float>(f[2])});
         if (!uv.empty()) t.insert(t.end(), {uv[v * 2], uv[v * 2 + 1]});
       }
     }
@@ -369,8 +369,8 @@ struct Renderer::Gpu {
     if (entry.owner.lock() != mesh) {
       entry.geometry.Free();
       entry.owner = mesh;
-      entry.geometry.Upload(mesh->Positions(), mesh->Normals(), mesh->TexCoords(),
-                            mesh->Indices(), FeatureEdges(*mesh), mesh->BaseColor().get());
+      entry.geometry.Upload(mesh->Positions(), mesh->Normals(), mesh->TexCoords(), mesh->Indices(),
+                            FeatureEdges(*mesh), mesh->BaseColor().get());
       entry.geometry.singleSided = mesh->SingleSided() || IsClosedOutward(*mesh);
     }
     return entry.geometry;
@@ -477,8 +477,8 @@ FrameScene CaptureFrame(const RyxVizViewer& viewer, int width, int height,
   ViewerShape shape;
   viewer.GetGraphicSize(&shape.width, &shape.height);
   shape.pixelAspect = viewer.GetSupport()->GetPixelAspect();
-  frame.camera = MakeCamera(viewpoint, shape, width, height, frame.list.center, frame.list.radius,
-                            focus);
+  frame.camera =
+      MakeCamera(viewpoint, shape, width, height, frame.list.center, frame.list.radius, focus);
   return frame;
 }
 
@@ -502,9 +502,9 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderSettings& settings, std::
   g.outline = Link(shaders::kOutlineVertex, shaders::kOutlineFragment, error);
   if (g.outline == 0) return nullptr;
   const auto loc = [&](const char* name) { return glGetUniformLocation(g.surface, name); };
-  g.u = {loc("uModelView"), loc("uProjection"), loc("uNormalMatrix"), loc("uAmbient"),
-         loc("uDiffuse"),   loc("uSpecular"),   loc("uOpacity"),      loc("uSeeThrough"),
-         loc("uPerspective"), loc("uTextured"),  loc("uBaseColor")};
+  g.u = {loc("uModelView"),   loc("uProjection"), loc("uNormalMatrix"), loc("uAmbient"),
+         loc("uDiffuse"),     loc("uSpecular"),   loc("uOpacity"),      loc("uSeeThrough"),
+         loc("uPerspective"), loc("uTextured"),   loc("uBaseColor")};
   g.lineModelView = glGetUniformLocation(g.line, "uModelView");
   g.lineProjection = glGetUniformLocation(g.line, "uProjection");
   g.lineColor = glGetUniformLocation(g.line, "uColor");
@@ -755,14 +755,55 @@ bool Renderer::Draw(const FrameScene& frame, int width, int height, std::string*
       glDrawElements(GL_TRIANGLES, geo.triangleIndices, GL_UNSIGNED_INT, nullptr);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, g.msFbo);
-    glUseProgram(g.outline);
-    glUniform4fv(g.outlineColor, 1, kOutlineColor);
-    glUniform1i(g.outlineWidth, std::max(1, (height + 120) / 240));
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, g.maskTexture);
-    glBindVertexArray(g.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    const int outlineWidth = std::max(1, (height + 120) / 240);
+    // The outline's pass runs only around the parts in focus: the box on screen of
+    // their spheres (the whole picture when one reaches behind the eye).
+    double box[4] = {1e300, 1e300, -1e300, -1e300};  // x0, y0, x1, y1 in pixels
+    bool whole = false;
+    for (std::size_t i : focus) {
+      const DrawItem& item = items[i];
+      for (int corner = 0; corner < 8 && !whole; ++corner) {
+        const std::array<double, 3> p = {
+            item.center[0] + (corner & 1 ? item.radius : -item.radius),
+            item.center[1] + (corner & 2 ? item.radius : -item.radius),
+            item.center[2] + (corner & 4 ? item.radius : -item.radius)};
+        double x = 0, y = 0;
+        if (!ProjectToPixel(cam, width, height, p, &x, &y) || !std::isfinite(x) ||
+            !std::isfinite(y)) {
+          whole = true;
+          break;
+        }
+        box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+        box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+      }
+    }
+    const int margin = outlineWidth + 2;
+    const int x0 =
+        whole ? 0 : std::max(0, static_cast<int>(std::floor(std::max(box[0], -1e9))) - margin);
+    const int x1 =
+        whole ? width
+              : std::min(width, static_cast<int>(std::ceil(std::min(box[2], 1e9))) + margin);
+    // Pixel rows count down from the top; GL's from the bottom.
+    const int y0 =
+        whole ? 0
+              : std::max(0, height - static_cast<int>(std::ceil(std::min(box[3], 1e9))) - margin);
+    const int y1 =
+        whole ? height
+              : std::min(height,
+                         height - static_cast<int>(std::floor(std::max(box[1], -1e9))) + margin);
+    if (x1 > x0 && y1 > y0) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(x0, y0, x1 - x0, y1 - y0);
+      glUseProgram(g.outline);
+      glUniform4fv(g.outlineColor, 1, kOutlineColor);
+      glUniform1i(g.outlineWidth, outlineWidth);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, g.maskTexture);
+      glBindVertexArray(g.emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      glDisable(GL_SCISSOR_TEST);
+    }
     glEnable(GL_DEPTH_TEST);
   }
 
@@ -829,9 +870,8 @@ bool Renderer::TakeRead(Image* image) {
   *image = Image(read.width, read.height);
   const std::size_t stride = static_cast<std::size_t>(read.width) * 4;
   glBindBuffer(GL_PIXEL_PACK_BUFFER, g.pixelBuffers[read.buffer]);
-  const auto* rows = static_cast<const std::uint8_t*>(
-      glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(stride * read.height),
-                       GL_MAP_READ_BIT));
+  const auto* rows = static_cast<const std::uint8_t*>(glMapBufferRange(
+      GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(stride * read.height), GL_MAP_READ_BIT));
   if (rows != nullptr) {
     for (int y = 0; y < read.height; ++y)
       std::copy_n(&rows[static_cast<std::size_t>(read.height - 1 - y) * stride], stride,
