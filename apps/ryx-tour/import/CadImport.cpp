@@ -125,6 +125,21 @@ class XcafDocument {
   Handle(TDocStd_Document) document_;
 };
 
+// STEP and IGES through their document readers, with names, colours and layers on.
+template <typename Reader>
+void ReadExchange(const std::string& path, const Handle(TDocStd_Document) & document,
+                  CadProgress& progress, const std::string& refused, const char* format) {
+  Reader reader;
+  reader.SetColorMode(Standard_True);
+  reader.SetNameMode(Standard_True);
+  reader.SetLayerMode(Standard_True);
+  if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) throw ModelError(refused);
+  Handle(TDocStd_Document) target = document;
+  if (!reader.Transfer(target, progress.Stage("reading")))
+    throw ModelError(std::string("no shape to tour: Open CASCADE reads the ") + format +
+                     " file but finds no shape in it");
+}
+
 void Read(const std::string& path, CadFormat format, const Handle(TDocStd_Document) & document,
           CadProgress& progress) {
   const std::string refused = std::string(format == CadFormat::Iges ? "not an " : "not a ") +
@@ -135,25 +150,9 @@ void Read(const std::string& path, CadFormat format, const Handle(TDocStd_Docume
   // nothing in it.
   if (CadFormatOfFile(path) != format) throw ModelError(refused);
   if (format == CadFormat::Step) {
-    STEPCAFControl_Reader reader;
-    reader.SetColorMode(Standard_True);
-    reader.SetNameMode(Standard_True);
-    reader.SetLayerMode(Standard_True);
-    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) throw ModelError(refused);
-    Handle(TDocStd_Document) target = document;
-    if (!reader.Transfer(target, progress.Stage("reading")))
-      throw ModelError(
-          "no shape to tour: Open CASCADE reads the STEP file but finds no shape in it");
+    ReadExchange<STEPCAFControl_Reader>(path, document, progress, refused, "STEP");
   } else if (format == CadFormat::Iges) {
-    IGESCAFControl_Reader reader;
-    reader.SetColorMode(Standard_True);
-    reader.SetNameMode(Standard_True);
-    reader.SetLayerMode(Standard_True);
-    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) throw ModelError(refused);
-    Handle(TDocStd_Document) target = document;
-    if (!reader.Transfer(target, progress.Stage("reading")))
-      throw ModelError(
-          "no shape to tour: Open CASCADE reads the IGES file but finds no shape in it");
+    ReadExchange<IGESCAFControl_Reader>(path, document, progress, refused, "IGES");
   } else {
     TopoDS_Shape shape;
     BRep_Builder builder;
@@ -492,12 +491,7 @@ class CadBuilder {
   }
 
   void Totals() {
-    for (ModelNode& node : model_.nodes)
-      for (const MeshInstance& instance : node.instances)
-        node.triangles += model_.meshes[instance.mesh].mesh->TriangleCount();
-    for (std::size_t i = model_.nodes.size(); i-- > 1;)
-      model_.nodes[model_.nodes[i].parent].triangles += model_.nodes[i].triangles;
-    model_.triangles = model_.nodes[0].triangles;
+    model_.SumTriangles();
     if (model_.triangles > 0) return;
     throw ModelError("no triangle to tour: " + (model_.warnings.empty()
                                                     ? std::string("it holds no face")

@@ -83,6 +83,18 @@ struct ImportedModel {
   // convention").
   UpAxis up = UpAxis::PlusY;
   std::string upReason;
+
+  // Counts each node's triangles (its instances', then its subtree's) and the whole
+  // model's, from the meshes; every reader calls it once the tree is complete. A
+  // child's number is above its parent's, so one backward pass sums the subtrees.
+  void SumTriangles() {
+    for (ModelNode& node : nodes)
+      for (const MeshInstance& instance : node.instances)
+        node.triangles += meshes[instance.mesh].mesh->TriangleCount();
+    for (std::size_t i = nodes.size(); i-- > 1;)
+      nodes[nodes[i].parent].triangles += nodes[i].triangles;
+    triangles = nodes.empty() ? 0 : nodes[0].triangles;
+  }
 };
 
 }  // namespace ryxtour

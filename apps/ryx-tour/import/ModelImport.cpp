@@ -399,12 +399,7 @@ class Builder {
   }
 
   void Totals() {
-    for (ModelNode& node : model_.nodes)
-      for (const MeshInstance& instance : node.instances)
-        node.triangles += model_.meshes[instance.mesh].mesh->TriangleCount();
-    for (std::size_t i = model_.nodes.size(); i-- > 1;)
-      model_.nodes[model_.nodes[i].parent].triangles += model_.nodes[i].triangles;
-    model_.triangles = model_.nodes[0].triangles;
+    model_.SumTriangles();
     if (model_.triangles > 0) return;
     throw ModelError("no triangle to tour: " + WhyNoTriangle());
   }
