@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <iostream>
 #include <iterator>
@@ -54,6 +56,21 @@ int Say(const std::string& what, int status) {
 
 int Failed(const std::string& what) {
   return Say(what, kExitFailure);
+}
+
+int SignalEnded(int signal) {
+  return Say(SignalAccount(signal) + ": the tour was ended", SignalExitStatus(signal));
+}
+
+int OutputLost(const std::string& why) {
+  return Failed("cannot write to standard output: " + why);
+}
+
+int FlushStandardOutput(int status) {
+  errno = 0;
+  const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+  if (written || status != kExitOk) return status;
+  return OutputLost(errno != 0 ? std::strerror(errno) : "write error");
 }
 
 void PrintWarnings(const std::string& file, const std::vector<std::string>& warnings) {
@@ -119,11 +136,10 @@ int RunCommand(const std::string& scenarioPath, const RunRequest& request) {
   progress.SetProgressOnly();
   RunOptions options = TimedRunOptions(request.timing);
   options.frames = request.frames;
-  int status;
-  {
-    InterruptScope interrupt;
-    status = RunScenario(scenario, options, trace, drawn.Observers(&progress), &error);
-  }
+  // A stop signal from here on ends the tour, and the trace and the pictures are still
+  // completed; a second one ends the program at once.
+  InterruptScope interrupt;
+  const int status = RunScenario(scenario, options, trace, drawn.Observers(&progress), &error);
   std::string traceError;
   const bool traced = trace.Close(&traceError);
   if (status != kExitOk && status != kRunInterrupted) return Failed(error);
@@ -133,7 +149,7 @@ int RunCommand(const std::string& scenarioPath, const RunRequest& request) {
   for (const std::string& file : drawn.Written())
     std::fprintf(said, "Picture: %s\n", file.c_str());
   if (!traced) return Failed(traceError);
-  if (status == kRunInterrupted) return Say("interrupted: the tour was ended", kExitInterrupted);
+  if (const int signal = InterruptScope::Signal()) return SignalEnded(signal);
   if (!progress.Started())
     return Failed(scenario.file + ": the controller refused to start the tour (it needs a " +
                   "viewer and at least one path)");
@@ -185,19 +201,18 @@ int DemoCommand(const PlayTiming& timing, const PictureRequest& pictures) {
   RunPictures drawn;
   if (!drawn.Open(pictures, scenario)) return kExitBadInput;
   DemoPrinter printer(scenario, stdout, isatty(STDOUT_FILENO) != 0);
-  int status;
-  {
-    InterruptScope interrupt;
-    printer.SetTourMs(PlayedTourMs(scenario, InterruptScope::Flag()));
-    RunOptions options = TimedRunOptions(timing);
-    options.endTourAtUntil = true;  // so that the account shows everything given back
-    status = RunScenario(scenario, options, drawn.Observers(&printer), &error);
-  }
+  InterruptScope interrupt;  // to the end: the pictures are completed too
+  printer.SetTourMs(PlayedTourMs(scenario, InterruptScope::Flag()));
+  RunOptions options = TimedRunOptions(timing);
+  options.endTourAtUntil = true;  // so that the account shows everything given back
+  const int status = RunScenario(scenario, options, drawn.Observers(&printer), &error);
   if (status != kExitOk && status != kRunInterrupted) return Failed(error);
   if (!drawn.Finish()) return kExitFailure;
   for (const std::string& file : drawn.Written())
     std::printf("Picture: %s\n", file.c_str());
-  if (status == kRunInterrupted) return Say("interrupted: the tour was ended", kExitInterrupted);
+  std::fflush(stdout);
+  if (const int signal = InterruptScope::Signal()) return SignalEnded(signal);
+  if (!printer.WriteError().empty()) return OutputLost(printer.WriteError());
   return printer.Succeeded() ? kExitOk : kExitFailure;
 }
 

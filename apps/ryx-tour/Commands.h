@@ -1,8 +1,10 @@
 // The ryx-tour commands, as main() calls them once the arguments are parsed. Each
 // returns the exit status: 0 success, 1 failure (a tour start the controller refuses
-// among them), 2 bad input (one line on stderr naming the file, the place and what is
-// wrong), 130 interrupted (Ctrl-C: the tour is ended through the controller, so the
-// scene is given back, and the summary is written).
+// among them, standard output or the trace that cannot be written), 2 bad input (one
+// line on stderr naming the file, the place and what is wrong), 128 + the signal for a
+// run that SIGINT (130), SIGTERM (143) or SIGHUP (129) ended (Interrupt.h: the tour is
+// ended through the controller, so the scene is given back, the summary is written and
+// the pictures are completed).
 #pragma once
 
 #include <cstddef>
@@ -19,12 +21,21 @@ namespace ryxtour {
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitBadInput = 2;
-constexpr int kExitInterrupted = 130;
+constexpr int kExitInterrupted = 130;  // SIGINT's; SignalExitStatus for the others
 
 // Prints "ryx-tour: WHAT" on stderr, the one line of an error; returns `status`.
 int Say(const std::string& what, int status);
 // Say(what, kExitFailure).
 int Failed(const std::string& what);
+// The one line of a run that `signal` ended ("terminated (SIGTERM): the tour was
+// ended"); returns 128 + signal.
+int SignalEnded(int signal);
+// "cannot write to standard output: WHY"; returns kExitFailure.
+int OutputLost(const std::string& why);
+// Flushes standard output; a write error not yet reported (`status` 0: the reader of a
+// pipe went away, as in `ryx-tour list … | head -1`) is one line and status 1.
+// Otherwise returns `status`.
+int FlushStandardOutput(int status);
 
 // Prints `warnings` on stderr, each after "FILE: ": the first kMaxWarningLines of them,
 // then how many more there were.

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "Commands.h"
@@ -196,8 +198,10 @@ int ListCommand(const ModelRequest& request) {
     std::printf("%c %5d %10lld  %-*s %-*s %s%s\n", chosen[n] ? '*' : ' ', node.depth,
                 static_cast<long long>(node.triangles), radiusWidth, spheres[n].first.c_str(),
                 centreWidth, spheres[n].second.c_str(), path.c_str(), times.c_str());
+    // A reader that went away (`| head`) ends the listing.
+    if (std::ferror(stdout) != 0) return OutputLost(std::strerror(errno));
   }
-  return kExitOk;
+  return FlushStandardOutput(kExitOk);
 }
 
 bool LoadModelScenario(const PlayRequest& request, Scenario* scenario) {
@@ -222,15 +226,15 @@ int PlayCommand(const PlayRequest& request) {
   options.endTourAtUntil = true;  // so that the account shows everything given back
   std::FILE* summary = request.trace == "-" ? stderr : stdout;
   DemoPrinter printer(scenario, summary, isatty(fileno(summary)) != 0, "ryx-tour play");
-  int status;
-  {
-    InterruptScope interrupt;
-    printer.SetTourMs(PlayedTourMs(scenario, InterruptScope::Flag()));
-    // No trace asked for: none is made.
-    const std::vector<RunObserver*> observers = drawn.Observers(&printer);
-    status = request.trace.empty() ? RunScenario(scenario, options, observers, &error)
-                                   : RunScenario(scenario, options, trace, observers, &error);
-  }
+  // A stop signal from here on ends the tour, and the trace and the pictures are still
+  // completed; a second one ends the program at once.
+  InterruptScope interrupt;
+  printer.SetTourMs(PlayedTourMs(scenario, InterruptScope::Flag()));
+  // No trace asked for: none is made.
+  const std::vector<RunObserver*> observers = drawn.Observers(&printer);
+  const int status = request.trace.empty()
+                         ? RunScenario(scenario, options, observers, &error)
+                         : RunScenario(scenario, options, trace, observers, &error);
   std::string traceError;
   const bool traced = trace.Close(&traceError);
   if (status != kExitOk && status != kRunInterrupted) return Failed(error);
@@ -239,7 +243,8 @@ int PlayCommand(const PlayRequest& request) {
     std::fprintf(summary, "Picture: %s\n", file.c_str());
   std::fflush(stdout);
   if (!traced) return Failed(traceError);
-  if (status == kRunInterrupted) return Say("interrupted: the tour was ended", kExitInterrupted);
+  if (const int signal = InterruptScope::Signal()) return SignalEnded(signal);
+  if (!printer.WriteError().empty() && summary == stdout) return OutputLost(printer.WriteError());
   return printer.Succeeded() ? kExitOk : kExitFailure;
 }
 

@@ -26,9 +26,15 @@ class TraceOutput : public TraceSink {
   void WritePart(const std::string& part) override;
   // Flushes and closes; false, with `error` set, when a line could not be written.
   bool Close(std::string* error);
+  // A line could not be written (a closed pipe, a full disk): no more are, and the run
+  // ends (TraceSink::Broken).
+  bool Broken() const override { return !error_.empty(); }
 
  private:
+  void Lost();  // records why the write that just failed did
+  std::string Name() const;
   std::string path_;
+  std::string error_;  // the first write error: "cannot write the trace to NAME: why"
   std::FILE* out_ = nullptr;  // owned unless it is stdout
 };
 

@@ -21,7 +21,7 @@ namespace {
 constexpr int kLargestWindow[2] = {1600, 1000};
 constexpr double kRefreshMs = 250;  // the window is drawn at least this often
 
-// Ctrl-C or a termination request closes the window as its close button does.
+// Ctrl-C, a termination request or a hang-up closes the window as its close button does.
 volatile std::sig_atomic_t g_closeRequested = 0;
 extern "C" void RequestClose(int) {
   g_closeRequested = 1;
@@ -148,9 +148,11 @@ int ViewScenario(const Scenario& scenario, const ViewOptions& options) {
   g_closeRequested = 0;
   const auto previousInt = std::signal(SIGINT, RequestClose);
   const auto previousTerm = std::signal(SIGTERM, RequestClose);
+  const auto previousHup = std::signal(SIGHUP, RequestClose);
   const int status = RunScenario(scenario, run, {&observer}, &error);
   std::signal(SIGINT, previousInt);
   std::signal(SIGTERM, previousTerm);
+  std::signal(SIGHUP, previousHup);
   if (status != kExitOk || failed) return Failed(error);
   return observer.restored ? kExitOk : kExitFailure;
 }

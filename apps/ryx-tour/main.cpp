@@ -1,6 +1,7 @@
 // ryx-tour: plays guided camera tours on the host layer. This file only parses the
 // command line; the work is done by ryxtour_core (Commands.h).
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdio>
 
 #include <algorithm>
@@ -78,9 +79,8 @@ bool NamesUnknownCommand(const CLI::App& app, int argc, char** argv) {
   return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Parses the command line and runs the command; returns its exit status.
+int RunProgram(int argc, char** argv) {
   CLI::App app{
       "ryx-tour: plays guided camera tours of the objects of a scenario file, or of the "
       "parts of a model file, on the host layer, and traces what happens"};
@@ -91,8 +91,9 @@ int main(int argc, char** argv) {
   app.footer(
       "Exit status: 0 success; 1 failure (a tour start the controller refuses among them); "
       "2 bad input (one line on standard error naming the file, the place and what is "
-      "wrong); 130 interrupted (Ctrl-C ends the tour through the controller, giving the "
-      "scene back, and writes the summary).\n"
+      "wrong); 130 interrupted, 143 terminated, 129 hung up (SIGINT, SIGTERM or SIGHUP "
+      "ends the tour through the controller, giving the scene back, writes the summary "
+      "and completes the pictures; a second signal ends the program at once).\n"
       "Reference: docs/scenario.md (scenario files), docs/trace.md (the trace).");
 
   ryxtour::PlayTiming demoTiming;
@@ -267,4 +268,13 @@ int main(int argc, char** argv) {
     return ryxtour::ViewScenario(scenario, viewOptions);
   }
   return ryxtour::CheckCommand(checked);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A reader that goes away (`ryx-tour run … | head -1`) is a write error that ends the
+  // run, not a signal that kills the program with its pictures half-written.
+  std::signal(SIGPIPE, SIG_IGN);
+  return ryxtour::FlushStandardOutput(RunProgram(argc, argv));
 }

@@ -92,6 +92,19 @@ TEST(RunCommandTest, UnwritableTraceFailsBeforeTheTourPlays) {
   EXPECT_EQ(err, "ryx-tour: cannot write the trace to " + trace + ": No such file or directory\n");
 }
 
+// A trace that stops taking lines during the run (a full disk; a closed pipe is the
+// same write error): the tour is ended through the controller, the run stops, one line
+// says why, exit 1.
+TEST(RunCommandTest, TraceThatCannotBeWrittenDuringTheRunEndsItWithOneLine) {
+  const std::string scenario = Path("full.json");
+  WriteFile(scenario, R"({"scene": [{"name": "p", "kind": "rep", "model": []}],
+                          "tour": {"paths": [["p"]]}, "until": 3600})");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunCommand(scenario, Traced("/dev/full")), kExitFailure);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "ryx-tour: cannot write the trace to /dev/full: No space left on device\n");
+}
+
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 

@@ -3,7 +3,9 @@
 // scene's ghosting and whether the scene was restored.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <csignal>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -136,6 +138,61 @@ TEST_F(Runner, OneHourBoundEndsALoopingTourWithoutUntilAndSaysSo) {
   EXPECT_EQ(summary["cap"], true);
   EXPECT_EQ(Run(OnePath(R"(, "until": 3600)")).lines.back()["cap"], false);
   EXPECT_EQ(Run(OnePath("")).lines.back()["cap"], false);
+}
+
+// An observer that can no longer do its work from `fromMs` on (its output is gone).
+class StopsAt : public RunObserver {
+ public:
+  explicit StopsAt(double fromMs) : fromMs_(fromMs) {}
+  void OnFrame(double ms, const RyxVizViewer&) override { stopping_ = stopping_ || ms >= fromMs_; }
+  bool Stopping() const override { return stopping_; }
+
+ private:
+  double fromMs_;
+  bool stopping_ = false;
+};
+
+// The run ends soon after, the tour ended through the controller as an interrupt ends
+// it: the scene and every host object given back, the summary still written.
+TEST_F(Runner, ObserverThatStopsEndsTheTourThroughTheController) {
+  StopsAt stops(2000);
+  const RyxLiveCounts before = RyxGetLiveCounts();
+  const Lines trace = Run(OnePath(R"(, "until": 600)"), {}, &stops);
+  const std::vector<json> calls = Of(trace, "call");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1]["op"], "End");
+  EXPECT_EQ(calls[1]["result"], "S_OK");
+  EXPECT_GE(calls[1]["ms"].get<double>(), 2000);
+  EXPECT_LT(calls[1]["ms"].get<double>(), 2000 + 34);  // at the next slice, one tick at most
+  const json& summary = trace.lines.back();
+  EXPECT_EQ(summary["type"], "summary");
+  EXPECT_EQ(summary["ms"], calls[1]["ms"]);
+  EXPECT_EQ(summary["notifications"]["ReplayDone"], 1);
+  EXPECT_EQ(summary["live"], summary["liveBefore"]);
+  EXPECT_EQ(RyxGetLiveCounts(), before);
+}
+
+// A stop signal: the same, and the run says it was interrupted.
+TEST_F(Runner, InterruptEndsTheTourThroughTheControllerAndSaysSo) {
+  std::atomic<int> signal{0};
+  RunOptions options;
+  options.interrupt = &signal;
+  scenario_ = ReadScenarioText(OnePath(R"(, "until": 600)"), "runner.json");
+  Lines trace;
+  std::string error;
+  struct Raise : RunObserver {
+    std::atomic<int>* signal;
+    void OnFrame(double ms, const RyxVizViewer&) override {
+      if (ms >= 1000) signal->store(SIGTERM);
+    }
+  } raise;
+  raise.signal = &signal;
+  EXPECT_EQ(RunScenario(scenario_, options, trace, &raise, &error), kRunInterrupted) << error;
+  const std::vector<json> calls = Of(trace, "call");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1]["op"], "End");
+  EXPECT_EQ(calls[1]["result"], "S_OK");
+  EXPECT_EQ(trace.lines.back()["live"], trace.lines.back()["liveBefore"]);
 }
 
 // ---- steps

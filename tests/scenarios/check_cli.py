@@ -24,6 +24,18 @@ One case per run (--case NAME); the cases:
                    back, the summary written, exit 130
   interrupt-demo   the same for `demo --realtime`, sent once it has printed the first
                    element: "tour ended", the scene restored, exit 130
+  terminate-run    SIGTERM during `run --realtime --gif --sheet --png`, sent once the
+                   trace shows the tour paused: exit 143, one line, the tour ended through
+                   the controller, a trace with its summary, a whole GIF, sheet and frames,
+                   no temporary file left
+  hangup-play      SIGHUP during `play MODEL --realtime`, sent once it has printed the
+                   first element: exit 129, "tour ended", the scene restored
+  second-signal    two SIGTERMs at once during `run --realtime --gif --png`: the program
+                   ends at once, leaving no half-written picture, neither under the name
+                   asked for nor under a temporary one
+  closed-pipe      the reader of standard output goes away after one line (`| head -1`):
+                   `run` with its trace there ends with one line and exit 1, its GIF
+                   whole; `list` of a model of thousands of nodes stops the same way
 
 No case measures time: the interrupts wait for what the program writes.
 """
@@ -257,11 +269,253 @@ def interrupt_demo(args):
             fail(f"the demo does not say {part!r}:\n{out}")
 
 
+def gif_frames(path):
+    """The number of pictures of a whole GIF file; fails the case on a cut or broken one."""
+    data = open(path, "rb").read()
+
+    def broken(why):
+        fail(f"{path} is not a whole GIF ({why}; {len(data)} bytes)")
+
+    if data[:6] not in (b"GIF87a", b"GIF89a") or len(data) < 13:
+        broken("no header")
+    at = 13
+    if data[10] & 0x80:
+        at += 3 << ((data[10] & 7) + 1)
+
+    def skip_blocks(at):
+        while True:
+            if at >= len(data):
+                broken("cut inside a block")
+            size = data[at]
+            at += 1 + size
+            if size == 0:
+                return at
+
+    pictures = 0
+    while True:
+        if at >= len(data):
+            broken("no trailer")
+        kind = data[at]
+        if kind == 0x3B:
+            if at + 1 != len(data):
+                broken("bytes after the trailer")
+            return pictures
+        if kind == 0x21:
+            at = skip_blocks(at + 2)
+        elif kind == 0x2C:
+            if at + 10 > len(data):
+                broken("cut image descriptor")
+            flags = data[at + 9]
+            at += 10
+            if flags & 0x80:
+                at += 3 << ((flags & 7) + 1)
+            at = skip_blocks(at + 1)  # the LZW code size, then the data
+            pictures += 1
+        else:
+            broken(f"unknown block 0x{kind:02x} at {at}")
+
+
+def expect_whole_png(path):
+    data = open(path, "rb").read()
+    if not data.startswith(b"\x89PNG\r\n\x1a\n") or not data.endswith(b"IEND\xaeB`\x82"):
+        fail(f"{path} is not a whole PNG ({len(data)} bytes)")
+
+
+def expect_no_temporary_files(*folders):
+    for folder in folders:
+        if os.path.isdir(folder):
+            left = [name for name in os.listdir(folder) if name.endswith(".part")]
+            if left:
+                fail(f"temporary files left in {folder}: {left}")
+
+
+def fresh_folder(work, name):
+    folder = os.path.join(work, name)
+    if os.path.isdir(folder):
+        for entry in os.listdir(folder):
+            path = os.path.join(folder, entry)
+            if os.path.isdir(path):
+                for inner in os.listdir(path):
+                    os.remove(os.path.join(path, inner))
+                os.rmdir(path)
+            else:
+                os.remove(path)
+    os.makedirs(folder, exist_ok=True)
+    return folder
+
+
+def write_obj(path, parts, triangles_each=12):
+    """An OBJ model of `parts` objects, each a small box (or a triangle when
+    triangles_each is 1) in a row along x."""
+    lines = []
+    vertex = 0
+    for part in range(parts):
+        lines.append(f"o part{part}")
+        x = 3 * part
+        if triangles_each == 1:
+            lines += [f"v {x} 0 0", f"v {x + 1} 0 0", f"v {x} 1 0"]
+            lines.append(f"f {vertex + 1} {vertex + 2} {vertex + 3}")
+            vertex += 3
+            continue
+        for dx, dy, dz in ((0, 0, 0), (1, 0, 0), (1, 1, 0), (0, 1, 0),
+                           (0, 0, 1), (1, 0, 1), (1, 1, 1), (0, 1, 1)):
+            lines.append(f"v {x + dx} {dy} {dz}")
+        for a, b, c, d in ((1, 2, 3, 4), (5, 8, 7, 6), (1, 5, 6, 2), (2, 6, 7, 3),
+                           (3, 7, 8, 4), (4, 8, 5, 1)):
+            lines.append(f"f {vertex + a} {vertex + b} {vertex + c} {vertex + d}")
+        vertex += 8
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def terminate_run(args):
+    work = fresh_folder(args.work, "terminated")
+    scenario = write_scenario(work, "paused", ONE_PATH, [{"at": 0.5, "do": "Pause"}], 600)
+    trace = os.path.join(work, "trace.jsonl")
+    gif, sheet, frames = (os.path.join(work, name) for name in ("tour.gif", "sheet.png", "frames"))
+    child = subprocess.Popen([args.tool, "run", scenario, "--realtime", "--trace", trace,
+                              "--gif", gif, "--sheet", sheet, "--png", frames, "--size", "96x72"],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+
+    def paused():
+        return os.path.exists(trace) and '"op":"Pause"' in open(trace, encoding="utf-8").read()
+
+    try:
+        wait_for("the Pause line in the trace", paused)
+        child.send_signal(signal.SIGTERM)
+        _, err = child.communicate(timeout=LONGEST_WAIT_SECONDS)
+    finally:
+        if child.poll() is None:
+            child.kill()
+    if child.returncode != 143:
+        fail(f"exit {child.returncode}, expected 143; stderr: {err!r}")
+    if err.splitlines() != ["ryx-tour: terminated (SIGTERM): the tour was ended"]:
+        fail(f"expected one line saying the tour was ended: {err!r}")
+    lines = read_trace(trace)
+    calls = [line for line in lines if line["type"] == "call"]
+    if calls[-1].get("op") != "End" or calls[-1].get("result") != "S_OK":
+        fail(f"the tour was not ended through the controller: {calls[-1]}")
+    if lines[-1]["type"] != "summary" or lines[-1]["live"] != lines[-1]["liveBefore"]:
+        fail(f"no summary, or host objects not given back: {lines[-1]}")
+    if gif_frames(gif) < 1:
+        fail("the GIF holds no picture")
+    expect_whole_png(sheet)
+    pictures = sorted(os.listdir(frames))
+    if not pictures:
+        fail("no frame was written")
+    for name in pictures:
+        expect_whole_png(os.path.join(frames, name))
+    expect_no_temporary_files(work, frames)
+
+
+def hangup_play(args):
+    work = fresh_folder(args.work, "hung-up")
+    model = os.path.join(work, "boxes.obj")
+    write_obj(model, 3)
+    child = subprocess.Popen([args.tool, "play", model, "--realtime"], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True)
+    said = []
+    try:
+        for line in child.stdout:
+            said.append(line)
+            if "focus  1/" in line:
+                break
+        child.send_signal(signal.SIGHUP)
+        out, err = child.communicate(timeout=LONGEST_WAIT_SECONDS)
+    finally:
+        if child.poll() is None:
+            child.kill()
+    out = "".join(said) + out
+    if child.returncode != 129:
+        fail(f"exit {child.returncode}, expected 129; stderr: {err!r}")
+    if "ryx-tour: hung up (SIGHUP): the tour was ended" not in err:
+        fail(f"stderr does not say the tour was ended: {err!r}")
+    for part in ("tour ended", "Scene restored", "Host objects: as many live as before"):
+        if part not in out:
+            fail(f"play does not say {part!r}:\n{out}")
+
+
+def second_signal(args):
+    # Whenever the second signal comes (while the tour is ended, while the pictures are
+    # completed, or after), no picture is left half-written.
+    for attempt, delay in enumerate((0, 0.05, 0.3)):
+        work = fresh_folder(args.work, f"second-{attempt}")
+        scenario = write_scenario(work, "long", ONE_PATH, until=600)
+        trace = os.path.join(work, "trace.jsonl")
+        gif, frames = os.path.join(work, "tour.gif"), os.path.join(work, "frames")
+        child = subprocess.Popen([args.tool, "run", scenario, "--realtime", "--trace", trace,
+                                  "--gif", gif, "--png", frames, "--size", "320x240"],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        try:
+            wait_for("the first frame", lambda: os.path.isdir(frames) and
+                     any(name.endswith(".png") for name in os.listdir(frames)))
+            child.send_signal(signal.SIGTERM)
+            time.sleep(delay)
+            child.send_signal(signal.SIGTERM)
+            child.communicate(timeout=LONGEST_WAIT_SECONDS)
+        finally:
+            if child.poll() is None:
+                child.kill()
+        if child.returncode not in (-signal.SIGTERM, 143):
+            fail(f"exit {child.returncode}: neither killed by the second SIGTERM nor ended by "
+                 f"the first")
+        if os.path.exists(gif):
+            gif_frames(gif)
+        for name in os.listdir(frames):
+            if name.endswith(".png"):
+                expect_whole_png(os.path.join(frames, name))
+        expect_no_temporary_files(work, frames)
+
+
+def closed_pipe(args):
+    work = fresh_folder(args.work, "closed-pipe")
+    scenario = write_scenario(work, "long", ONE_PATH, until=600)
+    gif = os.path.join(work, "tour.gif")
+    # The frames keep the trace coming, so the program soon writes into the closed pipe.
+    child = subprocess.Popen([args.tool, "run", scenario, "--realtime", "--frames", "--gif", gif,
+                              "--size", "96x72"],
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        first = child.stdout.readline()
+        child.stdout.close()
+        err = child.stderr.read()
+        child.wait(timeout=LONGEST_WAIT_SECONDS)
+    finally:
+        if child.poll() is None:
+            child.kill()
+    if not first.startswith("{"):
+        fail(f"the first line is no trace line: {first!r}")
+    if child.returncode != 1:
+        fail(f"run: exit {child.returncode}, expected 1; stderr: {err!r}")
+    if err.splitlines() != ["ryx-tour: cannot write the trace to standard output: Broken pipe"]:
+        fail(f"run: expected one line naming standard output: {err!r}")
+    if gif_frames(gif) < 1:
+        fail("the GIF holds no picture")
+    expect_no_temporary_files(work)
+    # More lines than a pipe holds: the listing meets the closed pipe whatever the timing.
+    model = os.path.join(work, "many.obj")
+    write_obj(model, 4000, triangles_each=1)
+    child = subprocess.Popen([args.tool, "list", model, "--depth", "1"], stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, text=True)
+    try:
+        child.stdout.readline()
+        child.stdout.close()
+        err = child.stderr.read()
+        child.wait(timeout=LONGEST_WAIT_SECONDS)
+    finally:
+        if child.poll() is None:
+            child.kill()
+    said = [line for line in err.splitlines() if "up axis" not in line]
+    if child.returncode != 1 or said != ["ryx-tour: cannot write to standard output: Broken pipe"]:
+        fail(f"list: exit {child.returncode}, expected 1 and one line; stderr: {err!r}")
+
+
 CASES = {"unknown-command": unknown_command, "help": help_text,
          "unwritable-trace": unwritable_trace, "refused-start": refused_start,
          "bad-timing": bad_timing, "bad-size": bad_size, "until": until, "until-demo": until_demo,
          "parser-refusals": parser_refusals, "interrupt-run": interrupt_run,
-         "interrupt-demo": interrupt_demo}
+         "interrupt-demo": interrupt_demo, "terminate-run": terminate_run,
+         "hangup-play": hangup_play, "second-signal": second_signal, "closed-pipe": closed_pipe}
 
 
 def main():

@@ -1,7 +1,9 @@
 #include "output/DemoPrinter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "RyxOrvPlayController.h"
 #include "output/TextColumns.h"
@@ -31,7 +33,7 @@ class TourEndWatch : public RunObserver {
 
 }  // namespace
 
-double PlayedTourMs(const Scenario& scenario, const volatile std::sig_atomic_t* interrupt) {
+double PlayedTourMs(const Scenario& scenario, const std::atomic<int>* interrupt) {
   RunOptions options;
   options.interrupt = interrupt;
   TourEndWatch watch;
@@ -127,7 +129,7 @@ void DemoPrinter::OnTourStarting(const Scene& scene) {
                scenario_.scene.size());
   for (std::size_t i = 0; i < labels_.size(); ++i)
     std::fprintf(out_, "  %2zu  %s\n", i + 1, labels_[i].c_str());
-  std::fflush(out_);
+  Flush();
 }
 
 void DemoPrinter::OnTourStarted(double ms, long result) {
@@ -157,7 +159,7 @@ void DemoPrinter::OnFrame(double ms, const RyxVizViewer&) {
 
 void DemoPrinter::OnEnd(double, const Scene& scene, const RunTotals& totals) {
   ClearBar();
-  std::fflush(out_);
+  Flush();
   if (progressOnly_) return;
   const std::size_t elements = scenario_.tours[0].paths.size();
   std::size_t toured = 0;
@@ -169,14 +171,23 @@ void DemoPrinter::OnEnd(double, const Scene& scene, const RunTotals& totals) {
   const bool givenBack = PrintGivenBack(out_, scene, totals);
   // A tour that --until ended toured what the user asked for.
   succeeded_ = started_ && ended && givenBack && (toured == elements || totals.endedAtUntil);
-  std::fflush(out_);
+  Flush();
+}
+
+bool DemoPrinter::Stopping() const {
+  return !progressOnly_ && out_ == stdout && !writeError_.empty();
+}
+
+void DemoPrinter::Flush() {
+  if (std::fflush(out_) == 0 && std::ferror(out_) == 0) return;
+  if (writeError_.empty()) writeError_ = errno != 0 ? std::strerror(errno) : "write error";
 }
 
 void DemoPrinter::Line(const std::string& text) {
   if (progressOnly_) return;
   ClearBar();
   std::fprintf(out_, "%s\n", text.c_str());
-  std::fflush(out_);
+  Flush();
 }
 
 void DemoPrinter::DrawBar(double ms) {
@@ -185,7 +196,7 @@ void DemoPrinter::DrawBar(double ms) {
   const std::string line =
       ProgressLine(pos_, ms, element_ >= 0 ? Label(element_) : "", TerminalColumns(out_));
   std::fprintf(out_, "\r\x1b[K%s", line.c_str());
-  std::fflush(out_);
+  Flush();
   barShown_ = true;
 }
 

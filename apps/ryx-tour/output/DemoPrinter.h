@@ -4,7 +4,7 @@
 // the lines are printed.
 #pragma once
 
-#include <csignal>
+#include <atomic>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -19,7 +19,7 @@ namespace ryxtour {
 // The tour's duration as the controller plays it: the ms of the first tour end of a
 // run of `scenario` in virtual time, nothing drawn or traced; -1 when the tour does not
 // end within the run (or the run is interrupted or cannot be made).
-double PlayedTourMs(const Scenario& scenario, const volatile std::sig_atomic_t* interrupt);
+double PlayedTourMs(const Scenario& scenario, const std::atomic<int>* interrupt);
 
 // Prints whether the run gave back the scene (each rep as in totals.sceneBefore) and
 // the host objects it took ("Scene restored: …", "Host objects: …"); true when it did.
@@ -58,12 +58,17 @@ class DemoPrinter : public RunObserver {
   // ended it, RunTotals::endedAtUntil), ended, and gave back the scene and every host
   // object it took.
   bool Succeeded() const { return succeeded_; }
+  // Why the lines could not be written (the reader of a pipe went away, a full disk),
+  // or empty; once set on standard output, the run stops (Stopping).
+  const std::string& WriteError() const { return writeError_; }
+  bool Stopping() const override;
 
  private:
   std::string Label(int element) const;
   // The element in focus after notification `n`, which read `pos` and `focus`.
   int ElementAt(Notification n, const float* pos, const int* focus) const;
   void Line(const std::string& text);
+  void Flush();  // records the first write error
   void DrawBar(double ms);
   void ClearBar();
 
@@ -82,6 +87,7 @@ class DemoPrinter : public RunObserver {
   double lastBarMs_ = -1e9;
   bool started_ = false;
   bool succeeded_ = false;
+  std::string writeError_;
 };
 
 }  // namespace ryxtour

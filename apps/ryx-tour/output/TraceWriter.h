@@ -19,6 +19,8 @@ class TraceWriter : public RunObserver {
   void OnSceneChange(double ms, SceneChange change, int reps) override;
   void OnFrame(double ms, const RyxVizViewer& viewer) override;
   void OnEnd(double ms, const Scene& scene, const RunTotals& totals) override;
+  // The sink is broken: the run ends.
+  bool Stopping() const override { return sink_.Broken(); }
 
  private:
   JsonLine Begin(const char* type, double ms) const;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "PendingFile.h"
+
 namespace ryxtour::render {
 namespace {
 
@@ -63,7 +65,10 @@ bool ReadBody(png_structp png, png_infop info, std::FILE* file, Image* image) {
 }  // namespace
 
 bool WritePng(const std::string& path, const Image& image, std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  // Under a temporary name until whole: a run that is stopped never leaves half a
+  // picture under the name asked for.
+  PendingFile pending(path);
+  std::FILE* file = std::fopen(pending.TempPath().c_str(), "wb");
   if (file == nullptr) {
     *error = Reason("the picture", path);
     return false;
@@ -81,7 +86,7 @@ bool WritePng(const std::string& path, const Image& image, std::string* error) {
         !ok ? "cannot write the picture " + path + ": " + pngError : Reason("the picture", path);
     return false;
   }
-  return true;
+  return pending.Commit(error);
 }
 
 bool ReadPng(const std::string& path, Image* image, std::string* error) {

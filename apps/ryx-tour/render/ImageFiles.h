@@ -8,7 +8,8 @@
 
 namespace ryxtour::render {
 
-// Writes `image` as an 8-bit RGB PNG; false with `error` saying why.
+// Writes `image` as an 8-bit RGB PNG, under a temporary name renamed to `path` once
+// complete (PendingFile.h); false with `error` saying why.
 bool WritePng(const std::string& path, const Image& image, std::string* error);
 // Reads an 8-bit RGB or RGBA PNG (tests' reference pictures).
 bool ReadPng(const std::string& path, Image* image, std::string* error);

@@ -26,9 +26,16 @@ class PendingFile {
   // Removes the temporary file (a failed write).
   void Discard();
 
+  // Removes the temporary file of every PendingFile not yet committed or discarded, for
+  // a program about to die of a signal (its destructors will not run). Async-signal-
+  // safe: only unlink(2) on paths copied when each file was made. A file removed so
+  // cannot be committed any more.
+  static void RemoveAllNow();
+
  private:
   std::string path_;
   std::string temp_;
+  int slot_ = -1;  // its entry in the registry RemoveAllNow reads, -1 for none
   bool done_ = false;
 };
 

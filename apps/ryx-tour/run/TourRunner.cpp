@@ -134,7 +134,12 @@ class Runner {
   void Drive() {
     std::size_t next = 0;
     for (;;) {
-      if (options_.interrupt != nullptr && *options_.interrupt != 0) return EndInterrupted();
+      if (options_.interrupt != nullptr && options_.interrupt->load() != 0) {
+        interrupted_ = true;
+        return EndEarly();
+      }
+      for (const RunObserver* o : observers_)
+        if (o->Stopping()) return EndEarly();
       while (next < timed_.size() && timed_[next]->atMs <= Now() &&
              timed_[next]->atMs <= Deadline())
         Perform(*timed_[next++]);
@@ -180,10 +185,9 @@ class Runner {
                          std::chrono::duration<double, std::milli>(target / options_.speed)));
   }
 
-  // The run was interrupted: no more scenario actions, and the tour is ended as a
-  // host command would end it, giving the scene back.
-  void EndInterrupted() {
-    interrupted_ = true;
+  // The run was interrupted, or an observer cannot go on: no more scenario actions, and
+  // the tour is ended as a host command would end it, giving the scene back.
+  void EndEarly() {
     timed_.clear();
     onNotification_.clear();
     ActionDef end;

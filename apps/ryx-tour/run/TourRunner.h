@@ -4,7 +4,7 @@
 // printer.
 #pragma once
 
-#include <csignal>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -44,10 +44,10 @@ struct RunOptions {
   bool endTourAtUntil = false;
   // Realtime runs: tour time runs this many times as fast as the wall clock (> 0).
   double speed = 1;
-  // Set (by a signal handler) to end the run: the runner looks at it between slices of
-  // the event loop, ends the tour through the controller (End, so the scene is given
-  // back), writes the summary and returns kRunInterrupted. Not owned; may be null.
-  const volatile std::sig_atomic_t* interrupt = nullptr;
+  // Set non-zero (by a signal handler) to end the run: the runner looks at it between
+  // slices of the event loop, ends the tour through the controller (End, so the scene is
+  // given back), writes the summary and returns kRunInterrupted. Not owned; may be null.
+  const std::atomic<int>* interrupt = nullptr;
 };
 
 // Where trace lines go, one call per line (without the line end).
@@ -62,6 +62,8 @@ class TraceSink {
   virtual void Write(const std::string& line) = 0;
   // The start, or the next piece, of a line that the next EndLine ends.
   virtual void WritePart(const std::string& part) { pending_ += part; }
+  // The sink can take no more lines (they cannot be written): the run ends.
+  virtual bool Broken() const { return false; }
   // Ends the line begun by WritePart (or writes `last` as a whole line).
   void EndLine(const std::string& last) {
     if (pending_.empty()) return Write(last);
@@ -133,6 +135,11 @@ class RunObserver {
   virtual void OnFrame(double /*ms*/, const RyxVizViewer& /*viewer*/) {}
   // Once, last, before the scene is taken down.
   virtual void OnEnd(double /*ms*/, const Scene&, const RunTotals&) {}
+  // The observer can no longer do its work (the trace or standard output cannot be
+  // written): the runner, looking between slices of the event loop, then ends the tour
+  // through the controller as an interrupt does and ends the run (returning 0: the
+  // observer says what went wrong).
+  virtual bool Stopping() const { return false; }
 };
 
 // Runs `scenario`, telling each of `observers` in turn (none null) what happens.
