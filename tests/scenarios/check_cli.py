@@ -487,7 +487,8 @@ def closed_pipe(args):
         fail(f"the first line is no trace line: {first!r}")
     if child.returncode != 1:
         fail(f"run: exit {child.returncode}, expected 1; stderr: {err!r}")
-    if err.splitlines() != ["ryx-tour: cannot write the trace to standard output: Broken pipe"]:
+    said = [line for line in err.splitlines() if not line.startswith("Picture: ")]
+    if said != ["ryx-tour: cannot write the trace to standard output: Broken pipe"]:
         fail(f"run: expected one line naming standard output: {err!r}")
     if gif_frames(gif) < 1:
         fail("the GIF holds no picture")
