@@ -4,14 +4,18 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 #include "Commands.h"
 #include "LiveWindow.h"
 #include "RyxOrvPlayController.h"
+#include "RyxRep.h"
 #include "RyxVizViewer.h"
+#include "Turntable.h"
 #include "output/DemoPrinter.h"
 #include "output/PictureOutput.h"
 #include "run/Scene.h"
+#include "run/TourSteps.h"
 #include "scenario/ScenarioError.h"
 #include "scenario/ScenarioReader.h"
 
@@ -20,6 +24,7 @@ namespace {
 
 constexpr int kLargestWindow[2] = {1600, 1000};
 constexpr double kRefreshMs = 250;  // the window is drawn at least this often
+constexpr int kBarWidth = 30;
 
 // Ctrl-C, a termination request or a hang-up closes the window as its close button does.
 volatile std::sig_atomic_t g_closeRequested = 0;
@@ -27,44 +32,48 @@ extern "C" void RequestClose(int) {
   g_closeRequested = 1;
 }
 
-// Watches the run: what the window must show again, and whether the tour gave the
-// scene and the host objects back.
+// Watches the run: what the window must show again, the step under way, and whether
+// the tour gave the scene and the host objects back.
 class ViewObserver : public RunObserver {
  public:
   void OnTourStarting(const Scene& scene) override { scene_ = &scene; }
   void OnNotify(double, Notification, const float*, const int*) override { dirty = true; }
+  void OnStep(double, const TourStep& s) override {
+    step = s;
+    hasStep = true;
+    dirty = true;
+  }
   void OnFrame(double, const RyxVizViewer&) override { dirty = true; }
   void OnEnd(double, const Scene& scene, const RunTotals& totals) override {
     restored = PrintGivenBack(stdout, scene, totals);
   }
   const Scene* scene_ = nullptr;
+  TourStep step;
+  bool hasStep = false;
   bool dirty = true;
   bool restored = false;
 };
 
-void Press(RyxOrvPlayController& c, const render::KeyPress& k, bool* paused) {
-  switch (k.key) {
-    case render::TourKey::PlayPause:
-      if (*paused ? c.Play() == S_OK : c.Pause() == S_OK) *paused = !*paused;
-      return;
-    case render::TourKey::Next:
-      c.Next();
-      return;
-    case render::TourKey::Prev:
-      c.Prev();
-      return;
-    case render::TourKey::Start:
-      c.SetPos(0);
-      return;
-    case render::TourKey::Focus: {
-      int focus = k.focus;
-      c.SetFocus(focus);
-      return;
-    }
-    case render::TourKey::End:
-      c.End();
-      return;
+// The world sphere of element `element` of the file's tour: its path's last rep's
+// sphere, placed by the bags above it. False when the element or a rep of it is gone.
+bool ElementSphere(const Scenario& scenario, const Scene& scene, int element,
+                   render::Sphere* sphere) {
+  const TourDef& tour = scenario.tours[0];
+  if (element < 0 || element >= static_cast<int>(tour.paths.size())) return false;
+  const std::vector<int>& path = tour.paths[element];
+  if (path.empty() || path.back() < 0 || scene.Rep(path.back()) == nullptr) return false;
+  Ryx3DBoundingSphere s = scene.Rep(path.back())->GetBoundingElement();
+  if ((s.GetFlags() & 5) == 0) return false;
+  for (std::size_t i = path.size() - 1; i-- > 0;) {
+    const Ryx3DRep* rep = path[i] < 0 ? nullptr : scene.Rep(path[i]);
+    if (rep == nullptr) return false;
+    if (rep->IsAKindOf("Ryx3DBagRep") == 0) continue;
+    if (const Ryx4x4Matrix* m = static_cast<const Ryx3DBagRep*>(rep)->GetMatrix()) s *= *m;
   }
+  const RyxMathPointf c = s.GetCenter();
+  sphere->center = {c.x, c.y, c.z};
+  sphere->radius = s.GetRadius();
+  return std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z);
 }
 
 std::string Title(RyxOrvPlayController& c, const std::vector<std::string>& labels, bool orbit,
@@ -82,6 +91,38 @@ std::string Title(RyxOrvPlayController& c, const std::vector<std::string>& label
     title += " - " + std::to_string(static_cast<int>(std::lround(pos * 100))) + "%";
   if (paused) title += " (paused)";
   return title;
+}
+
+// The caption's two lines: what is in focus, then where the tour is.
+void Caption(RyxOrvPlayController& c, const std::vector<std::string>& labels, bool orbit,
+             const ViewObserver& seen, bool paused, std::string* top, std::string* bottom) {
+  int focus = -1;
+  if (c.GetFocus(focus) != S_OK) {
+    *top = "The tour has ended: the camera is back where it started.";
+    *bottom = "space: play it again   mouse: look around   h: help";
+    return;
+  }
+  const int count = static_cast<int>(labels.size());
+  const int element = seen.hasStep ? seen.step.element : (orbit ? focus : -1);
+  if (element >= 0 && element < count) {
+    const std::string& label = labels[element];
+    // The label is "#N path": the path, then N of the count.
+    const std::size_t space = label.find(' ');
+    *top = (space == std::string::npos ? label : label.substr(space + 1)) + "  (" +
+           std::to_string(element + 1) + " of " + std::to_string(count) + ")";
+  } else {
+    *top = "back to the start";
+  }
+  if (!orbit && seen.hasStep && seen.step.view >= 0)
+    *top += "  " + std::string(StandardViewName(seen.step.view)) + " view";
+  float pos = 0;
+  c.GetPos(pos);
+  const float clamped = std::min(1.0f, std::max(0.0f, pos));
+  const int filled = static_cast<int>(std::lround(clamped * kBarWidth));
+  *bottom = "[" + std::string(static_cast<std::size_t>(filled), '#') +
+            std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "] " +
+            std::to_string(static_cast<int>(std::lround(clamped * 100))) + "%" +
+            (paused ? "  paused: drag to look around, space plays on" : "") + "   h: help";
 }
 
 }  // namespace
@@ -119,29 +160,113 @@ int ViewScenario(const Scenario& scenario, const ViewOptions& options) {
   const bool orbit = scenario.tours[0].Orbit();
   ViewObserver observer;
   bool paused = false;
+  bool running = false;  // the tour was running at the last look
   bool failed = false;
+  bool lost = false;
   double lastShown = -1e9;
   double clock = 0;  // tour ms as the script sees it
+  // The camera the tour started from, which its closing step flies back to.
+  std::optional<Ryx3DViewpoint> startCamera;
+  // The turntable's centre while the user moves the camera; none while the tour plays.
+  std::optional<render::Point3> pivot;
   RunOptions run;
   run.realtime = !options.virtualTime;
-  run.pump = [&]() {
+  run.pumpSliceMs = std::min(kPumpSliceMs, 1000 / window->RefreshRate());
+  run.pump = [&](RunControl& control) {
     RyxOrvPlayController* controller = RyxOrvPlayController::GetController();
-    const RyxVizViewer* viewer = observer.scene_ != nullptr ? observer.scene_->Viewer() : nullptr;
+    RyxVizViewer* viewer = observer.scene_ != nullptr ? observer.scene_->Viewer() : nullptr;
+    if (!startCamera && viewer != nullptr) startCamera = viewer->GetMain3DViewpoint();
     if (options.script) options.script(*window, clock);
     clock += kPumpSliceMs;
-    for (const render::KeyPress& k : window->Poll())
-      if (controller != nullptr) Press(*controller, k, &paused);
+    for (const render::KeyPress& k : window->Poll()) {
+      if (controller == nullptr || viewer == nullptr) break;
+      int focus = 0;
+      const bool tour = controller->GetFocus(focus) == S_OK;
+      switch (k.key) {
+        case render::TourKey::PlayPause:
+          if (!tour) {
+            // After the end: the tour again, from the camera as it is now.
+            startCamera = viewer->GetMain3DViewpoint();
+            if (control.StartTourAgain() == S_OK) paused = false;
+          } else if (paused ? controller->Play() == S_OK : controller->Pause() == S_OK) {
+            paused = !paused;
+          }
+          break;
+        case render::TourKey::Next:
+          controller->Next();
+          break;
+        case render::TourKey::Prev:
+          controller->Prev();
+          break;
+        case render::TourKey::Start:
+          controller->SetPos(0);
+          break;
+        case render::TourKey::Focus:
+          focus = k.focus;
+          controller->SetFocus(focus);
+          break;
+        case render::TourKey::End:
+          controller->End();
+          break;
+        case render::TourKey::Help:
+          window->SetHelp(!window->HelpShown());
+          break;
+      }
+      pivot.reset();  // the next drag turns about the focus as it is now
+      observer.dirty = true;
+    }
     if (g_closeRequested != 0) window->Close();
+    lost = window->DisplayLost();
     if (window->Closing() || viewer == nullptr || failed) {
       // The window goes: the tour ends with it, giving the scene back.
       if (controller != nullptr) controller->End();
       return false;
     }
-    if (controller != nullptr) window->SetTitle(Title(*controller, labels, orbit, paused));
+    int focus = 0;
+    const bool tour = controller != nullptr && controller->GetFocus(focus) == S_OK;
+    if (running && !tour) {
+      // Ended, by itself or by Esc: at the closing camera, not wherever End found it.
+      if (startCamera) viewer->GetMain3DViewpoint() = *startCamera;
+      paused = false;
+      pivot.reset();
+      observer.dirty = true;
+    }
+    running = tour;
+    // The mouse moves the camera only while the tour does not: paused, or ended.
+    const std::vector<render::MouseMove> moves = window->TakeMoves();
+    render::Sphere focusSphere;
+    const bool hasFocus = tour && observer.hasStep &&
+                          ElementSphere(scenario, *observer.scene_, observer.step.element,
+                                        &focusSphere);
+    if ((paused || !tour) && !moves.empty()) {
+      Ryx3DViewpoint& camera = viewer->GetMain3DViewpoint();
+      if (!pivot) {
+        const RyxMathPointf t = camera.GetTarget();
+        pivot = hasFocus ? focusSphere.center : render::Point3{t.x, t.y, t.z};
+      }
+      for (const render::MouseMove& m : moves) {
+        if (m.kind == render::MouseMove::Orbit) render::Orbit(camera, *pivot, m.dx, m.dy);
+        if (m.kind == render::MouseMove::Pan)
+          render::Pan(camera, *pivot, m.dx, m.dy, std::max(1, window->Height()));
+        if (m.kind == render::MouseMove::Zoom) render::Zoom(camera, m.dy);
+      }
+      observer.dirty = true;
+    } else if (!paused && tour) {
+      pivot.reset();
+    }
+    if (controller != nullptr) {
+      window->SetTitle(Title(*controller, labels, orbit, paused && tour));
+      std::string top, bottom;
+      Caption(*controller, labels, orbit, observer, paused && tour, &top, &bottom);
+      window->SetCaption(top, bottom);
+    }
     if (observer.dirty || clock - lastShown >= kRefreshMs) {
-      observer.dirty = false;
-      lastShown = clock;
-      if (!window->Show(*viewer, &error)) failed = true;
+      bool shown = false;
+      if (!window->Show(*viewer, hasFocus ? &focusSphere : nullptr, &shown, &error)) failed = true;
+      if (shown) {
+        observer.dirty = false;
+        lastShown = clock;
+      }
     }
     return true;
   };
@@ -154,6 +279,7 @@ int ViewScenario(const Scenario& scenario, const ViewOptions& options) {
   std::signal(SIGTERM, previousTerm);
   std::signal(SIGHUP, previousHup);
   if (status != kExitOk || failed) return Failed(error);
+  if (lost) return Failed("the X display went away: the tour was ended");
   return observer.restored ? kExitOk : kExitFailure;
 }
 

@@ -128,8 +128,11 @@ int RunProgram(int argc, char** argv) {
   view->add_option("--size", viewSize, "window size (default: the viewer's)")->option_text("WxH");
   view->add_flag("--edges", viewOptions.edges, "draw the edges of every shaded part");
   view->footer(
-      "Keys: space pause/play, right/left next/previous element, Home back to the start, "
-      "1 to 7 that focus, Esc end the tour. Closing the window ends the tour.");
+      "Keys: space pause/play (after the end: play again), right/left next/previous "
+      "element, Home back to the start, 1 to 7 that focus, Esc end the tour, h or ? the "
+      "keys. Paused or ended, the mouse looks around: left drag turns about the focus, "
+      "right drag moves across, the wheel zooms; play gives the tour its camera back. "
+      "Closing the window ends the tour.");
 
   std::vector<std::string> checked;
   CLI::App* check = app.add_subcommand("check", "read and validate scenarios only");

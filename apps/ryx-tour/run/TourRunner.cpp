@@ -27,7 +27,7 @@ namespace {
 constexpr double kAfterReplayDoneMs = 1000;
 constexpr double kLongestRunMs = 3600 * 1000;
 
-class Runner {
+class Runner : private RunControl {
  public:
   Runner(const Scenario& scenario, const RunOptions& options,
          const std::vector<RunObserver*>& observers)
@@ -155,8 +155,8 @@ class Runner {
       const double due = app_->NextDueMs();
       if (due >= 0) target = std::min(target, std::max(due - t0_, now));
       if (options_.pump) {
-        if (!options_.pump()) return;
-        target = std::min(target, Now() + kPumpSliceMs);
+        if (!options_.pump(*this)) return;
+        target = std::min(target, Now() + std::max(1.0, options_.pumpSliceMs));
       } else if (due < 0 && next == timed_.size() && UntilMs() < 0 && firstReplayDoneMs_ < 0) {
         // A run that can only wait for the one-hour bound (nothing pending, no tour end
         // to count from: a refused tour start, a tour paused for good) ends now rather
@@ -175,7 +175,8 @@ class Runner {
   // time-outs then fire one after the other at their own tour times.
   void Pace(double& target) {
     if (options_.speed == 1) {
-      target = std::min(target, Now() + kPumpSliceMs);
+      target = std::min(target, Now() + (options_.pump ? std::max(1.0, options_.pumpSliceMs)
+                                                        : kPumpSliceMs));
       return;
     }
     // Virtual clocks move in whole ms: a slice of at least 1 ms, and a whole target.
@@ -207,6 +208,8 @@ class Runner {
     end.op = Op::End;
     CallTransport(end);
   }
+
+  long StartTourAgain() override { return StartTour(scenario_.tours[0]); }
 
   // ---- listening
 

@@ -27,6 +27,15 @@ constexpr double kPumpSliceMs = 16;
 // What RunScenario returns for a run that RunOptions::interrupt ended.
 constexpr int kRunInterrupted = 130;
 
+// What a pump (RunOptions::pump) may ask of the run besides the controller's calls.
+class RunControl {
+ public:
+  virtual ~RunControl() = default;
+  // Starts the file's tour again, as a StartTour action does (traced, told to the
+  // observers); returns the controller's result.
+  virtual long StartTourAgain() = 0;
+};
+
 struct RunOptions {
   bool realtime = false;  // play on the wall clock instead of virtual time
   bool frames = false;    // one `frame` line per redraw request
@@ -34,7 +43,10 @@ struct RunOptions {
   // loop, outside every dispatch, so it may call the controller; false ends the run.
   // With a pump the run lasts until the pump ends it (or `until` passes), through
   // pauses and past the end of the tour.
-  std::function<bool()> pump;
+  std::function<bool(RunControl&)> pump;
+  // The longest slice of the event loop between two calls of the pump, in ms (the
+  // live window: one refresh of its display).
+  double pumpSliceMs = kPumpSliceMs;
   // The end of the run in tour time (ms), in place of the scenario's `until`; < 0: the
   // scenario's.
   double untilMs = -1;
