@@ -122,7 +122,7 @@ void Caption(RyxOrvPlayController& c, const std::vector<std::string>& labels, bo
   *bottom = "[" + std::string(static_cast<std::size_t>(filled), '#') +
             std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "] " +
             std::to_string(static_cast<int>(std::lround(clamped * 100))) + "%" +
-            (paused ? "  paused: drag to look around, space plays on" : "") + "   h: help";
+            (paused ? "  paused" : "") + "   h: help";
 }
 
 }  // namespace
@@ -171,7 +171,10 @@ int ViewScenario(const Scenario& scenario, const ViewOptions& options) {
   std::optional<render::Point3> pivot;
   RunOptions run;
   run.realtime = !options.virtualTime;
-  run.pumpSliceMs = std::min(kPumpSliceMs, 1000 / window->RefreshRate());
+  // On the wall clock the loop wakes once a refresh of the display (at most 240 a
+  // second); in virtual time the slices stay the script's.
+  if (!options.virtualTime)
+    run.pumpSliceMs = std::clamp(std::floor(1000 / window->RefreshRate()), 4.0, kPumpSliceMs);
   run.pump = [&](RunControl& control) {
     RyxOrvPlayController* controller = RyxOrvPlayController::GetController();
     RyxVizViewer* viewer = observer.scene_ != nullptr ? observer.scene_->Viewer() : nullptr;
