@@ -9,7 +9,6 @@
 #include "Commands.h"
 #include "LiveWindow.h"
 #include "RyxOrvPlayController.h"
-#include "RyxRep.h"
 #include "RyxVizViewer.h"
 #include "Turntable.h"
 #include "output/DemoPrinter.h"
@@ -54,26 +53,13 @@ class ViewObserver : public RunObserver {
   bool restored = false;
 };
 
-// The world sphere of element `element` of the file's tour: its path's last rep's
-// sphere, placed by the bags above it. False when the element or a rep of it is gone.
-bool ElementSphere(const Scenario& scenario, const Scene& scene, int element,
-                   render::Sphere* sphere) {
+// The world sphere of element `element` of the file's tour (PictureOutput.h); false
+// when there is no such element or it is gone.
+bool FocusSphere(const Scenario& scenario, const Scene& scene, int element,
+                 render::Sphere* sphere) {
   const TourDef& tour = scenario.tours[0];
   if (element < 0 || element >= static_cast<int>(tour.paths.size())) return false;
-  const std::vector<int>& path = tour.paths[element];
-  if (path.empty() || path.back() < 0 || scene.Rep(path.back()) == nullptr) return false;
-  Ryx3DBoundingSphere s = scene.Rep(path.back())->GetBoundingElement();
-  if ((s.GetFlags() & 5) == 0) return false;
-  for (std::size_t i = path.size() - 1; i-- > 0;) {
-    const Ryx3DRep* rep = path[i] < 0 ? nullptr : scene.Rep(path[i]);
-    if (rep == nullptr) return false;
-    if (rep->IsAKindOf("Ryx3DBagRep") == 0) continue;
-    if (const Ryx4x4Matrix* m = static_cast<const Ryx3DBagRep*>(rep)->GetMatrix()) s *= *m;
-  }
-  const RyxMathPointf c = s.GetCenter();
-  sphere->center = {c.x, c.y, c.z};
-  sphere->radius = s.GetRadius();
-  return std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z);
+  return ElementSphere(scene, tour.paths[element], sphere);
 }
 
 std::string Title(RyxOrvPlayController& c, const std::vector<std::string>& labels, bool orbit,
@@ -239,7 +225,7 @@ int ViewScenario(const Scenario& scenario, const ViewOptions& options) {
     const std::vector<render::MouseMove> moves = window->TakeMoves();
     render::Sphere focusSphere;
     const bool hasFocus = tour && observer.hasStep &&
-                          ElementSphere(scenario, *observer.scene_, observer.step.element,
+                          FocusSphere(scenario, *observer.scene_, observer.step.element,
                                         &focusSphere);
     if ((paused || !tour) && !moves.empty()) {
       Ryx3DViewpoint& camera = viewer->GetMain3DViewpoint();

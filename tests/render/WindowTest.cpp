@@ -211,7 +211,7 @@ TEST_F(Window, CaptionNamesTheFocusAndHelpIsLaidOverTheFrame) {
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(ryxtour::ViewCommand(Scenario(), options), ryxtour::kExitOk);
   ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(caption, "bag / a  (1 of 3)");
+  EXPECT_EQ(caption, "a  (1 of 3)");
   EXPECT_GT(captionText, 100);  // letters drawn in the band at the bottom
   EXPECT_TRUE(helpShown);
   EXPECT_GT(middleWithHelp, middleBefore + 1000);
@@ -243,7 +243,7 @@ TEST_F(Window, AfterTheEndTheCameraIsTheClosingOneAndSpacePlaysAgain) {
   EXPECT_EQ(ended.y, start.y);
   EXPECT_EQ(ended.z, start.z);
   EXPECT_NE(endedCaption.find("ended"), std::string::npos) << endedCaption;
-  EXPECT_NE(againTitle.find("#1 bag / a"), std::string::npos) << againTitle;
+  EXPECT_NE(againTitle.find("#1 a "), std::string::npos) << againTitle;
   EXPECT_NE(said.find("Scene restored"), std::string::npos) << said;
 }
 
