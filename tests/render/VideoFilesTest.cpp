@@ -239,7 +239,11 @@ class RefusedVideo : public ::testing::TestWithParam<BadVideo> {};
 
 TEST_P(RefusedVideo, ExitsTwoBeforeTheTourStarts) {
   const BadVideo& c = GetParam();
-  const std::string path = c.path[0] == '/' ? c.path : ProcessTempPath(c.path);
+  // A name of the refusals' own, removed first: a video an earlier test wrote under the
+  // same name would pass for one this request left behind.
+  const std::string path =
+      c.path[0] == '/' ? c.path : ProcessTempPath(std::string("refused-") + c.path);
+  if (std::string(c.name) != "IsADirectory") std::remove(path.c_str());
   if (std::string(c.name) == "IsADirectory") std::system(("mkdir -p '" + path + "'").c_str());
   PictureRequest request;
   request.videoPath = path;
