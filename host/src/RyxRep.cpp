@@ -44,7 +44,13 @@ RyxModelIdentificator::~RyxModelIdentificator() {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+// GCC says it builds with AddressSanitizer by a macro, clang by a feature test.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RYX_HOST_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(RYX_HOST_ADDRESS_SANITIZER)
 constexpr bool kPooled = false;  // the sanitizer sees each object on the heap
 #else
 constexpr bool kPooled = true;
