@@ -94,7 +94,8 @@ int RunProgram(int argc, char** argv) {
       "wrong); 130 interrupted, 143 terminated, 129 hung up (SIGINT, SIGTERM or SIGHUP "
       "ends the tour through the controller, giving the scene back, writes the summary "
       "and completes the pictures; a second signal ends the program at once).\n"
-      "Reference: docs/scenario.md (scenario files), docs/trace.md (the trace).");
+      "Reference: docs/cli.md (the commands), docs/scenario.md (scenario files), "
+      "docs/trace.md (the trace).");
 
   ryxtour::PlayTiming demoTiming;
   ryxtour::PictureRequest demoPictures;
