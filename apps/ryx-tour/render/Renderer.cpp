@@ -612,6 +612,22 @@ bool Renderer::Draw(const FrameScene& frame, int width, int height, std::string*
     glBindVertexArray(geo.vao);
     glDrawElements(GL_TRIANGLES, geo.triangleIndices, GL_UNSIGNED_INT, nullptr);
   };
+  // Depth alone, through the flat program: no lighting, no varyings, the same
+  // positions as drawSurface gives (both vertex programs keep gl_Position invariant).
+  const auto drawDepth = [&](const DrawItem& item, GLenum cull) {
+    const Geometry& geo = geometryOf(item);
+    if (geo.triangleIndices == 0) return;
+    const Mat4 modelView = Multiply(cam.view, item.model);
+    double det = 0;
+    NormalMatrix(modelView, &det);
+    setCulling(geo, cull, det);
+    const std::array<float, 16> mv = ToFloat(modelView);
+    glUseProgram(g.mask);
+    glUniformMatrix4fv(g.maskModelView, 1, GL_FALSE, mv.data());
+    glUniformMatrix4fv(g.maskProjection, 1, GL_FALSE, projection.data());
+    glBindVertexArray(geo.vao);
+    glDrawElements(GL_TRIANGLES, geo.triangleIndices, GL_UNSIGNED_INT, nullptr);
+  };
   const auto drawLines = [&](const DrawItem& item, const float color[4]) {
     const Geometry* geo = &g.circle;
     Mat4 model;
@@ -712,7 +728,7 @@ bool Renderer::Draw(const FrameScene& frame, int width, int height, std::string*
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     for (std::size_t i : ghosts)
-      if (items[i].look.style != DrawStyle::EdgesOnly) drawSurface(items[i], GL_BACK);
+      if (items[i].look.style != DrawStyle::EdgesOnly) drawDepth(items[i], GL_BACK);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_EQUAL);

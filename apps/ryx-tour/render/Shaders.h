@@ -17,6 +17,7 @@ uniform mat3 uNormalMatrix;
 out vec3 vPosition;
 out vec3 vNormal;
 out vec2 vTexCoord;
+invariant gl_Position;
 void main() {
   vec4 p = uModelView * vec4(aPosition, 1.0);
   vPosition = p.xyz;
@@ -67,12 +68,17 @@ void main() {
 }
 )";
 
-// Lines (edges, silhouettes) in one colour.
+// Lines (edges, silhouettes) in one colour; its vertex program also lays down depth
+// and the focus's mask, at exactly the positions the surfaces get.
 inline const char* kLineVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uModelView;
 uniform mat4 uProjection;
-void main() { gl_Position = uProjection * (uModelView * vec4(aPosition, 1.0)); }
+invariant gl_Position;
+void main() {
+  vec4 p = uModelView * vec4(aPosition, 1.0);
+  gl_Position = uProjection * p;
+}
 )";
 
 inline const char* kLineFragment = R"(#version 330 core
