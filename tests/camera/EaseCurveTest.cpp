@@ -1,5 +1,5 @@
 // The ease curve every eased camera value follows, called directly, and its form for
-// many values at one time; the controller's Interpolate hands over to it.
+// many values at one time.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -70,13 +70,6 @@ class EaseCurveFigures : public ::testing::TestWithParam<EaseFigure> {};
 TEST_P(EaseCurveFigures, GivesTheExactFigure) {
   const EaseFigure& f = GetParam();
   EXPECT_EQ(EaseCurve(f.t, f.duration, f.a, f.b), f.expected);
-}
-
-TEST_P(EaseCurveFigures, ControllerInterpolateIsTheSameCurve) {
-  const EaseFigure& f = GetParam();
-  OwnController c;
-  EXPECT_TRUE(SameBits(Probe::Interpolate(*c, f.t, f.duration, f.a, f.b),
-                       EaseCurve(f.t, f.duration, f.a, f.b)));
 }
 
 TEST_P(EaseCurveFigures, EaseAtTimeGivesTheSameFigureAmongOtherEnds) {

@@ -69,21 +69,36 @@ TEST_F(Lifecycle, NotificationNamesAreStableAndRegisteredOnce) {
   }
 }
 
-TEST_F(Lifecycle, ConstructionValues) {
+// What a host finds in a controller no tour has run on: no position, no focus, no
+// timeline, the transport refused with nothing written; its first tour starts at
+// position 0 on the first element, and its timeline is there from the start.
+TEST_F(Lifecycle, AFreshControllerHasNoTourUntilTheFirstStart) {
   RyxOrvPlayController* c = Probe::Make();
-  EXPECT_EQ(Probe::viewer(*c), nullptr);
-  EXPECT_EQ(Probe::navigationMode(*c), 1);
-  EXPECT_EQ(Probe::styleSlot(*c), 0);
-  EXPECT_EQ(Probe::currentStep(*c), -1);
-  EXPECT_EQ(Probe::timerId(*c), -1);
-  EXPECT_EQ(Probe::steps(*c), nullptr);
-  EXPECT_EQ(Probe::stepCount(*c), 0);
-  EXPECT_EQ(Probe::totalDuration(*c), 0.0f);
-  EXPECT_EQ(Probe::savedStyles(*c).Size(), 0);
-  EXPECT_EQ(Probe::from(*c).sight.x, 1.0);
-  EXPECT_EQ(Probe::to(*c).projectionDir.x, 1.0);
-  float pos = 0;
-  EXPECT_NE(c->GetPos(pos), S_OK);
+  float pos = 5;
+  int focus = 5;
+  int steps = 5;
+  float total = 5;
+  EXPECT_EQ(c->GetPos(pos), E_FAIL);
+  EXPECT_EQ(c->GetFocus(focus), E_FAIL);
+  EXPECT_EQ(c->GetTimeline(steps, total), E_FAIL);
+  EXPECT_EQ(c->Play(), E_FAIL);
+  EXPECT_EQ(c->Pause(), E_FAIL);
+  EXPECT_EQ(c->End(), E_FAIL);
+  EXPECT_EQ(pos, 5.0f);
+  EXPECT_EQ(focus, 5);
+  EXPECT_EQ(steps, 5);
+  RyxApplication app;
+  RyxVizViewer viewer(640, 480);
+  list<RyxRepPath> given;
+  given.Append(new RyxRepPath());
+  ASSERT_EQ(c->Play(&given, &viewer, 0, 0, RyxOrvPlayController::Orbit), S_OK);
+  ASSERT_EQ(c->GetPos(pos), S_OK);
+  EXPECT_EQ(pos, 0.0f);
+  ASSERT_EQ(c->GetFocus(focus), S_OK);
+  EXPECT_EQ(focus, 0);
+  ASSERT_EQ(c->GetTimeline(steps, total), S_OK);
+  EXPECT_EQ(steps, 4);
+  EXPECT_EQ(c->End(), S_OK);
   Probe::Destroy(c);
 }
 
