@@ -257,16 +257,34 @@ struct CachedMesh {
   Geometry geometry;
 };
 
-struct Uniforms {
-  GLint modelView, projection, normalMatrix, ambient, diffuse, specular, opacity, seeThrough,
-      perspective, textured, baseColor;
+// A lit surface program and where its uniforms are.
+struct SurfaceProgram {
+  GLuint program = 0;
+  GLint modelView = -1, projection = -1, normalMatrix = -1, ambient = -1, diffuse = -1,
+        specular = -1, opacity = -1, seeThrough = -1, perspective = -1, baseColor = -1;
+
+  bool Make(const char* prefix, std::string* error) {
+    const std::string vertex = std::string(prefix) + shaders::kSurfaceVertex;
+    const std::string fragment = std::string(prefix) + shaders::kSurfaceFragment;
+    program = Link(vertex.c_str(), fragment.c_str(), error);
+    if (program == 0) return false;
+    const auto loc = [&](const char* name) { return glGetUniformLocation(program, name); };
+    modelView = loc("uModelView"), projection = loc("uProjection");
+    normalMatrix = loc("uNormalMatrix"), ambient = loc("uAmbient"), diffuse = loc("uDiffuse");
+    specular = loc("uSpecular"), opacity = loc("uOpacity"), seeThrough = loc("uSeeThrough");
+    perspective = loc("uPerspective"), baseColor = loc("uBaseColor");
+    glUseProgram(program);
+    if (baseColor >= 0) glUniform1i(baseColor, 0);
+    glUseProgram(0);
+    return true;
+  }
 };
 
 }  // namespace
 
 struct Renderer::Gpu {
-  GLuint surface = 0, line = 0, background = 0, mask = 0, outline = 0;
-  Uniforms u{};
+  SurfaceProgram plain, textured;
+  GLuint line = 0, background = 0, mask = 0, outline = 0;
   GLint maskModelView = -1, maskProjection = -1;
   GLint outlineMask = -1, outlineColor = -1, outlineWidth = -1;
   GLint lineModelView = -1, lineProjection = -1, lineColor = -1;
@@ -301,7 +319,7 @@ struct Renderer::Gpu {
     FreeTargets();
     if (pixelBuffers[0] != 0) glDeleteBuffers(kReadsInFlight, pixelBuffers);
     if (emptyVao != 0) glDeleteVertexArrays(1, &emptyVao);
-    for (GLuint p : {surface, line, background, mask, outline})
+    for (GLuint p : {plain.program, textured.program, line, background, mask, outline})
       if (p != 0) glDeleteProgram(p);
   }
 
@@ -491,8 +509,8 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderSettings& settings, std::
     *error = "the OpenGL context is older than 3.3";
     return nullptr;
   }
-  g.surface = Link(shaders::kSurfaceVertex, shaders::kSurfaceFragment, error);
-  if (g.surface == 0) return nullptr;
+  if (!g.plain.Make(shaders::kSurfacePlain, error)) return nullptr;
+  if (!g.textured.Make(shaders::kSurfaceTextured, error)) return nullptr;
   g.line = Link(shaders::kLineVertex, shaders::kLineFragment, error);
   if (g.line == 0) return nullptr;
   g.background = Link(shaders::kBackgroundVertex, shaders::kBackgroundFragment, error);
@@ -501,10 +519,6 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderSettings& settings, std::
   if (g.mask == 0) return nullptr;
   g.outline = Link(shaders::kOutlineVertex, shaders::kOutlineFragment, error);
   if (g.outline == 0) return nullptr;
-  const auto loc = [&](const char* name) { return glGetUniformLocation(g.surface, name); };
-  g.u = {loc("uModelView"),   loc("uProjection"), loc("uNormalMatrix"), loc("uAmbient"),
-         loc("uDiffuse"),     loc("uSpecular"),   loc("uOpacity"),      loc("uSeeThrough"),
-         loc("uPerspective"), loc("uTextured"),   loc("uBaseColor")};
   g.lineModelView = glGetUniformLocation(g.line, "uModelView");
   g.lineProjection = glGetUniformLocation(g.line, "uProjection");
   g.lineColor = glGetUniformLocation(g.line, "uColor");
@@ -515,8 +529,6 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderSettings& settings, std::
   g.outlineMask = glGetUniformLocation(g.outline, "uMask");
   g.outlineColor = glGetUniformLocation(g.outline, "uColor");
   g.outlineWidth = glGetUniformLocation(g.outline, "uWidth");
-  glUseProgram(g.surface);
-  glUniform1i(g.u.baseColor, 0);
   glUseProgram(g.outline);
   glUniform1i(g.outlineMask, 0);
   glUseProgram(0);
@@ -593,18 +605,18 @@ bool Renderer::Draw(const FrameScene& frame, int width, int height, std::string*
     const std::array<float, 9> normal = NormalMatrix(modelView, &det);
     setCulling(geo, cull, det);
     const std::array<float, 16> mv = ToFloat(modelView);
-    glUseProgram(g.surface);
-    glUniformMatrix4fv(g.u.modelView, 1, GL_FALSE, mv.data());
-    glUniformMatrix4fv(g.u.projection, 1, GL_FALSE, projection.data());
-    glUniformMatrix3fv(g.u.normalMatrix, 1, GL_FALSE, normal.data());
-    glUniform3fv(g.u.ambient, 1, item.look.ambient.data());
-    glUniform3fv(g.u.diffuse, 1, item.look.diffuse.data());
-    glUniform3fv(g.u.specular, 1, item.look.specular.data());
-    glUniform1f(g.u.opacity, item.look.opacity);
-    glUniform1i(g.u.seeThrough, item.look.seeThrough ? 1 : 0);
-    glUniform1i(g.u.perspective, cam.perspective ? 1 : 0);
     const bool textured = geo.texture != 0 && item.look.ownTexture;
-    glUniform1i(g.u.textured, textured ? 1 : 0);
+    const SurfaceProgram& u = textured ? g.textured : g.plain;
+    glUseProgram(u.program);
+    glUniformMatrix4fv(u.modelView, 1, GL_FALSE, mv.data());
+    glUniformMatrix4fv(u.projection, 1, GL_FALSE, projection.data());
+    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normal.data());
+    glUniform3fv(u.ambient, 1, item.look.ambient.data());
+    glUniform3fv(u.diffuse, 1, item.look.diffuse.data());
+    glUniform3fv(u.specular, 1, item.look.specular.data());
+    glUniform1f(u.opacity, item.look.opacity);
+    glUniform1i(u.seeThrough, item.look.seeThrough ? 1 : 0);
+    glUniform1i(u.perspective, cam.perspective ? 1 : 0);
     if (textured) {
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, geo.texture);

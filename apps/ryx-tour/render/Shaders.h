@@ -6,23 +6,32 @@
 namespace ryxtour::render::shaders {
 
 // Lit surfaces: headlight, both sides lit, an optional base-colour texture, the
-// ghost's rim term.
-inline const char* kSurfaceVertex = R"(#version 330 core
+// ghost's rim term. Compiled twice, after kSurfacePlain or kSurfaceTextured: the
+// untextured program carries no texture coordinates from vertex to fragment, which
+// the rasteriser would otherwise set up for every triangle.
+inline const char* kSurfacePlain = "#version 330 core\n#define TEXTURED 0\n";
+inline const char* kSurfaceTextured = "#version 330 core\n#define TEXTURED 1\n";
+
+inline const char* kSurfaceVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aTexCoord;
 uniform mat4 uModelView;
 uniform mat4 uProjection;
 uniform mat3 uNormalMatrix;
 out vec3 vPosition;
 out vec3 vNormal;
+#if TEXTURED
+layout(location = 2) in vec2 aTexCoord;
 out vec2 vTexCoord;
+#endif
 invariant gl_Position;
 void main() {
   vec4 p = uModelView * vec4(aPosition, 1.0);
   vPosition = p.xyz;
   vNormal = uNormalMatrix * aNormal;
+#if TEXTURED
   vTexCoord = aTexCoord;
+#endif
   gl_Position = uProjection * p;
 }
 )";
@@ -30,24 +39,25 @@ void main() {
 // The texture is stored as sRGB, so that filtering and its smaller levels average
 // light, not encoded values; its texels are encoded back to the display's values
 // before they multiply the material's colours, which are display values too.
-inline const char* kSurfaceFragment = R"(#version 330 core
+inline const char* kSurfaceFragment = R"(
 in vec3 vPosition;
 in vec3 vNormal;
-in vec2 vTexCoord;
 uniform vec3 uAmbient;
 uniform vec3 uDiffuse;
 uniform vec3 uSpecular;
 uniform float uOpacity;
 uniform bool uSeeThrough;
 uniform bool uPerspective;
-uniform bool uTextured;
-uniform sampler2D uBaseColor;
 out vec4 fragColor;
+#if TEXTURED
+in vec2 vTexCoord;
+uniform sampler2D uBaseColor;
 vec3 Encode(vec3 linear) {
   vec3 low = linear * 12.92;
   vec3 high = 1.055 * pow(linear, vec3(1.0 / 2.4)) - 0.055;
   return mix(low, high, step(vec3(0.0031308), linear));
 }
+#endif
 void main() {
   vec3 toEye = uPerspective ? normalize(-vPosition) : vec3(0.0, 0.0, 1.0);
   vec3 n = normalize(vNormal);
@@ -55,13 +65,13 @@ void main() {
   vec3 ambient = uAmbient;
   vec3 diffuse = uDiffuse;
   float alpha = uOpacity;
-  if (uTextured) {
-    vec4 texel = texture(uBaseColor, vTexCoord);
-    vec3 base = Encode(texel.rgb);
-    ambient *= base;
-    diffuse *= base;
-    alpha *= texel.a;
-  }
+#if TEXTURED
+  vec4 texel = texture(uBaseColor, vTexCoord);
+  vec3 base = Encode(texel.rgb);
+  ambient *= base;
+  diffuse *= base;
+  alpha *= texel.a;
+#endif
   vec3 color = 0.3 * ambient + 0.7 * facing * diffuse + pow(facing, 32.0) * uSpecular;
   if (uSeeThrough) alpha += (1.0 - alpha) * 0.3 * pow(1.0 - facing, 3.0);
   fragColor = vec4(min(color, vec3(1.0)), alpha);
