@@ -284,9 +284,9 @@ struct SurfaceProgram {
 
 struct Renderer::Gpu {
   SurfaceProgram plain, textured;
-  GLuint line = 0, background = 0, mask = 0, outline = 0;
+  GLuint line = 0, background = 0, mask = 0, outline = 0, ghostLayer = 0;
   GLint maskModelView = -1, maskProjection = -1;
-  GLint outlineMask = -1, outlineColor = -1, outlineWidth = -1;
+  GLint outlineMask = -1, outlineColor = -1, outlineWidth = -1, ghostLayerTexture = -1;
   GLint lineModelView = -1, lineProjection = -1, lineColor = -1;
   GLint backgroundTop = -1, backgroundBottom = -1;
   GLuint emptyVao = 0;
@@ -297,6 +297,9 @@ struct Renderer::Gpu {
 
   // Multisampled target and its resolved copy.
   GLuint msFbo = 0, msColor = 0, msDepth = 0;
+  // The nearest ghost surface of each sample, a second colour target of msFbo, when
+  // the picture is multisampled and the GL shades samples one by one.
+  GLuint msGhosts = 0;
   GLuint fbo = 0, color = 0;
   // The coverage of the parts in focus, single-sampled, for their outline.
   GLuint maskFbo = 0, maskTexture = 0;
@@ -319,7 +322,7 @@ struct Renderer::Gpu {
     FreeTargets();
     if (pixelBuffers[0] != 0) glDeleteBuffers(kReadsInFlight, pixelBuffers);
     if (emptyVao != 0) glDeleteVertexArrays(1, &emptyVao);
-    for (GLuint p : {plain.program, textured.program, line, background, mask, outline})
+    for (GLuint p : {plain.program, textured.program, line, background, mask, outline, ghostLayer})
       if (p != 0) glDeleteProgram(p);
   }
 
@@ -329,6 +332,7 @@ struct Renderer::Gpu {
     for (GLuint* f : {&msFbo, &fbo, &maskFbo})
       if (*f != 0) glDeleteFramebuffers(1, f), *f = 0;
     if (maskTexture != 0) glDeleteTextures(1, &maskTexture), maskTexture = 0;
+    if (msGhosts != 0) glDeleteTextures(1, &msGhosts), msGhosts = 0;
     width = height = 0;
   }
 
@@ -351,6 +355,22 @@ struct Renderer::Gpu {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok && ghostLayer != 0 && samples > 0) {
+      glGenTextures(1, &msGhosts);
+      glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msGhosts);
+      glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, w, h, GL_TRUE);
+      glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D_MULTISAMPLE,
+                             msGhosts, 0);
+      // Without it (sample counts that differ, say) the ghosts take two passes.
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE ||
+          glGetError() != GL_NO_ERROR) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D_MULTISAMPLE, 0,
+                               0);
+        glDeleteTextures(1, &msGhosts);
+        msGhosts = 0;
+      }
+    }
     glGenRenderbuffers(1, &color);
     glBindRenderbuffer(GL_RENDERBUFFER, color);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
@@ -519,6 +539,11 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderSettings& settings, std::
   if (g.mask == 0) return nullptr;
   g.outline = Link(shaders::kOutlineVertex, shaders::kOutlineFragment, error);
   if (g.outline == 0) return nullptr;
+  // Optional: without sample shading the ghosts are drawn in two passes.
+  std::string unused;
+  g.ghostLayer = Link(shaders::kOutlineVertex, shaders::kGhostLayerFragment, &unused);
+  while (glGetError() != GL_NO_ERROR) {
+  }
   g.lineModelView = glGetUniformLocation(g.line, "uModelView");
   g.lineProjection = glGetUniformLocation(g.line, "uProjection");
   g.lineColor = glGetUniformLocation(g.line, "uColor");
@@ -531,6 +556,10 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderSettings& settings, std::
   g.outlineWidth = glGetUniformLocation(g.outline, "uWidth");
   glUseProgram(g.outline);
   glUniform1i(g.outlineMask, 0);
+  if (g.ghostLayer != 0) {
+    glUseProgram(g.ghostLayer);
+    glUniform1i(glGetUniformLocation(g.ghostLayer, "uLayer"), 0);
+  }
   glUseProgram(0);
   glGenVertexArrays(1, &g.emptyVao);
   MakeSphere(g.sphere, kSphereSlices, kSphereStacks);
@@ -731,10 +760,35 @@ bool Renderer::Draw(const FrameScene& frame, int width, int height, std::string*
   }
 
   // Ghosts: only the nearest ghost surface of each pixel is blended, so that the
-  // layers of a ghosted assembly do not add up to fog. Their front faces first lay
-  // down the depth alone; then the faces at that depth are blended, and the ghosts'
-  // own edges drawn faintly where nothing nearer hides them.
-  if (!ghosts.empty()) {
+  // layers of a ghosted assembly do not add up to fog; then the ghosts' own edges are
+  // drawn faintly where nothing nearer hides them.
+  if (!ghosts.empty() && g.msGhosts != 0) {
+    // One pass: the nearest ghost surface of each sample wins the depth test into a
+    // layer of its own, which is then blended over the picture.
+    const GLenum layer = GL_COLOR_ATTACHMENT1, picture = GL_COLOR_ATTACHMENT0;
+    glDrawBuffers(1, &layer);
+    const float none[4] = {0, 0, 0, 0};
+    glClearBufferfv(GL_COLOR, 0, none);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    for (std::size_t i : ghosts)
+      if (items[i].look.style != DrawStyle::EdgesOnly) drawSurface(items[i], GL_BACK);
+    glDrawBuffers(1, &picture);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glUseProgram(g.ghostLayer);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, g.msGhosts);
+    glBindVertexArray(g.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    glEnable(GL_DEPTH_TEST);
+  } else if (!ghosts.empty()) {
+    // Two passes: their front faces lay down the depth alone, then the faces at that
+    // depth are blended.
     glDisable(GL_BLEND);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthMask(GL_TRUE);
@@ -747,6 +801,8 @@ bool Renderer::Draw(const FrameScene& frame, int width, int height, std::string*
     glEnable(GL_BLEND);
     for (std::size_t i : ghosts)
       if (items[i].look.style != DrawStyle::EdgesOnly) drawSurface(items[i], GL_BACK);
+  }
+  if (!ghosts.empty()) {
     glDepthFunc(GL_LEQUAL);
     for (std::size_t i : ghosts) {
       const Look& look = items[i].look;

@@ -116,6 +116,21 @@ out vec4 fragColor;
 void main() { fragColor = vec4(mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)), 1.0); }
 )";
 
+// The ghosts' layer laid over the picture, sample by sample: the nearest ghost
+// surface of each sample (its colour and opacity, none where no ghost is), blended
+// as if the ghosts had been drawn onto the picture one nearest layer deep.
+inline const char* kGhostLayerFragment = R"(#version 330 core
+#extension GL_ARB_sample_shading : require
+uniform sampler2DMS uLayer;
+out vec4 fragColor;
+void main() {
+  // Reading gl_SampleID runs this once per sample.
+  vec4 ghost = texelFetch(uLayer, ivec2(gl_FragCoord.xy), gl_SampleID);
+  if (ghost.a <= 0.0) discard;
+  fragColor = ghost;
+}
+)";
+
 // The focus's outline: the coverage of the parts in focus, drawn flat into a mask of
 // its own, then ringed on the picture where a pixel is outside the mask with a pixel
 // of it within the outline's width.
