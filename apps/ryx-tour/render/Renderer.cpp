@@ -7,6 +7,7 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "GlProgram.h"
 #include "MeshEdges.h"
 #include "RyxVizViewer.h"
 #include "Shaders.h"
@@ -66,49 +67,6 @@ std::array<float, 9> NormalMatrix(const Mat4& m, double* determinant) {
   return {static_cast<float>(A * s), static_cast<float>(D * s), static_cast<float>(G * s),
           static_cast<float>(B * s), static_cast<float>(E * s), static_cast<float>(H * s),
           static_cast<float>(C * s), static_cast<float>(F * s), static_cast<float>(I * s)};
-}
-
-GLuint Compile(GLenum type, const char* source, std::string* log) {
-  GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok == 0) {
-    char text[1024] = {};
-    glGetShaderInfoLog(shader, sizeof text, nullptr, text);
-    *log = text;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
-GLuint Link(const char* vertex, const char* fragment, std::string* error) {
-  std::string log;
-  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, &log);
-  GLuint fs = vs != 0 ? Compile(GL_FRAGMENT_SHADER, fragment, &log) : 0;
-  if (vs == 0 || fs == 0) {
-    if (vs != 0) glDeleteShader(vs);
-    *error = "a shader does not compile: " + log;
-    return 0;
-  }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok == 0) {
-    char text[1024] = {};
-    glGetProgramInfoLog(program, sizeof text, nullptr, text);
-    *error = std::string("a shader program does not link: ") + text;
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
 }
 
 // Geometry on the GPU: positions, normals and texture coordinates, triangles, edge
@@ -266,7 +224,7 @@ struct SurfaceProgram {
   bool Make(const char* prefix, std::string* error) {
     const std::string vertex = std::string(prefix) + shaders::kSurfaceVertex;
     const std::string fragment = std::string(prefix) + shaders::kSurfaceFragment;
-    program = Link(vertex.c_str(), fragment.c_str(), error);
+    program = LinkProgram(vertex.c_str(), fragment.c_str(), error);
     if (program == 0) return false;
     const auto loc = [&](const char* name) { return glGetUniformLocation(program, name); };
     modelView = loc("uModelView"), projection = loc("uProjection");
@@ -531,17 +489,17 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderSettings& settings, std::
   }
   if (!g.plain.Make(shaders::kSurfacePlain, error)) return nullptr;
   if (!g.textured.Make(shaders::kSurfaceTextured, error)) return nullptr;
-  g.line = Link(shaders::kLineVertex, shaders::kLineFragment, error);
+  g.line = LinkProgram(shaders::kLineVertex, shaders::kLineFragment, error);
   if (g.line == 0) return nullptr;
-  g.background = Link(shaders::kBackgroundVertex, shaders::kBackgroundFragment, error);
+  g.background = LinkProgram(shaders::kBackgroundVertex, shaders::kBackgroundFragment, error);
   if (g.background == 0) return nullptr;
-  g.mask = Link(shaders::kLineVertex, shaders::kMaskFragment, error);
+  g.mask = LinkProgram(shaders::kLineVertex, shaders::kMaskFragment, error);
   if (g.mask == 0) return nullptr;
-  g.outline = Link(shaders::kOutlineVertex, shaders::kOutlineFragment, error);
+  g.outline = LinkProgram(shaders::kOutlineVertex, shaders::kOutlineFragment, error);
   if (g.outline == 0) return nullptr;
   // Optional: without sample shading the ghosts are drawn in two passes.
   std::string unused;
-  g.ghostLayer = Link(shaders::kOutlineVertex, shaders::kGhostLayerFragment, &unused);
+  g.ghostLayer = LinkProgram(shaders::kOutlineVertex, shaders::kGhostLayerFragment, &unused);
   while (glGetError() != GL_NO_ERROR) {
   }
   g.lineModelView = glGetUniformLocation(g.line, "uModelView");

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "BitmapFont.h"
+#include "GlProgram.h"
 
 namespace ryxtour::render {
 namespace {
@@ -30,22 +31,6 @@ void main() { colour = texture(picture, uv); }
 constexpr std::uint8_t kBand[4] = {12, 14, 18, 190};  // translucent near-black
 constexpr std::array<std::uint8_t, 3> kText{240, 240, 240};
 
-GLuint Compile(GLenum type, const char* source, std::string* error) {
-  GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok == 0) {
-    char log[512] = "";
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    *error = std::string("the window's overlay shader does not compile: ") + log;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 void Fill(Image& image) {
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x)
@@ -56,23 +41,10 @@ void Fill(Image& image) {
 
 std::unique_ptr<WindowOverlay> WindowOverlay::Create(std::string* error) {
   std::unique_ptr<WindowOverlay> o(new WindowOverlay());
-  const GLuint vs = Compile(GL_VERTEX_SHADER, kVertex, error);
-  const GLuint fs = vs != 0 ? Compile(GL_FRAGMENT_SHADER, kFragment, error) : 0;
-  if (fs == 0) {
-    if (vs != 0) glDeleteShader(vs);
+  o->program_ = LinkProgram(kVertex, kFragment, error);
+  if (o->program_ == 0) {
+    *error = "the window's overlay: " + *error;
     return nullptr;
-  }
-  o->program_ = glCreateProgram();
-  glAttachShader(o->program_, vs);
-  glAttachShader(o->program_, fs);
-  glLinkProgram(o->program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(o->program_, GL_LINK_STATUS, &linked);
-  if (linked == 0) {
-    *error = "the window's overlay shader does not link";
-    return nullptr;  // the destructor deletes the program
   }
   o->placeLocation_ = glGetUniformLocation(o->program_, "place");
   glGenVertexArrays(1, &o->vertexArray_);
