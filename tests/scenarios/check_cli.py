@@ -247,23 +247,29 @@ def interrupt_run(args):
         fail(f"the scene was not given back: {summary['scene']}")
 
 
-def interrupt_demo(args):
-    child = subprocess.Popen([args.tool, "demo", "--realtime"], stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, text=True)
+def signal_at_first_focus(command, signum):
+    """Runs a tour on the wall clock, sends it `signum` once it says its first element is
+    in focus, and returns its exit status, all it printed and its standard error."""
+    child = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     said = []
     try:
         for line in child.stdout:
             said.append(line)
             if "focus  1/" in line:
                 break
-        child.send_signal(signal.SIGINT)
+        child.send_signal(signum)
         out, err = child.communicate(timeout=LONGEST_WAIT_SECONDS)
     finally:
         if child.poll() is None:
             child.kill()
-    out = "".join(said) + out
-    if child.returncode != 130:
-        fail(f"exit {child.returncode}, expected 130; stderr: {err!r}")
+    return child.returncode, "".join(said) + out, err
+
+
+def interrupt_demo(args):
+    returncode, out, err = signal_at_first_focus([args.tool, "demo", "--realtime"],
+                                                 signal.SIGINT)
+    if returncode != 130:
+        fail(f"exit {returncode}, expected 130; stderr: {err!r}")
     for part in ("tour ended", "Scene restored", "Host objects: as many live as before"):
         if part not in out:
             fail(f"the demo does not say {part!r}:\n{out}")
@@ -412,22 +418,10 @@ def hangup_play(args):
     work = fresh_folder(args.work, "hung-up")
     model = os.path.join(work, "boxes.obj")
     write_obj(model, 3)
-    child = subprocess.Popen([args.tool, "play", model, "--realtime"], stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, text=True)
-    said = []
-    try:
-        for line in child.stdout:
-            said.append(line)
-            if "focus  1/" in line:
-                break
-        child.send_signal(signal.SIGHUP)
-        out, err = child.communicate(timeout=LONGEST_WAIT_SECONDS)
-    finally:
-        if child.poll() is None:
-            child.kill()
-    out = "".join(said) + out
-    if child.returncode != 129:
-        fail(f"exit {child.returncode}, expected 129; stderr: {err!r}")
+    returncode, out, err = signal_at_first_focus([args.tool, "play", model, "--realtime"],
+                                                 signal.SIGHUP)
+    if returncode != 129:
+        fail(f"exit {returncode}, expected 129; stderr: {err!r}")
     if "ryx-tour: hung up (SIGHUP): the tour was ended" not in err:
         fail(f"stderr does not say the tour was ended: {err!r}")
     for part in ("tour ended", "Scene restored", "Host objects: as many live as before"):
