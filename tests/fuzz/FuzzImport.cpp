@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "ImportedModel.h"
 #include "ModelImport.h"
 #include "ModelTransfer.h"
@@ -25,6 +27,20 @@ namespace {
 // child is what contains those. glTF binary files carry the JSON that GltfChecks reads.
 const char* const kHints[] = {"glb", "stl"};
 constexpr std::size_t kFormats = sizeof kHints / sizeof kHints[0];
+
+// assimp's glTF reader reads past the end of a JSON chunk that does not parse (seen:
+// strncmp one byte past a 66-byte buffer): in ryx-tour the reader's child contains that,
+// here it would be assimp's finding, not ours. So a glTF binary file is fuzzed only with
+// its magic and a JSON chunk that parses; what we do with the document is still fuzzed.
+bool GlbWithJson(const char* data, std::size_t size) {
+  constexpr std::size_t kChunk = 20;  // file header (12 bytes) and the chunk's (8)
+  if (size < kChunk || std::string(data, 4) != "glTF") return false;
+  const auto* b = reinterpret_cast<const unsigned char*>(data + 12);
+  const std::size_t length = std::size_t{b[0]} | std::size_t{b[1]} << 8 |
+                             std::size_t{b[2]} << 16 | std::size_t{b[3]} << 24;
+  if (length > size - kChunk) return false;
+  return nlohmann::json::accept(data + kChunk, data + kChunk + length);
+}
 
 // What every consumer of an ImportedModel takes for granted.
 void Check(const ryxtour::ImportedModel& model) {
@@ -64,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (choice == kFormats) {
       Check(ryxtour::ReadModel(bytes, size - 1));
     } else {
+      if (std::string(kHints[choice]) == "glb" && !GlbWithJson(bytes, size - 1)) return 0;
       Check(ryxtour::ImportModelMemory(bytes, size - 1, kHints[choice], "fuzz"));
     }
   } catch (const ryxtour::ModelError& e) {
