@@ -41,14 +41,19 @@ case "$target" in
       echo "fuzz.sh: no seeds: the package assimp-testmodels is not installed" >&2
       exit 1
     fi
-    # assimp's own faults on damaged files are not ours to find here: its leaks are
-    # suppressed, and the runs that it makes allocate past the limit or hang are set
-    # aside (-fork with -ignore_ooms and -ignore_timeouts: their inputs are kept as
-    # artifacts), while a crash or a sanitizer report still ends the run and fails it.
+    # assimp's own faults on damaged files are not ours to find here (a minute of fuzzing
+    # finds some of them most runs): its leaks are suppressed, and the runs that it makes
+    # allocate past the limit, hang or crash are set aside (-fork with -ignore_ooms,
+    # -ignore_timeouts and -ignore_crashes: their inputs are kept as artifacts). Each
+    # crash is then replayed: one whose fault is inside assimp is reported and set aside
+    # (ryx-tour's reader child contains those), any other fails the run (fuzz-triage.sh).
     export LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/import-lsan.txt:print_suppressions=0"
-    exec build/fuzz/tests/fuzz/fuzz_import "$work/corpus" -fork=1 -ignore_ooms=1 -ignore_timeouts=1 \
-      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-      -artifact_prefix=build/fuzz/artifacts/import- -print_final_stats=1
+    rm -f build/fuzz/artifacts/import-crash-*
+    build/fuzz/tests/fuzz/fuzz_import "$work/corpus" -fork=1 -ignore_ooms=1 -ignore_timeouts=1 \
+      -ignore_crashes=1 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -max_len=65536 -artifact_prefix=build/fuzz/artifacts/import- -print_final_stats=1
+    shopt -s nullglob
+    exec scripts/fuzz-triage.sh build/fuzz/tests/fuzz/fuzz_import build/fuzz/artifacts/import-crash-*
     ;;
   *)
     echo "fuzz.sh: unknown target \"$target\" (scenario or import)" >&2
