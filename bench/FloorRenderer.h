@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Renderer.h"
+#include "render/Renderer.h"
 
 namespace floor_renderer {
 

@@ -38,8 +38,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ModelImport.h"
-#include "ModelSelection.h"
+#include "import/ModelImport.h"
+#include "import/ModelSelection.h"
 #include "RyxApplication.h"
 #include "cad/CadSampleModels.h"
 #include "run/Scene.h"

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "GifFrames.h"
-#include "GifWriter.h"
+#include "render/GifWriter.h"
 #include "ImageCompare.h"
-#include "ImageFiles.h"
+#include "render/ImageFiles.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "GlbWriter.h"
-#include "MeshConversion.h"
-#include "ModelImport.h"
-#include "ModelSpheres.h"
-#include "ReaderGuard.h"
+#include "import/MeshConversion.h"
+#include "import/ModelImport.h"
+#include "import/ModelSpheres.h"
+#include "import/ReaderGuard.h"
 #include "RyxMesh.h"
 
 namespace {

@@ -22,10 +22,10 @@
 
 #include "FloorRenderer.h"
 
-#include "GlContext.h"
-#include "ModelImport.h"
-#include "ModelSelection.h"
-#include "Renderer.h"
+#include "render/GlContext.h"
+#include "import/ModelImport.h"
+#include "import/ModelSelection.h"
+#include "render/Renderer.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
 #include "run/Scene.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "NearestNames.h"
+#include "import/NearestNames.h"
 
 namespace ryxtour {
 

@@ -11,7 +11,7 @@
 #include <iterator>
 
 #include "Interrupt.h"
-#include "ModelImport.h"
+#include "import/ModelImport.h"
 #include "TraceOutput.h"
 #include "output/DemoPrinter.h"
 #include "run/TourRunner.h"

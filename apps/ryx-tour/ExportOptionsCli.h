@@ -8,8 +8,8 @@
 #include <string>
 
 #include "ExportCommand.h"
-#include "ReaderGuard.h"
-#include "UpAxis.h"
+#include "import/ReaderGuard.h"
+#include "import/UpAxis.h"
 #include "output/PictureOptionsCli.h"
 
 namespace ryxtour {

@@ -1,6 +1,6 @@
 #include "Interrupt.h"
 
-#include "PendingFile.h"
+#include "render/PendingFile.h"
 
 namespace ryxtour {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "Commands.h"
 #include "Interrupt.h"
-#include "NodeNames.h"
+#include "import/NodeNames.h"
 #include "TraceOutput.h"
 #include "output/DemoPrinter.h"
 #include "output/TextColumns.h"

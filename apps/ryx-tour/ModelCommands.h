@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "Commands.h"
-#include "ModelImport.h"
-#include "ModelSelection.h"
-#include "ReaderGuard.h"
+#include "import/ModelImport.h"
+#include "import/ModelSelection.h"
+#include "import/ReaderGuard.h"
 #include "output/PictureOutput.h"
 #include "scenario/ModelScenario.h"
 #include "scenario/Scenario.h"

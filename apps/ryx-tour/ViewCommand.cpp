@@ -7,10 +7,10 @@
 #include <optional>
 
 #include "Commands.h"
-#include "LiveWindow.h"
+#include "render/LiveWindow.h"
 #include "RyxOrvPlayController.h"
 #include "RyxVizViewer.h"
-#include "Turntable.h"
+#include "render/Turntable.h"
 #include "output/DemoPrinter.h"
 #include "output/PictureOutput.h"
 #include "run/Scene.h"

@@ -14,9 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ImportedModel.h"
-#include "ModelImport.h"
-#include "ModelTransfer.h"
+#include "import/ImportedModel.h"
+#include "import/ModelImport.h"
+#include "import/ModelTransfer.h"
 
 namespace {
 

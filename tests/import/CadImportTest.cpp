@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "CadFormat.h"
+#include "import/CadFormat.h"
 #include "CadSamples.h"
 #include "ImportSupport.h"
-#include "ModelImport.h"
+#include "import/ModelImport.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "GlbWriter.h"
-#include "ModelImport.h"
-#include "GltfChecks.h"
+#include "import/ModelImport.h"
+#include "import/GltfChecks.h"
 #include "ImportSupport.h"
-#include "ImportedModel.h"
+#include "import/ImportedModel.h"
 #include "ProgramRun.h"
 #include "TestFiles.h"
 

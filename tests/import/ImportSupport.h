@@ -6,7 +6,7 @@
 #include <string>
 
 #include "GlbWriter.h"
-#include "ModelImport.h"
+#include "import/ModelImport.h"
 
 namespace importtest {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "GlbWriter.h"
-#include "ModelImport.h"
-#include "ModelSelection.h"
+#include "import/ModelImport.h"
+#include "import/ModelSelection.h"
 #include "TestFiles.h"
 #include "output/DemoPrinter.h"
 #include "run/TourRunner.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "MeshConversion.h"
+#include "import/MeshConversion.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "DrawList.h"
+#include "render/DrawList.h"
 #include "ImportSupport.h"
-#include "ModelSelection.h"
+#include "import/ModelSelection.h"
 #include "ProgramRun.h"
 #include "RyxVizViewer.h"
 #include "TestFiles.h"

@@ -10,7 +10,7 @@
 
 #include "GlbWriter.h"
 #include "ImportSupport.h"
-#include "ModelTransfer.h"
+#include "import/ModelTransfer.h"
 
 namespace {
 

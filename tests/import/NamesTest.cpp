@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ImportSupport.h"
-#include "NodeNames.h"
+#include "import/NodeNames.h"
 
 namespace {
 

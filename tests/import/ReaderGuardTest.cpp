@@ -14,7 +14,7 @@
 #include "GlbWriter.h"
 #include "ImportSupport.h"
 #include "ProgramRun.h"
-#include "ReaderGuard.h"
+#include "import/ReaderGuard.h"
 #include "TestFiles.h"
 
 namespace {

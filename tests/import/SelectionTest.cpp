@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ImportSupport.h"
-#include "ModelSelection.h"
+#include "import/ModelSelection.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "ImportSupport.h"
-#include "MatrixConversion.h"
-#include "ModelImport.h"
-#include "UpAxis.h"
+#include "import/MatrixConversion.h"
+#include "import/ModelImport.h"
+#include "import/UpAxis.h"
 
 namespace {
 

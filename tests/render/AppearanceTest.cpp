@@ -8,7 +8,7 @@
 #include <array>
 #include <functional>
 
-#include "DrawList.h"
+#include "render/DrawList.h"
 #include "RenderScene.h"
 
 namespace {

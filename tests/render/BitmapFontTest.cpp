@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "BitmapFont.h"
+#include "render/BitmapFont.h"
 #include "output/PictureOutput.h"
 
 namespace {

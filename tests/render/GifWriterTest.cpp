@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "GifFrames.h"
-#include "GifWriter.h"
+#include "render/GifWriter.h"
 #include "TestFiles.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Commands.h"
-#include "ImageFiles.h"
+#include "render/ImageFiles.h"
 #include "ModelCommands.h"
 #include "TestFiles.h"
 

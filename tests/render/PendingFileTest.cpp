@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "ImageFiles.h"
-#include "PendingFile.h"
+#include "render/ImageFiles.h"
+#include "render/PendingFile.h"
 #include "TestFiles.h"
 
 namespace {

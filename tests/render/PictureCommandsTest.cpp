@@ -17,7 +17,7 @@
 
 #include "Commands.h"
 #include "GifFrames.h"
-#include "ImageFiles.h"
+#include "render/ImageFiles.h"
 #include "ModelCommands.h"
 #include "TestFiles.h"
 #include "output/PictureOutput.h"

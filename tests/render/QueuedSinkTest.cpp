@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "QueuedSink.h"
+#include "render/QueuedSink.h"
 
 namespace {
 

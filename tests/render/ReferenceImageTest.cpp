@@ -13,7 +13,7 @@
 #include <cstdlib>
 
 #include "ProcessTemp.h"
-#include "ImageFiles.h"
+#include "render/ImageFiles.h"
 #include "RenderScene.h"
 
 namespace {

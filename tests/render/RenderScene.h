@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "GlContext.h"
-#include "Renderer.h"
+#include "render/GlContext.h"
+#include "render/Renderer.h"
 #include "RyxGraphic.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"

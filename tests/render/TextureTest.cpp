@@ -15,13 +15,13 @@
 #include <ostream>
 #include <string>
 
-#include "GlContext.h"
-#include "ImageFiles.h"
-#include "ModelImport.h"
-#include "Renderer.h"
+#include "render/GlContext.h"
+#include "render/ImageFiles.h"
+#include "import/ModelImport.h"
+#include "render/Renderer.h"
 #include "RyxVizViewer.h"
 #include "TestFiles.h"
-#include "TextureImages.h"
+#include "import/TextureImages.h"
 #include "run/Scene.h"
 #include "scenario/ModelScenario.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "RyxViewpoint.h"
-#include "Turntable.h"
+#include "render/Turntable.h"
 
 namespace {
 

@@ -22,7 +22,7 @@ extern "C" {
 
 #include "Commands.h"
 #include "ImageCompare.h"
-#include "ImageFiles.h"
+#include "render/ImageFiles.h"
 #include "TestFiles.h"
 
 namespace {

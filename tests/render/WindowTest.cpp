@@ -16,8 +16,8 @@
 
 #include "ProcessTemp.h"
 #include "Commands.h"
-#include "LiveWindow.h"
-#include "Turntable.h"
+#include "render/LiveWindow.h"
+#include "render/Turntable.h"
 #include "ViewCommand.h"
 
 namespace {

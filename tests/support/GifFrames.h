@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "Image.h"
+#include "render/Image.h"
 
 namespace ryxtest {
 

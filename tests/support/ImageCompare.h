@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "Image.h"
+#include "render/Image.h"
 
 namespace ryxtest {
 

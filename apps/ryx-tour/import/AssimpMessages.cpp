@@ -1,4 +1,4 @@
-#include "AssimpMessages.h"
+#include "import/AssimpMessages.h"
 
 #include <assimp/DefaultLogger.hpp>
 #include <assimp/Logger.hpp>
@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "NodeNames.h"
+#include "import/NodeNames.h"
 
 namespace ryxtour {
 

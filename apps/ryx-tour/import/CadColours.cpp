@@ -1,4 +1,4 @@
-#include "CadColours.h"
+#include "import/CadColours.h"
 
 #include <Quantity_ColorRGBA.hxx>
 #include <TDF_LabelSequence.hxx>

@@ -15,7 +15,7 @@
 #include <NCollection_DataMap.hxx>
 #include <optional>
 
-#include "ImportedModel.h"
+#include "import/ImportedModel.h"
 
 class XCAFDoc_ColorTool;
 

@@ -1,4 +1,4 @@
-#include "CadFormat.h"
+#include "import/CadFormat.h"
 
 #include <cctype>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "CadImport.h"
+#include "import/CadImport.h"
 
 #include <BRepBndLib.hxx>
 #include <BRepTools.hxx>
@@ -35,12 +35,12 @@
 #include <utility>
 #include <vector>
 
-#include "CadColours.h"
-#include "CadMeshing.h"
-#include "CadProgress.h"
-#include "MatrixConversion.h"
-#include "ModelSpheres.h"
-#include "NodeNames.h"
+#include "import/CadColours.h"
+#include "import/CadMeshing.h"
+#include "import/CadProgress.h"
+#include "import/MatrixConversion.h"
+#include "import/ModelSpheres.h"
+#include "import/NodeNames.h"
 
 namespace ryxtour {
 namespace {

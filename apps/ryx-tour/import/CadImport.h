@@ -38,9 +38,9 @@
 
 #include <string>
 
-#include "CadFormat.h"
-#include "ImportedModel.h"
-#include "ModelImport.h"
+#include "import/CadFormat.h"
+#include "import/ImportedModel.h"
+#include "import/ModelImport.h"
 
 namespace ryxtour {
 

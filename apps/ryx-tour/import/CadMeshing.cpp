@@ -1,4 +1,4 @@
-#include "CadMeshing.h"
+#include "import/CadMeshing.h"
 
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Builder.hxx>
@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "NodeNames.h"
+#include "import/NodeNames.h"
 
 namespace ryxtour {
 namespace {

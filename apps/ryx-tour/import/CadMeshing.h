@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "MeshConversion.h"
+#include "import/MeshConversion.h"
 
 namespace ryxtour {
 

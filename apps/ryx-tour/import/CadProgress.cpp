@@ -1,4 +1,4 @@
-#include "CadProgress.h"
+#include "import/CadProgress.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "GltfChecks.h"
+#include "import/GltfChecks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,8 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ImportedModel.h"
-#include "NodeNames.h"
+#include "import/ImportedModel.h"
+#include "import/NodeNames.h"
 
 namespace ryxtour {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "RyxGraphic.h"
 #include "RyxMesh.h"
-#include "UpAxis.h"
+#include "import/UpAxis.h"
 
 namespace ryxtour {
 

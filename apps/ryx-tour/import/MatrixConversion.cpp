@@ -1,8 +1,8 @@
-#include "MatrixConversion.h"
+#include "import/MatrixConversion.h"
 
 #include <cmath>
 
-#include "ImportedModel.h"
+#include "import/ImportedModel.h"
 #include "RyxGraphic.h"
 
 namespace ryxtour {

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "UpAxis.h"
+#include "import/UpAxis.h"
 
 namespace ryxtour {
 

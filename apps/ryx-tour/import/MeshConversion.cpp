@@ -1,11 +1,11 @@
-#include "MeshConversion.h"
+#include "import/MeshConversion.h"
 
 #include <assimp/mesh.h>
 
 #include <cmath>
 #include <cstddef>
 
-#include "ImportedModel.h"
+#include "import/ImportedModel.h"
 
 namespace ryxtour {
 namespace {

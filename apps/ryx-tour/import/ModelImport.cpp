@@ -1,4 +1,4 @@
-#include "ModelImport.h"
+#include "import/ModelImport.h"
 
 #include <assimp/config.h>
 #include <assimp/material.h>
@@ -21,14 +21,14 @@
 #include <unordered_set>
 #include <utility>
 
-#include "AssimpMessages.h"
-#include "CadImport.h"
-#include "GltfChecks.h"
-#include "MatrixConversion.h"
-#include "MeshConversion.h"
-#include "ModelSpheres.h"
-#include "NodeNames.h"
-#include "TextureImages.h"
+#include "import/AssimpMessages.h"
+#include "import/CadImport.h"
+#include "import/GltfChecks.h"
+#include "import/MatrixConversion.h"
+#include "import/MeshConversion.h"
+#include "import/ModelSpheres.h"
+#include "import/NodeNames.h"
+#include "import/TextureImages.h"
 
 namespace ryxtour {
 namespace {

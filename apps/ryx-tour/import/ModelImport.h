@@ -22,8 +22,8 @@
 #include <cstddef>
 #include <string>
 
-#include "ImportedModel.h"
-#include "UpAxis.h"
+#include "import/ImportedModel.h"
+#include "import/UpAxis.h"
 
 namespace ryxtour {
 

@@ -1,11 +1,11 @@
-#include "ModelSelection.h"
+#include "import/ModelSelection.h"
 
 #include <fnmatch.h>
 
 #include <algorithm>
 
-#include "NearestNames.h"
-#include "NodeNames.h"
+#include "import/NearestNames.h"
+#include "import/NodeNames.h"
 
 namespace ryxtour {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ImportedModel.h"
+#include "import/ImportedModel.h"
 
 namespace ryxtour {
 

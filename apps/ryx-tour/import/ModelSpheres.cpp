@@ -1,4 +1,4 @@
-#include "ModelSpheres.h"
+#include "import/ModelSpheres.h"
 
 #include <vector>
 
@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "ModelImport.h"
-#include "NodeNames.h"
+#include "import/ModelImport.h"
+#include "import/NodeNames.h"
 #include "RyxRep.h"
 
 namespace ryxtour {

@@ -1,7 +1,7 @@
 // The spheres of a model's nodes, as the host computes them.
 #pragma once
 
-#include "ImportedModel.h"
+#include "import/ImportedModel.h"
 
 namespace ryxtour {
 

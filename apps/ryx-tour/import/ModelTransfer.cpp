@@ -1,4 +1,4 @@
-#include "ModelTransfer.h"
+#include "import/ModelTransfer.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -16,7 +16,7 @@
 #include <functional>
 #include <string>
 
-#include "ImportedModel.h"
+#include "import/ImportedModel.h"
 
 namespace ryxtour {
 

@@ -1,4 +1,4 @@
-#include "NearestNames.h"
+#include "import/NearestNames.h"
 
 #include <algorithm>
 #include <cctype>

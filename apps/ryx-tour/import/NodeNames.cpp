@@ -1,4 +1,4 @@
-#include "NodeNames.h"
+#include "import/NodeNames.h"
 
 #include <cstddef>
 #include <unordered_map>

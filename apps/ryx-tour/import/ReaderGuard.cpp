@@ -1,4 +1,4 @@
-#include "ReaderGuard.h"
+#include "import/ReaderGuard.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "ModelTransfer.h"
-#include "NodeNames.h"
+#include "import/ModelTransfer.h"
+#include "import/NodeNames.h"
 
 namespace ryxtour {
 namespace {

@@ -41,7 +41,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "ImportedModel.h"
+#include "import/ImportedModel.h"
 
 namespace ryxtour {
 

@@ -1,4 +1,4 @@
-#include "TextureImages.h"
+#include "import/TextureImages.h"
 
 #include <stb_image.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "UpAxis.h"
+#include "import/UpAxis.h"
 
 #include <cctype>
 

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "MeshEdges.h"
+#include "render/MeshEdges.h"
 #include "RyxMesh.h"
 #include "output/GltfAxes.h"
 #include "output/PngBytes.h"

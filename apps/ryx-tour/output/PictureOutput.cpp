@@ -8,7 +8,7 @@
 #include <map>
 
 #include "Commands.h"
-#include "NodeNames.h"
+#include "import/NodeNames.h"
 #include "RyxRep.h"
 #include "output/TraceFormat.h"
 #include "run/Scene.h"

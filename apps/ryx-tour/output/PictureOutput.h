@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "TourRecorder.h"
+#include "render/TourRecorder.h"
 #include "output/VideoWriter.h"
 #include "run/TourRunner.h"
 #include "run/TourSteps.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "Camera.h"
+#include "render/Camera.h"
 #include "RyxRep.h"
 #include "RyxViewpoint.h"
 #include "RyxVizViewer.h"

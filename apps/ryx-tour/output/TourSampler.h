@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Camera.h"
-#include "DrawList.h"
+#include "render/Camera.h"
+#include "render/DrawList.h"
 #include "run/TourRunner.h"
 #include "run/TourSteps.h"
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "NodeNames.h"
+#include "import/NodeNames.h"
 #include "RyxViewpoint.h"
 
 namespace ryxtour {

@@ -17,7 +17,7 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 
-#include "PendingFile.h"
+#include "render/PendingFile.h"
 
 namespace ryxtour {
 namespace {

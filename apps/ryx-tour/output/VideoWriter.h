@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "FrameSink.h"
+#include "render/FrameSink.h"
 
 namespace ryxtour {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "Image.h"
+#include "render/Image.h"
 
 namespace ryxtour::render {
 

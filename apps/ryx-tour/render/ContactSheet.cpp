@@ -1,9 +1,9 @@
-#include "ContactSheet.h"
+#include "render/ContactSheet.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "BitmapFont.h"
+#include "render/BitmapFont.h"
 
 namespace ryxtour::render {
 namespace {

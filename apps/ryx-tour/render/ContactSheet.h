@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Image.h"
+#include "render/Image.h"
 
 namespace ryxtour::render {
 

@@ -1,4 +1,4 @@
-#include "DisplayLoss.h"
+#include "render/DisplayLoss.h"
 
 #include <X11/Xlib.h>
 

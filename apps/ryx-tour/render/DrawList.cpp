@@ -1,4 +1,4 @@
-#include "DrawList.h"
+#include "render/DrawList.h"
 
 #include <algorithm>
 #include <cmath>

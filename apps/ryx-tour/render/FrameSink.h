@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Image.h"
+#include "render/Image.h"
 
 namespace ryxtour::render {
 

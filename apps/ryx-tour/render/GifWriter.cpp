@@ -1,4 +1,4 @@
-#include "GifWriter.h"
+#include "render/GifWriter.h"
 
 #include <gif_lib.h>
 #include <libimagequant.h>
@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-#include "PendingFile.h"
+#include "render/PendingFile.h"
 
 namespace ryxtour::render {
 namespace {

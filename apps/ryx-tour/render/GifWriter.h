@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "FrameSink.h"
+#include "render/FrameSink.h"
 
 namespace ryxtour::render {
 

@@ -1,4 +1,4 @@
-#include "GlContext.h"
+#include "render/GlContext.h"
 
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>

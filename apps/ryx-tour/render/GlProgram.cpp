@@ -1,4 +1,4 @@
-#include "GlProgram.h"
+#include "render/GlProgram.h"
 
 namespace ryxtour::render {
 namespace {

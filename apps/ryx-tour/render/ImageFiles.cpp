@@ -1,4 +1,4 @@
-#include "ImageFiles.h"
+#include "render/ImageFiles.h"
 
 #include <png.h>
 
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "PendingFile.h"
+#include "render/PendingFile.h"
 
 namespace ryxtour::render {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "Image.h"
+#include "render/Image.h"
 
 namespace ryxtour::render {
 

@@ -1,4 +1,4 @@
-#include "LiveWindow.h"
+#include "render/LiveWindow.h"
 
 #include <epoxy/gl.h>
 // GLFW after epoxy, which provides the GL declarations.
@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "DisplayLoss.h"
+#include "render/DisplayLoss.h"
 #include "RyxVizViewer.h"
-#include "WindowOverlay.h"
+#include "render/WindowOverlay.h"
 
 namespace ryxtour::render {
 namespace {

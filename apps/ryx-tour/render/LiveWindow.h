@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "Image.h"
-#include "Renderer.h"
+#include "render/Image.h"
+#include "render/Renderer.h"
 #include "RyxViewpoint.h"
 
 class RyxVizViewer;

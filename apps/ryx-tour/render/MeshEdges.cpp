@@ -1,4 +1,4 @@
-#include "MeshEdges.h"
+#include "render/MeshEdges.h"
 
 #include <array>
 #include <cmath>

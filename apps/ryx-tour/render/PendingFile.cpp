@@ -1,4 +1,4 @@
-#include "PendingFile.h"
+#include "render/PendingFile.h"
 
 #include <limits.h>
 #include <sched.h>

@@ -1,4 +1,4 @@
-#include "QueuedSink.h"
+#include "render/QueuedSink.h"
 
 namespace ryxtour::render {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "FrameSink.h"
+#include "render/FrameSink.h"
 
 namespace ryxtour::render {
 

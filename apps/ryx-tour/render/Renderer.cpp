@@ -1,4 +1,4 @@
-#include "Renderer.h"
+#include "render/Renderer.h"
 
 #include <epoxy/gl.h>
 
@@ -7,10 +7,10 @@
 #include <numeric>
 #include <unordered_map>
 
-#include "GlProgram.h"
-#include "MeshEdges.h"
+#include "render/GlProgram.h"
+#include "render/MeshEdges.h"
 #include "RyxVizViewer.h"
-#include "Shaders.h"
+#include "render/Shaders.h"
 
 namespace ryxtour::render {
 namespace {

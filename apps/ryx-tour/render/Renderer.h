@@ -89,9 +89,9 @@
 #include <string>
 #include <vector>
 
-#include "Camera.h"
-#include "DrawList.h"
-#include "Image.h"
+#include "render/Camera.h"
+#include "render/DrawList.h"
+#include "render/Image.h"
 
 class RyxVizViewer;
 

@@ -1,4 +1,4 @@
-#include "TourRecorder.h"
+#include "render/TourRecorder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,10 +9,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "ContactSheet.h"
-#include "GlContext.h"
-#include "ImageFiles.h"
-#include "QueuedSink.h"
+#include "render/ContactSheet.h"
+#include "render/GlContext.h"
+#include "render/ImageFiles.h"
+#include "render/QueuedSink.h"
 #include "RyxVizViewer.h"
 
 namespace ryxtour::render {

@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "FrameSink.h"
-#include "GifWriter.h"
-#include "Renderer.h"
+#include "render/FrameSink.h"
+#include "render/GifWriter.h"
+#include "render/Renderer.h"
 
 class RyxVizViewer;
 

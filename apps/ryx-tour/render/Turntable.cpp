@@ -1,4 +1,4 @@
-#include "Turntable.h"
+#include "render/Turntable.h"
 
 #include <algorithm>
 #include <cmath>

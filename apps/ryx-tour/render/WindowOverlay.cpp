@@ -1,11 +1,11 @@
-#include "WindowOverlay.h"
+#include "render/WindowOverlay.h"
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
 
-#include "BitmapFont.h"
-#include "GlProgram.h"
+#include "render/BitmapFont.h"
+#include "render/GlProgram.h"
 
 namespace ryxtour::render {
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "Image.h"
+#include "render/Image.h"
 
 namespace ryxtour::render {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <utility>
 
-#include "NodeNames.h"
-#include "ReaderGuard.h"
+#include "import/NodeNames.h"
+#include "import/ReaderGuard.h"
 #include "scenario/RepGraph.h"
 #include "scenario/ScenarioError.h"
 

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "ImportedModel.h"
-#include "ModelImport.h"
-#include "ModelSelection.h"
+#include "import/ImportedModel.h"
+#include "import/ModelImport.h"
+#include "import/ModelSelection.h"
 #include "scenario/Scenario.h"
 #include "scenario/ScenarioParts.h"
 
