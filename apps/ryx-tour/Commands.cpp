@@ -10,14 +10,14 @@
 #include <iostream>
 #include <iterator>
 
-#include "Interrupt.h"
 #include "import/ModelImport.h"
-#include "TraceOutput.h"
+#include "Interrupt.h"
 #include "output/DemoPrinter.h"
 #include "run/TourRunner.h"
 #include "scenario/DemoScenario.h"
 #include "scenario/ScenarioError.h"
 #include "scenario/ScenarioReader.h"
+#include "trace/TraceOutput.h"
 
 namespace ryxtour {
 namespace {

@@ -12,12 +12,12 @@
 #include <utility>
 
 #include "Commands.h"
-#include "Interrupt.h"
 #include "import/NodeNames.h"
-#include "TraceOutput.h"
+#include "Interrupt.h"
 #include "output/DemoPrinter.h"
 #include "output/TextColumns.h"
 #include "run/TourRunner.h"
+#include "trace/TraceOutput.h"
 
 namespace ryxtour {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "output/JsonLine.h"
-#include "output/TraceFormat.h"
+#include "trace/JsonLine.h"
+#include "trace/TraceFormat.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "RyxOrvPlayController.h"
 #include "output/TextColumns.h"
-#include "output/TraceFormat.h"
 #include "run/TourSteps.h"
+#include "RyxOrvPlayController.h"
+#include "trace/TraceFormat.h"
 
 namespace ryxtour {
 namespace {

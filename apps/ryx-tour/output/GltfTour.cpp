@@ -8,12 +8,12 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "render/MeshEdges.h"
-#include "RyxMesh.h"
 #include "output/GltfAxes.h"
 #include "output/PngBytes.h"
-#include "output/TraceFormat.h"
+#include "render/MeshEdges.h"
 #include "run/TourSteps.h"
+#include "RyxMesh.h"
+#include "trace/TraceFormat.h"
 
 namespace ryxtour::gltf {
 namespace {

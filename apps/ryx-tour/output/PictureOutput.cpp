@@ -9,9 +9,9 @@
 
 #include "Commands.h"
 #include "import/NodeNames.h"
-#include "RyxRep.h"
-#include "output/TraceFormat.h"
 #include "run/Scene.h"
+#include "RyxRep.h"
+#include "trace/TraceFormat.h"
 
 namespace ryxtour {
 

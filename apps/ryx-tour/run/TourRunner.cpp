@@ -11,13 +11,13 @@
 #include <utility>
 #include <vector>
 
+#include "run/Scene.h"
+#include "run/TourWatch.h"
 #include "RyxApplication.h"
 #include "RyxOrvPlayController.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
-#include "output/TraceWriter.h"
-#include "run/Scene.h"
-#include "run/TourWatch.h"
+#include "trace/TraceWriter.h"
 
 namespace ryxtour {
 namespace {

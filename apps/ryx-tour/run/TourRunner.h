@@ -1,6 +1,6 @@
 // Runs a scenario: builds its scene, starts its tour through the public controller
 // API, carries out its actions while driving the host's event loop, and tells its
-// observers what happens: the trace (output/TraceWriter.h), the pictures, the demo's
+// observers what happens: the trace (trace/TraceWriter.h), the pictures, the demo's
 // printer.
 #pragma once
 

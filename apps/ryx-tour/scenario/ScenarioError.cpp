@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "output/JsonLine.h"
+#include "trace/JsonLine.h"
 
 namespace ryxtour {
 namespace {

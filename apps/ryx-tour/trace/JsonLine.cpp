@@ -1,4 +1,4 @@
-#include "output/JsonLine.h"
+#include "trace/JsonLine.h"
 
 #include <cmath>
 #include <cstdio>

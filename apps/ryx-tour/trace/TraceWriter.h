@@ -2,8 +2,8 @@
 // step, scene, frame, summary), written to a TraceSink as the runner tells it.
 #pragma once
 
-#include "output/JsonLine.h"
 #include "run/TourRunner.h"
+#include "trace/JsonLine.h"
 
 namespace ryxtour {
 

@@ -1,4 +1,4 @@
-#include "TraceOutput.h"
+#include "trace/TraceOutput.h"
 
 #include <cerrno>
 #include <cstring>

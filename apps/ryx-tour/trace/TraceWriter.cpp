@@ -1,9 +1,9 @@
-#include "output/TraceWriter.h"
+#include "trace/TraceWriter.h"
 
+#include "run/Scene.h"
 #include "RyxOrvPlayController.h"
 #include "RyxVizViewer.h"
-#include "output/TraceFormat.h"
-#include "run/Scene.h"
+#include "trace/TraceFormat.h"
 
 namespace ryxtour {
 namespace {

@@ -1,4 +1,4 @@
-#include "output/TraceFormat.h"
+#include "trace/TraceFormat.h"
 
 #include <string_view>
 

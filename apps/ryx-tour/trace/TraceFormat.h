@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "output/JsonLine.h"
-#include "RyxHostDiagnostics.h"
 #include "run/Scene.h"
+#include "RyxHostDiagnostics.h"
+#include "trace/JsonLine.h"
 
 class Ryx3DViewpoint;
 
