@@ -9,6 +9,7 @@
 #include "LargeScenarios.h"
 #include "run/TourRunner.h"
 #include "scenario/ScenarioReader.h"
+#include "trace/TraceWriter.h"
 
 namespace {
 

@@ -18,6 +18,7 @@
 #include "scenario/ScenarioError.h"
 #include "scenario/ScenarioReader.h"
 #include "trace/TraceOutput.h"
+#include "trace/TraceWriter.h"
 
 namespace ryxtour {
 namespace {

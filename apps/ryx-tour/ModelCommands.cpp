@@ -18,6 +18,7 @@
 #include "output/TextColumns.h"
 #include "run/TourRunner.h"
 #include "trace/TraceOutput.h"
+#include "trace/TraceWriter.h"
 
 namespace ryxtour {
 namespace {

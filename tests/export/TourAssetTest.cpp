@@ -25,6 +25,7 @@
 #include "output/TourSampler.h"
 #include "run/TourRunner.h"
 #include "scenario/ScenarioReader.h"
+#include "trace/TraceWriter.h"
 
 namespace ryxtour {
 namespace {

@@ -12,6 +12,7 @@
 #include "run/TourRunner.h"
 #include "scenario/ScenarioError.h"
 #include "scenario/ScenarioReader.h"
+#include "trace/TraceWriter.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "output/DemoPrinter.h"
 #include "run/TourRunner.h"
 #include "scenario/ModelScenario.h"
+#include "trace/TraceWriter.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "RyxOrvPlayController.h"
 #include "run/TourRunner.h"
 #include "scenario/ScenarioReader.h"
+#include "trace/TraceWriter.h"
 
 namespace {
 

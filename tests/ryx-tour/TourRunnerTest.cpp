@@ -14,6 +14,7 @@
 #include "RyxOrvPlayController.h"
 #include "run/TourRunner.h"
 #include "scenario/ScenarioReader.h"
+#include "trace/TraceWriter.h"
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include "RyxOrvPlayController.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
-#include "trace/TraceWriter.h"
 
 namespace ryxtour {
 namespace {
@@ -452,21 +451,6 @@ class Runner : private RunControl {
 int RunScenario(const Scenario& scenario, const RunOptions& options,
                 const std::vector<RunObserver*>& observers, std::string* error) {
   return Runner(scenario, options, observers).Run(error);
-}
-
-int RunScenario(const Scenario& scenario, const RunOptions& options, TraceSink& trace,
-                const std::vector<RunObserver*>& observers, std::string* error) {
-  TraceWriter writer(scenario, options.frames, trace);
-  std::vector<RunObserver*> all = {&writer};
-  all.insert(all.end(), observers.begin(), observers.end());
-  return RunScenario(scenario, options, all, error);
-}
-
-int RunScenario(const Scenario& scenario, const RunOptions& options, TraceSink& trace,
-                RunObserver* observer, std::string* error) {
-  std::vector<RunObserver*> others;
-  if (observer != nullptr) others.push_back(observer);
-  return RunScenario(scenario, options, trace, others, error);
 }
 
 }  // namespace ryxtour

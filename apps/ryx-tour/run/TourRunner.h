@@ -1,7 +1,7 @@
 // Runs a scenario: builds its scene, starts its tour through the public controller
 // API, carries out its actions while driving the host's event loop, and tells its
 // observers what happens: the trace (trace/TraceWriter.h), the pictures, the demo's
-// printer.
+// printer. It knows none of them: each is a RunObserver.
 #pragma once
 
 #include <atomic>
@@ -60,32 +60,6 @@ struct RunOptions {
   // slices of the event loop, ends the tour through the controller (End, so the scene is
   // given back), writes the summary and returns kRunInterrupted. Not owned; may be null.
   const std::atomic<int>* interrupt = nullptr;
-};
-
-// Where trace lines go, one call per line (without the line end).
-//
-// A line too long to hold whole in memory (the summary of a scene of a million reps)
-// comes in parts: WritePart for each part but the last, then EndLine with the last. A
-// sink that writes as it goes overrides WritePart to write the part at once; by default
-// the parts are joined and the whole line reaches Write.
-class TraceSink {
- public:
-  virtual ~TraceSink() = default;
-  virtual void Write(const std::string& line) = 0;
-  // The start, or the next piece, of a line that the next EndLine ends.
-  virtual void WritePart(const std::string& part) { pending_ += part; }
-  // The sink can take no more lines (they cannot be written): the run ends.
-  virtual bool Broken() const { return false; }
-  // Ends the line begun by WritePart (or writes `last` as a whole line).
-  void EndLine(const std::string& last) {
-    if (pending_.empty()) return Write(last);
-    std::string line;
-    line.swap(pending_);
-    Write(line + last);
-  }
-
- private:
-  std::string pending_;  // the parts the default WritePart keeps
 };
 
 // What a run has done, for its summary.
@@ -157,14 +131,9 @@ class RunObserver {
 // Runs `scenario`, telling each of `observers` in turn (none null) what happens.
 // Returns 0 when the run was made (whatever the controller answered), kRunInterrupted
 // when RunOptions::interrupt ended it, or 1 with `error` set when it could not be made
-// (the host could not build the scene, no controller).
+// (the host could not build the scene, no controller). With a trace written as well:
+// RunScenario of trace/TraceWriter.h.
 int RunScenario(const Scenario& scenario, const RunOptions& options,
                 const std::vector<RunObserver*>& observers, std::string* error);
-// The same, with the trace written to `trace` (its writer the first observer) before
-// the others are told; `observer` may be null.
-int RunScenario(const Scenario& scenario, const RunOptions& options, TraceSink& trace,
-                const std::vector<RunObserver*>& observers, std::string* error);
-int RunScenario(const Scenario& scenario, const RunOptions& options, TraceSink& trace,
-                RunObserver* observer, std::string* error);
 
 }  // namespace ryxtour

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "run/TourRunner.h"
+#include "trace/TraceSink.h"
 
 namespace ryxtour {
 

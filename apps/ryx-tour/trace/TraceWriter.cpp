@@ -151,4 +151,19 @@ void TraceWriter::OnEnd(double ms, const Scene& scene, const RunTotals& totals) 
   Emit(line);
 }
 
+int RunScenario(const Scenario& scenario, const RunOptions& options, TraceSink& trace,
+                const std::vector<RunObserver*>& observers, std::string* error) {
+  TraceWriter writer(scenario, options.frames, trace);
+  std::vector<RunObserver*> all = {&writer};
+  all.insert(all.end(), observers.begin(), observers.end());
+  return RunScenario(scenario, options, all, error);
+}
+
+int RunScenario(const Scenario& scenario, const RunOptions& options, TraceSink& trace,
+                RunObserver* observer, std::string* error) {
+  std::vector<RunObserver*> others;
+  if (observer != nullptr) others.push_back(observer);
+  return RunScenario(scenario, options, trace, others, error);
+}
+
 }  // namespace ryxtour

@@ -2,8 +2,12 @@
 // step, scene, frame, summary), written to a TraceSink as the runner tells it.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "run/TourRunner.h"
 #include "trace/JsonLine.h"
+#include "trace/TraceSink.h"
 
 namespace ryxtour {
 
@@ -35,5 +39,13 @@ class TraceWriter : public RunObserver {
   TraceSink& sink_;
   TourStep step_;  // the step last started; its element is the one FocusChanged shows
 };
+
+// Runs `scenario` as RunScenario (run/TourRunner.h) does, with its trace written to
+// `trace`: the trace's writer is the first observer, told before `observers` are;
+// `observer` may be null.
+int RunScenario(const Scenario& scenario, const RunOptions& options, TraceSink& trace,
+                const std::vector<RunObserver*>& observers, std::string* error);
+int RunScenario(const Scenario& scenario, const RunOptions& options, TraceSink& trace,
+                RunObserver* observer, std::string* error);
 
 }  // namespace ryxtour
