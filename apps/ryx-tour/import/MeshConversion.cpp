@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 #include "import/ImportedModel.h"
 
@@ -67,89 +68,136 @@ void MendNormals(TriangleData& data, const std::string& what, std::vector<std::s
                      " zero or not finite, recomputed from the triangles");
 }
 
-// The conversion over any face list: `faceCount` faces, `face(i, count)` the indices
-// of face i with their count.
-template <class Face>
-std::shared_ptr<const RyxMesh> Convert(const float* positions, const float* normals,
-                                       const float* uvw, std::size_t vertexCount,
-                                       std::size_t faceCount, Face face, const std::string& what,
-                                       std::vector<std::string>& warnings,
-                                       RyxMeshSurface surface, bool recomputeNormals = false) {
-  std::vector<char> finite(vertexCount, 1);
-  std::size_t nonFiniteVertices = 0;
-  for (std::size_t v = 0; v < vertexCount; ++v)
-    if (!IsFinite(positions + 3 * v)) finite[v] = 0, ++nonFiniteVertices;
+// The triangles kept of a face list, and how many faces were left out and why.
+struct KeptTriangles {
+  std::vector<std::uint32_t> indices;  // three per kept triangle, into the file's vertices
+  std::size_t notTriangles = 0;        // points and lines
+  std::size_t badIndices = 0;          // a vertex index past the last vertex
+  std::size_t notFinite = 0;           // on a vertex that is not finite
+  std::size_t nonFiniteVertices = 0;   // the vertices that are not finite
+};
 
-  TriangleData data;
-  data.indices.reserve(3 * faceCount);
-  std::size_t notTriangles = 0, badIndices = 0, notFinite = 0;
+// The vertices whose position is finite (1) or not (0).
+std::vector<char> FiniteVertices(const float* positions, std::size_t vertexCount,
+                                 std::size_t* notFinite) {
+  std::vector<char> finite(vertexCount, 1);
+  *notFinite = 0;
+  for (std::size_t v = 0; v < vertexCount; ++v)
+    if (!IsFinite(positions + 3 * v)) finite[v] = 0, ++*notFinite;
+  return finite;
+}
+
+// The faces that are triangles on finite vertices within the vertex list, in order:
+// `faceCount` faces, `face(i, count)` the indices of face i with their count.
+template <class Face>
+KeptTriangles KeepTriangles(const float* positions, std::size_t vertexCount,
+                            std::size_t faceCount, Face face) {
+  KeptTriangles kept;
+  const std::vector<char> finite =
+      FiniteVertices(positions, vertexCount, &kept.nonFiniteVertices);
+  kept.indices.reserve(3 * faceCount);
   for (std::size_t f = 0; f < faceCount; ++f) {
     unsigned int count = 0;
     const unsigned int* index = face(f, count);
     if (count != 3) {
-      ++notTriangles;
-      continue;
+      ++kept.notTriangles;
+    } else if (index[0] >= vertexCount || index[1] >= vertexCount || index[2] >= vertexCount) {
+      ++kept.badIndices;
+    } else if (!finite[index[0]] || !finite[index[1]] || !finite[index[2]]) {
+      ++kept.notFinite;
+    } else {
+      kept.indices.insert(kept.indices.end(), index, index + 3);
     }
-    if (index[0] >= vertexCount || index[1] >= vertexCount || index[2] >= vertexCount) {
-      ++badIndices;
-      continue;
-    }
-    if (!finite[index[0]] || !finite[index[1]] || !finite[index[2]]) {
-      ++notFinite;
-      continue;
-    }
-    data.indices.insert(data.indices.end(), index, index + 3);
   }
-  std::vector<std::string> left;  // what was left out, and why
-  if (notTriangles > 0)
-    left.push_back(Count(notTriangles, "point or line", "points and lines") +
+  return kept;
+}
+
+// What was left out of `kept`, and why, one entry per reason.
+std::vector<std::string> LeftOut(const KeptTriangles& kept) {
+  std::vector<std::string> left;
+  if (kept.notTriangles > 0)
+    left.push_back(Count(kept.notTriangles, "point or line", "points and lines") +
                    " (only triangles are drawn)");
-  if (badIndices > 0)
-    left.push_back(Count(badIndices, "triangle", "triangles") +
+  if (kept.badIndices > 0)
+    left.push_back(Count(kept.badIndices, "triangle", "triangles") +
                    " with a vertex index past the last vertex");
-  if (notFinite > 0)
-    left.push_back(Count(notFinite, "triangle", "triangles") + " on " +
-                   Count(nonFiniteVertices, "vertex", "vertices") +
-                   (nonFiniteVertices == 1 ? " that is" : " that are") + " not finite");
-  if (data.indices.empty()) {
+  if (kept.notFinite > 0)
+    left.push_back(Count(kept.notFinite, "triangle", "triangles") + " on " +
+                   Count(kept.nonFiniteVertices, "vertex", "vertices") +
+                   (kept.nonFiniteVertices == 1 ? " that is" : " that are") + " not finite");
+  return left;
+}
+
+// Warns of what was left out of the mesh; false, with the warning that the whole mesh
+// is left out, when no triangle is kept.
+bool WarnLeftOut(const KeptTriangles& kept, const std::string& what,
+                 std::vector<std::string>& warnings) {
+  const std::vector<std::string> left = LeftOut(kept);
+  if (kept.indices.empty()) {
     std::string why = left.empty() ? "it has no faces" : left[0];
     for (std::size_t i = 1; i < left.size(); ++i)
       why += ", " + left[i];
     warnings.push_back(what + ": no triangle to draw, the mesh is left out: " + why);
-    return nullptr;
+    return false;
   }
   for (const std::string& reason : left)
     warnings.push_back(what + ": left out " + reason);
+  return true;
+}
 
-  // Only the vertices that a kept triangle uses, in their order.
-  std::vector<std::uint32_t> remap(vertexCount, UINT32_MAX);
+// The file's vertex arrays, of which a mesh keeps the vertices that its triangles use.
+struct VertexArrays {
+  const float* positions;  // x, y, z per vertex
+  const float* normals;    // x, y, z per vertex, or null
+  const float* uvw;        // assimp's texture coordinates (u, v, w per vertex), or null
+  std::size_t count;
+};
+
+// Moves `indices` into `data`, renumbered to the vertices they use in the order first
+// used, and copies those vertices' positions, normals and texture coordinates (into
+// `texCoords`, as the host takes them) from `from`.
+void KeepUsedVertices(std::vector<std::uint32_t> indices, const VertexArrays& from,
+                      TriangleData& data, std::vector<float>& texCoords) {
+  std::vector<std::uint32_t> remap(from.count, UINT32_MAX);
   std::uint32_t used = 0;
-  for (std::uint32_t& index : data.indices) {
+  for (std::uint32_t& index : indices) {
     if (remap[index] == UINT32_MAX) remap[index] = used++;
     index = remap[index];
   }
+  data.indices = std::move(indices);
   data.positions.resize(3 * std::size_t{used});
-  if (normals != nullptr) data.normals.resize(3 * std::size_t{used});
-  if (uvw != nullptr) surface.texCoords.assign(2 * std::size_t{used}, 0.0f);
-  for (std::size_t v = 0; v < vertexCount; ++v) {
+  if (from.normals != nullptr) data.normals.resize(3 * std::size_t{used});
+  if (from.uvw != nullptr) texCoords.assign(2 * std::size_t{used}, 0.0f);
+  for (std::size_t v = 0; v < from.count; ++v) {
     if (remap[v] == UINT32_MAX) continue;
-    const std::size_t to = 3 * std::size_t{remap[v]};
+    const std::size_t to = std::size_t{remap[v]};
     for (int k = 0; k < 3; ++k)
-      data.positions[to + k] = positions[3 * v + k];
-    if (normals != nullptr)
+      data.positions[3 * to + k] = from.positions[3 * v + k];
+    if (from.normals != nullptr)
       for (int k = 0; k < 3; ++k)
-        data.normals[to + k] = normals[3 * v + k];
-    if (uvw != nullptr) {
+        data.normals[3 * to + k] = from.normals[3 * v + k];
+    if (from.uvw != nullptr) {
       // assimp's v runs up from the image's bottom row; the host's down from its top.
-      const float u = uvw[3 * v], w = 1.0f - uvw[3 * v + 1];
-      surface.texCoords[2 * std::size_t{remap[v]}] = std::isfinite(u) ? u : 0.0f;
-      surface.texCoords[2 * std::size_t{remap[v]} + 1] = std::isfinite(w) ? w : 0.0f;
+      const float u = from.uvw[3 * v], w = 1.0f - from.uvw[3 * v + 1];
+      texCoords[2 * to] = std::isfinite(u) ? u : 0.0f;
+      texCoords[2 * to + 1] = std::isfinite(w) ? w : 0.0f;
     }
   }
+}
 
+// The conversion over any face list (see KeepTriangles): the triangles kept, their
+// vertices, the normals mended (or recomputed), the host mesh made.
+template <class Face>
+std::shared_ptr<const RyxMesh> Convert(const VertexArrays& vertices, std::size_t faceCount,
+                                       Face face, const std::string& what,
+                                       std::vector<std::string>& warnings,
+                                       RyxMeshSurface surface, bool recomputeNormals = false) {
+  KeptTriangles kept = KeepTriangles(vertices.positions, vertices.count, faceCount, face);
+  if (!WarnLeftOut(kept, what, warnings)) return nullptr;
+  TriangleData data;
+  KeepUsedVertices(std::move(kept.indices), vertices, data, surface.texCoords);
   if (!data.normals.empty()) MendNormals(data, what, warnings);
   if (recomputeNormals) RecomputeNormals(data);
-
   std::string error;
   auto mesh = RyxMesh::Make(std::move(data.positions), std::move(data.normals),
                             std::move(data.indices), std::move(surface), &error);
@@ -197,11 +245,13 @@ std::shared_ptr<const RyxMesh> ConvertMesh(const aiMesh& mesh, const std::string
   const bool textured =
       !arraysInDoubt && surface.baseColor != nullptr && mesh.mTextureCoords[0] != nullptr;
   if (!textured) surface.baseColor = nullptr;
-  return Convert(
+  const VertexArrays vertices{
       mesh.mVertices != nullptr ? &mesh.mVertices[0].x : nullptr,
       mesh.mNormals != nullptr && !arraysInDoubt ? &mesh.mNormals[0].x : nullptr,
       textured ? &mesh.mTextureCoords[0][0].x : nullptr,
-      mesh.mVertices != nullptr ? mesh.mNumVertices : 0, faces != nullptr ? mesh.mNumFaces : 0,
+      mesh.mVertices != nullptr ? mesh.mNumVertices : 0};
+  return Convert(
+      vertices, faces != nullptr ? mesh.mNumFaces : 0,
       [faces](std::size_t f, unsigned int& count) -> const unsigned int* {
         count = faces[f].mIndices != nullptr ? faces[f].mNumIndices : 0;
         return faces[f].mIndices;
@@ -214,9 +264,10 @@ std::shared_ptr<const RyxMesh> ConvertFaces(const std::vector<float>& positions,
                                             const std::vector<std::vector<std::uint32_t>>& faces,
                                             const std::string& what,
                                             std::vector<std::string>& warnings) {
-  const std::size_t vertices = positions.size() / 3;
+  const VertexArrays vertices{positions.data(),
+                              normals.size() == positions.size() ? normals.data() : nullptr,
+                              nullptr, positions.size() / 3};
   return Convert(
-      positions.data(), normals.size() == positions.size() ? normals.data() : nullptr, nullptr,
       vertices, faces.size(),
       [&faces](std::size_t f, unsigned int& count) -> const unsigned int* {
         count = static_cast<unsigned int>(faces[f].size());
