@@ -130,7 +130,7 @@ class FloorRenderer {
     glClearColor(0.2f, 0.2f, 0.24f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glUseProgram(program_);
-    const std::array<float, 16> projection = ToFloat(frame.camera.projection);
+    const std::array<float, 16> projection = ToFloat(frame.matrices.projection);
     glUniformMatrix4fv(projection_, 1, GL_FALSE, projection.data());
     for (int pass = 0; pass < 2; ++pass) {
       if (pass == 1) {
@@ -145,7 +145,7 @@ class FloorRenderer {
         const bool translucent = item.look.opacity < 1.0f;
         if (item.mesh == nullptr || translucent != (pass == 1)) continue;
         const Buffers& b = meshes_.at(item.mesh.get());
-        const std::array<float, 16> mv = ToFloat(Multiply(frame.camera.view, item.model));
+        const std::array<float, 16> mv = ToFloat(Multiply(frame.matrices.view, item.model));
         glUniformMatrix4fv(modelView_, 1, GL_FALSE, mv.data());
         glUniform4f(color_, item.look.diffuse[0], item.look.diffuse[1], item.look.diffuse[2],
                     item.look.opacity);

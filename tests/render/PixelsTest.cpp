@@ -193,7 +193,7 @@ class HighlightedTour : public RenderScene {
   }
   void Pixel(double x, double* px, double* py) {
     const auto frame = ryxtour::render::CaptureFrame(*viewer, 160, 120, settings);
-    ASSERT_TRUE(ryxtour::render::ProjectToPixel(frame.camera, 160, 120, {x, 0, 0}, px, py));
+    ASSERT_TRUE(ryxtour::render::ProjectToPixel(frame.matrices, 160, 120, {x, 0, 0}, px, py));
   }
 
   RyxApplication app{RyxClockMode::Virtual};

@@ -74,7 +74,7 @@ const GHOST_EDGES = 3e6;
 // The layer of the parts in focus amid ghosts, which the outline goes around.
 const OUTLINE_LAYER = 1;
 
-// The near plane of ryx-tour's renderer (render/Camera.h): ahead of the element shown,
+// The near plane of ryx-tour's renderer (render/ViewProjection.h): ahead of the element shown,
 // between half and nine tenths of the way to its sphere, so the element is never cut;
 // within one radius of that sphere or inside it, moving up to its centre, so that a
 // camera flying past it sees it cut open, not a wall of its colour; `near` (the
@@ -217,7 +217,7 @@ class Player {
     return this.nothing;
   }
 
-  // The projection ryx-tour's renderer makes (render/Camera.h): the viewer's field kept whole in the
+  // The projection ryx-tour's renderer makes (render/ViewProjection.h): the viewer's field kept whole in the
   // canvas, the depth range around the scene.
   fitProjection(width, height) {
     const cam = this.view;

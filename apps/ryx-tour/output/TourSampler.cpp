@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "render/Camera.h"
 #include "RyxRep.h"
 #include "RyxViewpoint.h"
 #include "RyxVizViewer.h"
 #include "output/PictureOutput.h"
+#include "render/ViewProjection.h"
 
 namespace ryxtour {
 
@@ -17,9 +17,9 @@ CameraSample SampleCamera(const RyxVizViewer& viewer, double ms) {
   const Ryx3DViewpoint& viewpoint = viewer.GetMain3DViewpoint();
   // The size of the image and the depth range do not change the camera's pose, nor
   // its field along the viewer's own axes.
-  const render::CameraMatrices m =
-      render::MakeCamera(viewpoint, shape, static_cast<int>(shape.width),
-                         static_cast<int>(shape.height), {0, 0, 0}, 0);
+  const render::ViewProjection m =
+      render::MakeViewProjection(viewpoint, shape, static_cast<int>(shape.width),
+                                 static_cast<int>(shape.height), {0, 0, 0}, 0);
   CameraSample s;
   s.ms = ms;
   s.eye = m.eye;

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "render/Camera.h"
 #include "render/DrawList.h"
+#include "render/ViewProjection.h"
 #include "run/TourRunner.h"
 #include "run/TourSteps.h"
 
@@ -64,7 +64,7 @@ class TourSampler : public RunObserver {
   const std::array<double, 3>& SceneCenter() const { return sceneCenter_; }
   double SceneRadius() const { return sceneRadius_; }
   // The sphere of each element shown, by element index, taken when its first step
-  // starts (the renderer's focus: render/Camera.h), in the host's axes.
+  // starts (the renderer's focus: render/ViewProjection.h), in the host's axes.
   const std::map<int, render::Sphere>& ElementSpheres() const { return spheres_; }
 
  private:
@@ -85,7 +85,7 @@ class TourSampler : public RunObserver {
   bool ghostSeen_ = false;
 };
 
-// The sample of `viewer`'s main camera as the renderer shows it (render/Camera.h).
+// The sample of `viewer`'s main camera as the renderer shows it (render/ViewProjection.h).
 CameraSample SampleCamera(const RyxVizViewer& viewer, double ms);
 
 }  // namespace ryxtour

@@ -90,7 +90,7 @@ class LiveWindow {
   int Height() const;
 
   // Draws what `viewer` shows at the window's size, the overlays on it, and shows it;
-  // `focus` (may be null): the sphere of the element in focus (Camera.h). Sets `shown`
+  // `focus` (may be null): the sphere of the element in focus (ViewProjection.h). Sets `shown`
   // false when the frame was skipped (the one before is still in flight). False with
   // `error`.
   bool Show(const RyxVizViewer& viewer, const Sphere* focus, bool* shown, std::string* error);

@@ -424,7 +424,7 @@ void MakeCircle(Geometry& g) {
 }
 
 // The model matrix of the unit circle in the xy plane drawn as `item`'s silhouette.
-Mat4 SilhouetteModel(const DrawItem& item, const CameraMatrices& camera) {
+Mat4 SilhouetteModel(const DrawItem& item, const ViewProjection& camera) {
   std::array<double, 3> c = item.center;
   double r = item.radius;
   std::array<double, 3> n;
@@ -458,7 +458,7 @@ Mat4 SilhouetteModel(const DrawItem& item, const CameraMatrices& camera) {
           n[0],     n[1],     n[2],     0, c[0],     c[1],     c[2],     1};
 }
 
-double ViewDepth(const CameraMatrices& camera, const std::array<double, 3>& p) {
+double ViewDepth(const ViewProjection& camera, const std::array<double, 3>& p) {
   return (p[0] - camera.eye[0]) * camera.forward[0] + (p[1] - camera.eye[1]) * camera.forward[1] +
          (p[2] - camera.eye[2]) * camera.forward[2];
 }
@@ -473,8 +473,8 @@ FrameScene CaptureFrame(const RyxVizViewer& viewer, int width, int height,
   ViewerShape shape;
   viewer.GetGraphicSize(&shape.width, &shape.height);
   shape.pixelAspect = viewer.GetSupport()->GetPixelAspect();
-  frame.camera =
-      MakeCamera(viewpoint, shape, width, height, frame.list.center, frame.list.radius, focus);
+  frame.matrices = MakeViewProjection(viewpoint, shape, width, height, frame.list.center,
+                                      frame.list.radius, focus);
   return frame;
 }
 
@@ -556,7 +556,7 @@ bool Renderer::Draw(const FrameScene& frame, int width, int height, std::string*
   g.ForgetExpiredMeshes();
   ++framesDrawn_;
 
-  const CameraMatrices& cam = frame.camera;
+  const ViewProjection& cam = frame.matrices;
   const std::array<float, 16> projection = ToFloat(cam.projection);
   const std::vector<DrawItem>& items = frame.list.items;
 

@@ -89,9 +89,9 @@
 #include <string>
 #include <vector>
 
-#include "render/Camera.h"
 #include "render/DrawList.h"
 #include "render/Image.h"
+#include "render/ViewProjection.h"
 
 class RyxVizViewer;
 
@@ -107,11 +107,11 @@ struct RenderSettings {
 // A frame to draw: what and from where.
 struct FrameScene {
   DrawList list;
-  CameraMatrices camera;
+  ViewProjection matrices;
 };
 
 // The frame `viewer` shows, fitted to `width` × `height`; `focus` (may be null) is the
-// sphere of the element the tour shows, which the near plane never cuts (Camera.h).
+// sphere of the element the tour shows, which the near plane never cuts (ViewProjection.h).
 FrameScene CaptureFrame(const RyxVizViewer& viewer, int width, int height,
                         const RenderSettings& settings, const Sphere* focus = nullptr);
 

@@ -1,4 +1,4 @@
-#include "render/Camera.h"
+#include "render/ViewProjection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,18 +46,18 @@ constexpr double kCloseToFocus = 1.0;
 
 }  // namespace
 
-CameraMatrices MakeCamera(const Ryx3DViewpoint& camera, const ViewerShape& viewer, int imageWidth,
-                          int imageHeight, const Vec& center, double radius,
-                          const Sphere* focus) {
-  CameraMatrices m;
-  Vec eye = Of(camera.GetOrigin());
+ViewProjection MakeViewProjection(const Ryx3DViewpoint& viewpoint, const ViewerShape& viewer,
+                                  int imageWidth, int imageHeight, const Vec& center, double radius,
+                                  const Sphere* focus) {
+  ViewProjection m;
+  Vec eye = Of(viewpoint.GetOrigin());
   if (!Finite(eye)) eye = {0, 0, 10};
-  Vec f = Sub(Of(camera.GetTarget()), eye);
+  Vec f = Sub(Of(viewpoint.GetTarget()), eye);
   if (!Finite(f) || !Normalize(f)) {
-    f = Of(camera.GetSightDirection());
+    f = Of(viewpoint.GetSightDirection());
     if (!Finite(f) || !Normalize(f)) f = {1, 0, 0};
   }
-  Vec up = Of(camera.GetUpDirection());
+  Vec up = Of(viewpoint.GetUpDirection());
   Vec s = Cross(f, up);
   if (!Finite(s) || !Normalize(s)) {
     // Up along the sight: take the scene axis least aligned with it.
@@ -89,11 +89,11 @@ CameraMatrices MakeCamera(const Ryx3DViewpoint& camera, const ViewerShape& viewe
     nearZ = d - radius * 1.01;
     farZ = d + radius * 1.01;
   }
-  m.perspective = camera.GetProjectionType() != RyxParallelProjection;
+  m.perspective = viewpoint.GetProjectionType() != RyxParallelProjection;
   std::array<double, 16>& p = m.projection;
   p.fill(0);
   if (m.perspective) {
-    double angle = camera.GetAngle();
+    double angle = viewpoint.GetAngle();
     if (!std::isfinite(angle)) angle = 0.5235988;
     angle = std::min(std::max(angle, 1e-3), 3.14159265358979 - 1e-3);
     m.tanHalfHeight = std::tan(angle / 2) * grow;
@@ -112,9 +112,9 @@ CameraMatrices MakeCamera(const Ryx3DViewpoint& camera, const ViewerShape& viewe
       // wall that close before the eye would fill the picture, so the near plane
       // goes from half a radius (where the case above ends) to the focus's centre as
       // the eye reaches the sphere, and stays there inside it (at least half a radius).
-      nearZ = std::max(front > 0 ? 0.5 * r + (r - front) / r * (front + 0.5 * r)
-                                 : std::max(0.5 * r, front + r),
-                       farZ * 1e-4);
+      nearZ = std::max(
+          front > 0 ? 0.5 * r + (r - front) / r * (front + 0.5 * r) : std::max(0.5 * r, front + r),
+          farZ * 1e-4);
     else
       nearZ = std::max(nearZ, farZ * 1e-4);
     const double fy = 1 / m.tanHalfHeight;
@@ -124,7 +124,7 @@ CameraMatrices MakeCamera(const Ryx3DViewpoint& camera, const ViewerShape& viewe
     p[11] = -1;
     p[14] = -2 * farZ * nearZ / (farZ - nearZ);
   } else {
-    const double zoom = Positive(camera.GetZoom(), 1);
+    const double zoom = Positive(viewpoint.GetZoom(), 1);
     m.halfHeight = zoom / 2 * grow;
     if (!(farZ - nearZ > 1e-9)) farZ = nearZ + 1;
     p[0] = 1 / (m.halfHeight * imageAspect);
@@ -136,7 +136,7 @@ CameraMatrices MakeCamera(const Ryx3DViewpoint& camera, const ViewerShape& viewe
   return m;
 }
 
-bool ProjectToPixel(const CameraMatrices& c, int w, int h, const Vec& p, double* x, double* y) {
+bool ProjectToPixel(const ViewProjection& c, int w, int h, const Vec& p, double* x, double* y) {
   double v[4], q[4];
   for (int r = 0; r < 4; ++r)
     v[r] = c.view[r] * p[0] + c.view[4 + r] * p[1] + c.view[8 + r] * p[2] + c.view[12 + r];

@@ -1,5 +1,5 @@
-// The projection of a frame: the main viewpoint's camera as the viewer shows it, fitted
-// to an image of another size.
+// The GL view and projection matrices of a frame: the main viewpoint's camera as the
+// viewer shows it, fitted to an image of another size, with its near and far planes.
 #pragma once
 
 #include <array>
@@ -21,7 +21,7 @@ struct Sphere {
 };
 
 // View and projection matrices (column-major, column vectors, GL's clip conventions).
-struct CameraMatrices {
+struct ViewProjection {
   std::array<double, 16> view{};
   std::array<double, 16> projection{};
   std::array<double, 3> eye{};      // the camera's origin
@@ -50,13 +50,14 @@ struct CameraMatrices {
 // support's framing scale (B) only widens the host's reframing margin: it is in the
 // camera already and does not change the projection. The projection direction a
 // viewpoint may have is kept for the host's tools: the picture looks along the sight.
-CameraMatrices MakeCamera(const Ryx3DViewpoint& camera, const ViewerShape& viewer, int imageWidth,
-                          int imageHeight, const std::array<double, 3>& center, double radius,
-                          const Sphere* focus = nullptr);
+ViewProjection MakeViewProjection(const Ryx3DViewpoint& viewpoint, const ViewerShape& viewer,
+                                  int imageWidth, int imageHeight,
+                                  const std::array<double, 3>& center, double radius,
+                                  const Sphere* focus = nullptr);
 
-// p (x, y, z) through the camera to image pixels (x right, y down, top-left origin);
+// p (x, y, z) through the matrices to image pixels (x right, y down, top-left origin);
 // false when p is behind the eye.
-bool ProjectToPixel(const CameraMatrices& camera, int imageWidth, int imageHeight,
+bool ProjectToPixel(const ViewProjection& view, int imageWidth, int imageHeight,
                     const std::array<double, 3>& p, double* x, double* y);
 
 }  // namespace ryxtour::render
