@@ -252,6 +252,7 @@ struct Renderer::Gpu {
   Geometry coarseSphere;
   Geometry circle;
   std::unordered_map<const RyxMesh*, CachedMesh> meshes;
+  class FrameDraw;  // one frame's passes
 
   // Multisampled target and its resolved copy.
   GLuint msFbo = 0, msColor = 0, msDepth = 0;
@@ -545,6 +546,370 @@ std::size_t Renderer::CachedMeshCount() const {
   return gpu_->meshes.size();
 }
 
+// One frame drawn pass by pass into the multisampled target. Each pass sets the GL
+// state it needs; the items are sorted once into what each pass draws.
+class Renderer::Gpu::FrameDraw {
+ public:
+  FrameDraw(Gpu& gpu, const RenderSettings& settings, const FrameScene& frame, int width,
+            int height)
+      : g_(gpu),
+        settings_(settings),
+        view_(frame.matrices),
+        items_(frame.list.items),
+        projection_(ToFloat(frame.matrices.projection)),
+        width_(width),
+        height_(height) {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+      const Look& look = items_[i].look;
+      if (look.seeThrough && look.opacity < 1.0f)
+        ghosts_.push_back(i);
+      else if (look.opacity < 1.0f)
+        translucent_.push_back(i);
+      else
+        opaque_.push_back(i);
+    }
+    // The parts in focus: the solid ones amid ghosts.
+    if (!ghosts_.empty())
+      for (std::size_t i = 0; i < items_.size(); ++i)
+        if (!items_[i].look.seeThrough) focus_.push_back(i);
+  }
+
+  void Run() {
+    Clear();
+    OpaqueSurfaces();
+    Background();
+    TranslucentSurfaces();
+    if (!ghosts_.empty()) {
+      if (g_.msGhosts != 0)
+        GhostSurfacesInOnePass();
+      else
+        GhostSurfacesInTwoPasses();
+      GhostEdges();
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    if (!focus_.empty()) FocusOutline();
+    Resolve();
+  }
+
+ private:
+  // The radius of a sphere on screen, in pixels.
+  double ScreenRadius(const DrawItem& item) const {
+    if (!view_.perspective) return item.radius / view_.halfHeight * height_ / 2;
+    const double depth = ViewDepth(view_, item.center);
+    if (depth <= item.radius) return 1e9;  // the eye is inside or next to it
+    return item.radius / (depth * view_.tanHalfHeight) * height_ / 2;
+  }
+
+  const Geometry& GeometryOf(const DrawItem& item) {
+    if (item.mesh != nullptr) return g_.MeshGeometry(item.mesh);
+    return ScreenRadius(item) < kCoarseSpherePixels ? g_.coarseSphere : g_.sphere;
+  }
+
+  // Which faces of `geo` to leave out: the back faces of a single-sided mesh always,
+  // the front or back faces when asked (`cull`, GL_FRONT or GL_BACK; 0 none); `det`
+  // is the determinant of the model-view matrix (negative: the winding flips).
+  static void SetCulling(const Geometry& geo, GLenum cull, double det) {
+    if (cull == 0 && geo.singleSided) cull = GL_BACK;
+    if (cull == GL_FRONT && geo.singleSided) cull = GL_FRONT_AND_BACK;
+    if (cull != 0) {
+      glEnable(GL_CULL_FACE);
+      glCullFace(cull);
+      glFrontFace(det < 0 ? GL_CW : GL_CCW);
+    } else {
+      glDisable(GL_CULL_FACE);
+    }
+  }
+
+  void Surface(const DrawItem& item, GLenum cull) {
+    const Geometry& geo = GeometryOf(item);
+    if (geo.triangleIndices == 0) return;
+    const Mat4 modelView = Multiply(view_.view, item.model);
+    double det = 0;
+    const std::array<float, 9> normal = NormalMatrix(modelView, &det);
+    SetCulling(geo, cull, det);
+    const std::array<float, 16> mv = ToFloat(modelView);
+    const bool textured = geo.texture != 0 && item.look.ownTexture;
+    const SurfaceProgram& u = textured ? g_.textured : g_.plain;
+    glUseProgram(u.program);
+    glUniformMatrix4fv(u.modelView, 1, GL_FALSE, mv.data());
+    glUniformMatrix4fv(u.projection, 1, GL_FALSE, projection_.data());
+    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normal.data());
+    glUniform3fv(u.ambient, 1, item.look.ambient.data());
+    glUniform3fv(u.diffuse, 1, item.look.diffuse.data());
+    glUniform3fv(u.specular, 1, item.look.specular.data());
+    glUniform1f(u.opacity, item.look.opacity);
+    glUniform1i(u.seeThrough, item.look.seeThrough ? 1 : 0);
+    glUniform1i(u.perspective, view_.perspective ? 1 : 0);
+    if (textured) {
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, geo.texture);
+    }
+    glBindVertexArray(geo.vao);
+    glDrawElements(GL_TRIANGLES, geo.triangleIndices, GL_UNSIGNED_INT, nullptr);
+  }
+
+  // Depth alone, through the flat program: no lighting, no varyings, the same
+  // positions as Surface gives (both vertex programs keep gl_Position invariant).
+  void Depth(const DrawItem& item, GLenum cull) {
+    const Geometry& geo = GeometryOf(item);
+    if (geo.triangleIndices == 0) return;
+    const Mat4 modelView = Multiply(view_.view, item.model);
+    double det = 0;
+    NormalMatrix(modelView, &det);
+    SetCulling(geo, cull, det);
+    const std::array<float, 16> mv = ToFloat(modelView);
+    glUseProgram(g_.mask);
+    glUniformMatrix4fv(g_.maskModelView, 1, GL_FALSE, mv.data());
+    glUniformMatrix4fv(g_.maskProjection, 1, GL_FALSE, projection_.data());
+    glBindVertexArray(geo.vao);
+    glDrawElements(GL_TRIANGLES, geo.triangleIndices, GL_UNSIGNED_INT, nullptr);
+  }
+
+  // The item's edge lines (a sphere's: its silhouette circle) in `color`.
+  void Lines(const DrawItem& item, const float color[4]) {
+    const Geometry* geo = &g_.circle;
+    Mat4 model;
+    if (item.mesh != nullptr) {
+      geo = &g_.MeshGeometry(item.mesh);
+      model = item.model;
+    } else {
+      model = SilhouetteModel(item, view_);
+    }
+    if (geo->lineIndices == 0) return;
+    const std::array<float, 16> mv = ToFloat(Multiply(view_.view, model));
+    glDisable(GL_CULL_FACE);
+    glUseProgram(g_.line);
+    glUniformMatrix4fv(g_.lineModelView, 1, GL_FALSE, mv.data());
+    glUniformMatrix4fv(g_.lineProjection, 1, GL_FALSE, projection_.data());
+    glUniform4fv(g_.lineColor, 1, color);
+    glBindVertexArray(geo->lineVao);
+    glDrawElements(GL_LINES, geo->lineIndices, GL_UNSIGNED_INT, nullptr);
+  }
+
+  // The edges its style asks for: dark over shaded surfaces, in its colour alone.
+  void StyleEdges(const DrawItem& item) {
+    if (item.look.style == DrawStyle::Shaded) return;
+    const float k = item.look.style == DrawStyle::EdgesOnly ? 1.0f : kEdgeDarkening;
+    const float color[4] = {item.look.diffuse[0] * k, item.look.diffuse[1] * k,
+                            item.look.diffuse[2] * k, item.look.opacity};
+    Lines(item, color);
+  }
+
+  void Clear() {
+    glBindFramebuffer(GL_FRAMEBUFFER, g_.msFbo);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearDepth(1.0);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
+  }
+
+  // Opaque surfaces, pushed back a little so that edges drawn on them win the depth
+  // test; then their edges. Leaves the polygon offset on.
+  void OpaqueSurfaces() {
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.0f, 1.0f);
+    for (std::size_t i : opaque_)
+      if (items_[i].look.style != DrawStyle::EdgesOnly) Surface(items_[i], 0);
+    for (std::size_t i : opaque_)
+      StyleEdges(items_[i]);
+  }
+
+  // The background where no opaque surface is. Leaves depth writes off.
+  void Background() {
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(g_.background);
+    glUniform3fv(g_.backgroundTop, 1, settings_.backgroundTop.data());
+    glUniform3fv(g_.backgroundBottom, 1, settings_.backgroundBottom.data());
+    glBindVertexArray(g_.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+
+  // Translucent parts, farthest first, without writing depth, each its back faces
+  // first (unless single-sided), then its front faces. Leaves blending on.
+  void TranslucentSurfaces() {
+    std::vector<double> depth(items_.size());
+    for (std::size_t i : translucent_)
+      depth[i] = ViewDepth(view_, items_[i].center);
+    std::stable_sort(translucent_.begin(), translucent_.end(),
+                     [&](std::size_t a, std::size_t b) { return depth[a] > depth[b]; });
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // A see-through copy that coincides with a solid part (the leaf in focus and its
+    // ghost in the scene) stays behind it rather than fighting it for the depth.
+    glPolygonOffset(2.0f, 16.0f);
+    for (std::size_t i : translucent_) {
+      const DrawItem& item = items_[i];
+      if (item.look.style != DrawStyle::EdgesOnly) {
+        Surface(item, GL_FRONT);  // back faces
+        Surface(item, GL_BACK);   // front faces
+      }
+      StyleEdges(item);
+    }
+  }
+
+  // Ghosts: only the nearest ghost surface of each pixel is blended, so that the
+  // layers of a ghosted assembly do not add up to fog. In one pass when multisampled:
+  // the nearest ghost surface of each sample wins the depth test into a layer of its
+  // own, which is then blended over the picture sample by sample.
+  void GhostSurfacesInOnePass() {
+    const GLenum layer = GL_COLOR_ATTACHMENT1, picture = GL_COLOR_ATTACHMENT0;
+    glDrawBuffers(1, &layer);
+    const float none[4] = {0, 0, 0, 0};
+    glClearBufferfv(GL_COLOR, 0, none);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    for (std::size_t i : ghosts_)
+      if (items_[i].look.style != DrawStyle::EdgesOnly) Surface(items_[i], GL_BACK);
+    glDrawBuffers(1, &picture);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glUseProgram(g_.ghostLayer);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, g_.msGhosts);
+    glBindVertexArray(g_.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+    glEnable(GL_DEPTH_TEST);
+  }
+
+  // Otherwise two passes: the ghosts' front faces lay down the depth alone, then the
+  // faces at that depth are blended.
+  void GhostSurfacesInTwoPasses() {
+    glDisable(GL_BLEND);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    for (std::size_t i : ghosts_)
+      if (items_[i].look.style != DrawStyle::EdgesOnly) Depth(items_[i], GL_BACK);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_EQUAL);
+    glEnable(GL_BLEND);
+    for (std::size_t i : ghosts_)
+      if (items_[i].look.style != DrawStyle::EdgesOnly) Surface(items_[i], GL_BACK);
+  }
+
+  // The ghosts' own edges, drawn faintly where nothing nearer hides them, so that the
+  // ghosted shapes still read.
+  void GhostEdges() {
+    glDepthFunc(GL_LEQUAL);
+    for (std::size_t i : ghosts_) {
+      const Look& look = items_[i].look;
+      const float color[4] = {look.diffuse[0], look.diffuse[1], look.diffuse[2],
+                              std::min(1.0f, look.opacity * kGhostEdgeStrength)};
+      if (look.style == DrawStyle::EdgesOnly)
+        StyleEdges(items_[i]);
+      else
+        Lines(items_[i], color);
+    }
+  }
+
+  // The coverage of the parts in focus, flat, into the single-sampled mask.
+  void FocusMask() {
+    glBindFramebuffer(GL_FRAMEBUFFER, g_.maskFbo);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glUseProgram(g_.mask);
+    glUniformMatrix4fv(g_.maskProjection, 1, GL_FALSE, projection_.data());
+    for (std::size_t i : focus_) {
+      const Geometry& geo = GeometryOf(items_[i]);
+      if (geo.triangleIndices == 0) continue;
+      const std::array<float, 16> mv = ToFloat(Multiply(view_.view, items_[i].model));
+      glUniformMatrix4fv(g_.maskModelView, 1, GL_FALSE, mv.data());
+      glBindVertexArray(geo.vao);
+      glDrawElements(GL_TRIANGLES, geo.triangleIndices, GL_UNSIGNED_INT, nullptr);
+    }
+  }
+
+  // The box on screen of the focus's spheres, `margin` pixels wider, in GL's window
+  // coordinates (x0, y0, x1, y1; rows from the bottom); the whole picture when a
+  // sphere reaches behind the eye.
+  std::array<int, 4> FocusBox(int margin) const {
+    double box[4] = {1e300, 1e300, -1e300, -1e300};  // x0, y0, x1, y1 in pixels, y down
+    for (std::size_t i : focus_) {
+      const DrawItem& item = items_[i];
+      for (int corner = 0; corner < 8; ++corner) {
+        const std::array<double, 3> p = {
+            item.center[0] + (corner & 1 ? item.radius : -item.radius),
+            item.center[1] + (corner & 2 ? item.radius : -item.radius),
+            item.center[2] + (corner & 4 ? item.radius : -item.radius)};
+        double x = 0, y = 0;
+        if (!ProjectToPixel(view_, width_, height_, p, &x, &y) || !std::isfinite(x) ||
+            !std::isfinite(y))
+          return {0, 0, width_, height_};
+        box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+        box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+      }
+    }
+    const auto down = [](double v) { return static_cast<int>(std::floor(std::max(v, -1e9))); };
+    const auto up = [](double v) { return static_cast<int>(std::ceil(std::min(v, 1e9))); };
+    // Pixel rows count down from the top; GL's from the bottom.
+    return {std::max(0, down(box[0]) - margin), std::max(0, height_ - up(box[3]) - margin),
+            std::min(width_, up(box[2]) + margin),
+            std::min(height_, height_ - down(box[1]) + margin)};
+  }
+
+  // The parts in focus amid ghosts get an outline on top of everything; its pass runs
+  // only around them.
+  void FocusOutline() {
+    FocusMask();
+    glBindFramebuffer(GL_FRAMEBUFFER, g_.msFbo);
+    const int outlineWidth = std::max(1, (height_ + 120) / 240);
+    const std::array<int, 4> box = FocusBox(outlineWidth + 2);
+    if (box[2] > box[0] && box[3] > box[1]) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(box[0], box[1], box[2] - box[0], box[3] - box[1]);
+      glUseProgram(g_.outline);
+      glUniform4fv(g_.outlineColor, 1, kOutlineColor);
+      glUniform1i(g_.outlineWidth, outlineWidth);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, g_.maskTexture);
+      glBindVertexArray(g_.emptyVao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      glDisable(GL_SCISSOR_TEST);
+    }
+    glEnable(GL_DEPTH_TEST);
+  }
+
+  // The GL state back to its defaults, the picture resolved into the single-sampled
+  // target.
+  void Resolve() {
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_.msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g_.fbo);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  Gpu& g_;
+  const RenderSettings& settings_;
+  const ViewProjection& view_;
+  const std::vector<DrawItem>& items_;
+  const std::array<float, 16> projection_;
+  const int width_, height_;
+  // Indices into items_: what each pass draws.
+  std::vector<std::size_t> opaque_, translucent_, ghosts_, focus_;
+};
+
 bool Renderer::Draw(const FrameScene& frame, int width, int height, std::string* error) {
   Gpu& g = *gpu_;
   if (width <= 0 || height <= 0 || width > maxSize_ || height > maxSize_) {
@@ -555,310 +920,7 @@ bool Renderer::Draw(const FrameScene& frame, int width, int height, std::string*
   if (!g.MakeTargets(width, height, settings_.samples, error)) return false;
   g.ForgetExpiredMeshes();
   ++framesDrawn_;
-
-  const ViewProjection& cam = frame.matrices;
-  const std::array<float, 16> projection = ToFloat(cam.projection);
-  const std::vector<DrawItem>& items = frame.list.items;
-
-  // The radius of a sphere on screen, in pixels.
-  const auto pixels = [&](const DrawItem& item) {
-    if (!cam.perspective) return item.radius / cam.halfHeight * height / 2;
-    const double depth = ViewDepth(cam, item.center);
-    if (depth <= item.radius) return 1e9;  // the eye is inside or next to it
-    return item.radius / (depth * cam.tanHalfHeight) * height / 2;
-  };
-  const auto geometryOf = [&](const DrawItem& item) -> const Geometry& {
-    if (item.mesh != nullptr) return g.MeshGeometry(item.mesh);
-    return pixels(item) < kCoarseSpherePixels ? g.coarseSphere : g.sphere;
-  };
-  // Which faces of `geo` to leave out: the back faces of a single-sided mesh always,
-  // the front or back faces when asked (`cull`, GL_FRONT or GL_BACK; 0 none).
-  const auto setCulling = [&](const Geometry& geo, GLenum cull, double det) {
-    if (cull == 0 && geo.singleSided) cull = GL_BACK;
-    if (cull == GL_FRONT && geo.singleSided) cull = GL_FRONT_AND_BACK;
-    if (cull != 0) {
-      glEnable(GL_CULL_FACE);
-      glCullFace(cull);
-      glFrontFace(det < 0 ? GL_CW : GL_CCW);
-    } else {
-      glDisable(GL_CULL_FACE);
-    }
-  };
-  const auto drawSurface = [&](const DrawItem& item, GLenum cull) {
-    const Geometry& geo = geometryOf(item);
-    if (geo.triangleIndices == 0) return;
-    const Mat4 modelView = Multiply(cam.view, item.model);
-    double det = 0;
-    const std::array<float, 9> normal = NormalMatrix(modelView, &det);
-    setCulling(geo, cull, det);
-    const std::array<float, 16> mv = ToFloat(modelView);
-    const bool textured = geo.texture != 0 && item.look.ownTexture;
-    const SurfaceProgram& u = textured ? g.textured : g.plain;
-    glUseProgram(u.program);
-    glUniformMatrix4fv(u.modelView, 1, GL_FALSE, mv.data());
-    glUniformMatrix4fv(u.projection, 1, GL_FALSE, projection.data());
-    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normal.data());
-    glUniform3fv(u.ambient, 1, item.look.ambient.data());
-    glUniform3fv(u.diffuse, 1, item.look.diffuse.data());
-    glUniform3fv(u.specular, 1, item.look.specular.data());
-    glUniform1f(u.opacity, item.look.opacity);
-    glUniform1i(u.seeThrough, item.look.seeThrough ? 1 : 0);
-    glUniform1i(u.perspective, cam.perspective ? 1 : 0);
-    if (textured) {
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, geo.texture);
-    }
-    glBindVertexArray(geo.vao);
-    glDrawElements(GL_TRIANGLES, geo.triangleIndices, GL_UNSIGNED_INT, nullptr);
-  };
-  // Depth alone, through the flat program: no lighting, no varyings, the same
-  // positions as drawSurface gives (both vertex programs keep gl_Position invariant).
-  const auto drawDepth = [&](const DrawItem& item, GLenum cull) {
-    const Geometry& geo = geometryOf(item);
-    if (geo.triangleIndices == 0) return;
-    const Mat4 modelView = Multiply(cam.view, item.model);
-    double det = 0;
-    NormalMatrix(modelView, &det);
-    setCulling(geo, cull, det);
-    const std::array<float, 16> mv = ToFloat(modelView);
-    glUseProgram(g.mask);
-    glUniformMatrix4fv(g.maskModelView, 1, GL_FALSE, mv.data());
-    glUniformMatrix4fv(g.maskProjection, 1, GL_FALSE, projection.data());
-    glBindVertexArray(geo.vao);
-    glDrawElements(GL_TRIANGLES, geo.triangleIndices, GL_UNSIGNED_INT, nullptr);
-  };
-  const auto drawLines = [&](const DrawItem& item, const float color[4]) {
-    const Geometry* geo = &g.circle;
-    Mat4 model;
-    if (item.mesh != nullptr) {
-      geo = &g.MeshGeometry(item.mesh);
-      model = item.model;
-    } else {
-      model = SilhouetteModel(item, cam);
-    }
-    if (geo->lineIndices == 0) return;
-    const std::array<float, 16> mv = ToFloat(Multiply(cam.view, model));
-    glDisable(GL_CULL_FACE);
-    glUseProgram(g.line);
-    glUniformMatrix4fv(g.lineModelView, 1, GL_FALSE, mv.data());
-    glUniformMatrix4fv(g.lineProjection, 1, GL_FALSE, projection.data());
-    glUniform4fv(g.lineColor, 1, color);
-    glBindVertexArray(geo->lineVao);
-    glDrawElements(GL_LINES, geo->lineIndices, GL_UNSIGNED_INT, nullptr);
-  };
-  const auto drawEdges = [&](const DrawItem& item) {
-    if (item.look.style == DrawStyle::Shaded) return;
-    const float k = item.look.style == DrawStyle::EdgesOnly ? 1.0f : kEdgeDarkening;
-    const float color[4] = {item.look.diffuse[0] * k, item.look.diffuse[1] * k,
-                            item.look.diffuse[2] * k, item.look.opacity};
-    drawLines(item, color);
-  };
-
-  // Opaque parts, translucent parts and ghosts (see-through and not opaque).
-  std::vector<std::size_t> opaque, translucent, ghosts;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const Look& look = items[i].look;
-    if (look.seeThrough && look.opacity < 1.0f)
-      ghosts.push_back(i);
-    else if (look.opacity < 1.0f)
-      translucent.push_back(i);
-    else
-      opaque.push_back(i);
-  }
-
-  glBindFramebuffer(GL_FRAMEBUFFER, g.msFbo);
-  glViewport(0, 0, width, height);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_TRUE);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearDepth(1.0);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT);
-
-  // Opaque surfaces, pushed back a little so that edges drawn on them win the depth
-  // test; then their edges.
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.0f, 1.0f);
-  for (std::size_t i : opaque)
-    if (items[i].look.style != DrawStyle::EdgesOnly) drawSurface(items[i], 0);
-  for (std::size_t i : opaque)
-    drawEdges(items[i]);
-
-  // The background where no opaque surface is.
-  glDisable(GL_CULL_FACE);
-  glDepthMask(GL_FALSE);
-  glUseProgram(g.background);
-  glUniform3fv(g.backgroundTop, 1, settings_.backgroundTop.data());
-  glUniform3fv(g.backgroundBottom, 1, settings_.backgroundBottom.data());
-  glBindVertexArray(g.emptyVao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-
-  // Translucent parts, farthest first, without writing depth, each its back faces
-  // first (unless single-sided), then its front faces.
-  std::vector<double> depth(items.size());
-  for (std::size_t i : translucent)
-    depth[i] = ViewDepth(cam, items[i].center);
-  std::stable_sort(translucent.begin(), translucent.end(),
-                   [&](std::size_t a, std::size_t b) { return depth[a] > depth[b]; });
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  // A see-through copy that coincides with a solid part (the leaf in focus and its
-  // ghost in the scene) stays behind it rather than fighting it for the depth.
-  glPolygonOffset(2.0f, 16.0f);
-  for (std::size_t i : translucent) {
-    const DrawItem& item = items[i];
-    if (item.look.style != DrawStyle::EdgesOnly) {
-      drawSurface(item, GL_FRONT);  // back faces
-      drawSurface(item, GL_BACK);   // front faces
-    }
-    drawEdges(item);
-  }
-
-  // Ghosts: only the nearest ghost surface of each pixel is blended, so that the
-  // layers of a ghosted assembly do not add up to fog; then the ghosts' own edges are
-  // drawn faintly where nothing nearer hides them.
-  if (!ghosts.empty() && g.msGhosts != 0) {
-    // One pass: the nearest ghost surface of each sample wins the depth test into a
-    // layer of its own, which is then blended over the picture.
-    const GLenum layer = GL_COLOR_ATTACHMENT1, picture = GL_COLOR_ATTACHMENT0;
-    glDrawBuffers(1, &layer);
-    const float none[4] = {0, 0, 0, 0};
-    glClearBufferfv(GL_COLOR, 0, none);
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
-    for (std::size_t i : ghosts)
-      if (items[i].look.style != DrawStyle::EdgesOnly) drawSurface(items[i], GL_BACK);
-    glDrawBuffers(1, &picture);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glUseProgram(g.ghostLayer);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, g.msGhosts);
-    glBindVertexArray(g.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
-    glEnable(GL_DEPTH_TEST);
-  } else if (!ghosts.empty()) {
-    // Two passes: their front faces lay down the depth alone, then the faces at that
-    // depth are blended.
-    glDisable(GL_BLEND);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
-    for (std::size_t i : ghosts)
-      if (items[i].look.style != DrawStyle::EdgesOnly) drawDepth(items[i], GL_BACK);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_FALSE);
-    glDepthFunc(GL_EQUAL);
-    glEnable(GL_BLEND);
-    for (std::size_t i : ghosts)
-      if (items[i].look.style != DrawStyle::EdgesOnly) drawSurface(items[i], GL_BACK);
-  }
-  if (!ghosts.empty()) {
-    glDepthFunc(GL_LEQUAL);
-    for (std::size_t i : ghosts) {
-      const Look& look = items[i].look;
-      const float color[4] = {look.diffuse[0], look.diffuse[1], look.diffuse[2],
-                              std::min(1.0f, look.opacity * kGhostEdgeStrength)};
-      if (look.style == DrawStyle::EdgesOnly)
-        drawEdges(items[i]);
-      else
-        drawLines(items[i], color);
-    }
-  }
-  glDisable(GL_POLYGON_OFFSET_FILL);
-
-  // The parts in focus amid ghosts are outlined.
-  std::vector<std::size_t> focus;
-  if (!ghosts.empty())
-    for (std::size_t i = 0; i < items.size(); ++i)
-      if (!items[i].look.seeThrough) focus.push_back(i);
-  if (!focus.empty()) {
-    glBindFramebuffer(GL_FRAMEBUFFER, g.maskFbo);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glUseProgram(g.mask);
-    glUniformMatrix4fv(g.maskProjection, 1, GL_FALSE, projection.data());
-    for (std::size_t i : focus) {
-      const Geometry& geo = geometryOf(items[i]);
-      if (geo.triangleIndices == 0) continue;
-      const std::array<float, 16> mv = ToFloat(Multiply(cam.view, items[i].model));
-      glUniformMatrix4fv(g.maskModelView, 1, GL_FALSE, mv.data());
-      glBindVertexArray(geo.vao);
-      glDrawElements(GL_TRIANGLES, geo.triangleIndices, GL_UNSIGNED_INT, nullptr);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, g.msFbo);
-    const int outlineWidth = std::max(1, (height + 120) / 240);
-    // The outline's pass runs only around the parts in focus: the box on screen of
-    // their spheres (the whole picture when one reaches behind the eye).
-    double box[4] = {1e300, 1e300, -1e300, -1e300};  // x0, y0, x1, y1 in pixels
-    bool whole = false;
-    for (std::size_t i : focus) {
-      const DrawItem& item = items[i];
-      for (int corner = 0; corner < 8 && !whole; ++corner) {
-        const std::array<double, 3> p = {
-            item.center[0] + (corner & 1 ? item.radius : -item.radius),
-            item.center[1] + (corner & 2 ? item.radius : -item.radius),
-            item.center[2] + (corner & 4 ? item.radius : -item.radius)};
-        double x = 0, y = 0;
-        if (!ProjectToPixel(cam, width, height, p, &x, &y) || !std::isfinite(x) ||
-            !std::isfinite(y)) {
-          whole = true;
-          break;
-        }
-        box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
-        box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
-      }
-    }
-    const int margin = outlineWidth + 2;
-    const int x0 =
-        whole ? 0 : std::max(0, static_cast<int>(std::floor(std::max(box[0], -1e9))) - margin);
-    const int x1 =
-        whole ? width
-              : std::min(width, static_cast<int>(std::ceil(std::min(box[2], 1e9))) + margin);
-    // Pixel rows count down from the top; GL's from the bottom.
-    const int y0 =
-        whole ? 0
-              : std::max(0, height - static_cast<int>(std::ceil(std::min(box[3], 1e9))) - margin);
-    const int y1 =
-        whole ? height
-              : std::min(height,
-                         height - static_cast<int>(std::floor(std::max(box[1], -1e9))) + margin);
-    if (x1 > x0 && y1 > y0) {
-      glEnable(GL_SCISSOR_TEST);
-      glScissor(x0, y0, x1 - x0, y1 - y0);
-      glUseProgram(g.outline);
-      glUniform4fv(g.outlineColor, 1, kOutlineColor);
-      glUniform1i(g.outlineWidth, outlineWidth);
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, g.maskTexture);
-      glBindVertexArray(g.emptyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      glBindTexture(GL_TEXTURE_2D, 0);
-      glDisable(GL_SCISSOR_TEST);
-    }
-    glEnable(GL_DEPTH_TEST);
-  }
-
-  glDepthMask(GL_TRUE);
-  glDepthFunc(GL_LEQUAL);
-  glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
-  glBindVertexArray(0);
-
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, g.msFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.fbo);
-  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  Gpu::FrameDraw(g, settings_, frame, width, height).Run();
   if (glGetError() == GL_OUT_OF_MEMORY) {
     *error = "the GL implementation ran out of memory drawing the frame";
     return false;
