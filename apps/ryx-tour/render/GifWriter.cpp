@@ -43,6 +43,11 @@ int ChannelDistance(const std::uint8_t* a, const std::uint8_t* b) {
   return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
 }
 
+// Pixels from (left, top) to (right, bottom), both included.
+struct Rectangle {
+  int left, top, right, bottom;
+};
+
 }  // namespace
 
 struct GifWriter::State {
@@ -93,6 +98,81 @@ struct GifWriter::State {
     return ok;
   }
 
+  // `indices` set to `image` through the palette in use, or through a new one when
+  // it no longer fits (its error measured here: libimagequant computes it only on
+  // request); false when libimagequant fails.
+  bool Remap(const Image& image) {
+    // libimagequant's OpenMP team would spin between its short parallel loops on the
+    // cores the renderer draws with: this thread quantises alone.
+    omp_set_num_threads(1);
+    liq_image* input =
+        liq_image_create_rgba(attributes, image.rgba.data(), image.width, image.height, 0);
+    if (input == nullptr) return false;
+    const bool fits =
+        palette != nullptr &&
+        liq_write_remapped_image(palette, input, indices.data(), indices.size()) == LIQ_OK &&
+        RemapError(image, indices, *liq_get_palette(palette)) <=
+            std::max(kPaletteSlack * paletteError, kPaletteFloor);
+    const bool ok = fits || NewPalette(input);
+    if (!fits && ok) paletteError = RemapError(image, indices, *liq_get_palette(palette));
+    liq_image_destroy(input);
+    return ok;
+  }
+
+  // Marks as transparent in `indices` each pixel that keeps showing what it shows
+  // (within the tolerance of the new picture, or nearer to it than the palette's
+  // colour), notes what the others now show, and returns the rectangle around them
+  // (one pixel at the corner when nothing changed). The first frame is all changed.
+  Rectangle MarkUnchanged(const Image& image) {
+    const bool first = !started;
+    Rectangle r{width, height, -1, -1};
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * width + x;
+        const GifColorType& c = colors[indices[i]];
+        const std::uint8_t candidate[3] = {c.Red, c.Green, c.Blue};
+        const std::uint8_t* target = &image.rgba[i * 4];
+        std::uint8_t* now = &shown[i * 3];
+        if (!first && ChannelDistance(now, target) <=
+                          std::max(settings.tolerance, ChannelDistance(candidate, target))) {
+          indices[i] = kTransparent;
+          continue;
+        }
+        std::memcpy(now, candidate, 3);
+        r.left = std::min(r.left, x), r.right = std::max(r.right, x);
+        r.top = std::min(r.top, y), r.bottom = std::max(r.bottom, y);
+      }
+    if (r.right < 0) r = Rectangle{0, 0, 0, 0};
+    return r;
+  }
+
+  // Writes the rectangle `r` of `indices` as the next image, shown for `frames` frame
+  // times (the screen first, before the first image).
+  bool Write(const Rectangle& r, int frames) {
+    const bool first = !started;
+    ColorMapObject* map = GifMakeMapObject(256, colors);
+    errno = 0;
+    bool ok = map != nullptr && (started || Start(map));
+    // Delays in hundredths of a second, rounded on the running total so that they add
+    // up to the frame times.
+    const auto centis = [&](long n) { return std::lround(n * 100.0 / fps); };
+    const long delay = centis(framesWritten + frames) - centis(framesWritten);
+    framesWritten += frames;
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.DelayTime = static_cast<int>(std::max(2L, std::min(delay, 65535L)));
+    control.TransparentColor = first ? NO_TRANSPARENT_COLOR : kTransparent;
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    const int w = r.right - r.left + 1, h = r.bottom - r.top + 1;
+    ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK;
+    ok = ok && EGifPutImageDesc(gif, r.left, r.top, w, h, false, global ? nullptr : map) == GIF_OK;
+    for (int y = r.top; ok && y <= r.bottom; ++y)
+      ok = EGifPutLine(gif, &indices[static_cast<std::size_t>(y) * width + r.left], w) == GIF_OK;
+    if (map != nullptr) GifFreeMapObject(map);
+    return ok;
+  }
+
   // Makes a new palette for `input` and remaps it; false when libimagequant fails.
   bool NewPalette(liq_image* input) {
     if (palette != nullptr) liq_result_destroy(palette);
@@ -102,7 +182,8 @@ struct GifWriter::State {
     if (liq_write_remapped_image(palette, input, indices.data(), indices.size()) != LIQ_OK)
       return false;
     const liq_palette* p = liq_get_palette(palette);
-    for (auto& c : colors) c = GifColorType{0, 0, 0};
+    for (auto& c : colors)
+      c = GifColorType{0, 0, 0};
     for (unsigned i = 0; i < p->count && i < 256; ++i)
       colors[i] = GifColorType{p->entries[i].r, p->entries[i].g, p->entries[i].b};
     ++palettes;
@@ -155,78 +236,16 @@ bool GifWriter::Add(const Image& image, int frames, std::string* error) {
     *error = "a frame of another size than the animation's";
     return false;
   }
-  // libimagequant's OpenMP team would spin between its short parallel loops on the
-  // cores the renderer draws with: this thread quantises alone.
-  omp_set_num_threads(1);
-  liq_image* input =
-      liq_image_create_rgba(s.attributes, image.rgba.data(), image.width, image.height, 0);
-  if (input == nullptr) {
+  if (!s.Remap(image)) {
     *error = "a frame could not be reduced to 256 colours";
     return false;
   }
-  // Remap with the palette in use; make a new one when it no longer fits this frame
-  // (its error measured here: libimagequant computes it only on request).
-  bool remapped = false;
-  if (s.palette != nullptr) {
-    remapped = liq_write_remapped_image(s.palette, input, s.indices.data(), s.indices.size()) ==
-                   LIQ_OK &&
-               RemapError(image, s.indices, *liq_get_palette(s.palette)) <=
-                   std::max(kPaletteSlack * s.paletteError, kPaletteFloor);
+  const Rectangle changed = s.MarkUnchanged(image);
+  if (!s.Write(changed, frames)) {
+    *error = s.Failure();
+    return false;
   }
-  if (!remapped) {
-    if (!s.NewPalette(input)) {
-      liq_image_destroy(input);
-      *error = "a frame could not be reduced to 256 colours";
-      return false;
-    }
-    s.paletteError = RemapError(image, s.indices, *liq_get_palette(s.palette));
-  }
-  liq_image_destroy(input);
-
-  // What changes: a pixel keeps showing what it shows while that is within the
-  // tolerance of the new picture, or nearer to it than the palette's colour.
-  const bool first = !s.started;
-  int left = s.width, top = s.height, right = -1, bottom = -1;
-  for (int y = 0; y < s.height; ++y)
-    for (int x = 0; x < s.width; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * s.width + x;
-      const GifColorType& c = s.colors[s.indices[i]];
-      const std::uint8_t candidate[3] = {c.Red, c.Green, c.Blue};
-      const std::uint8_t* target = &image.rgba[i * 4];
-      std::uint8_t* shown = &s.shown[i * 3];
-      if (!first && ChannelDistance(shown, target) <=
-                        std::max(s.settings.tolerance, ChannelDistance(candidate, target))) {
-        s.indices[i] = kTransparent;
-        continue;
-      }
-      std::memcpy(shown, candidate, 3);
-      left = std::min(left, x), right = std::max(right, x);
-      top = std::min(top, y), bottom = std::max(bottom, y);
-    }
-  if (right < 0) left = top = right = bottom = 0;  // nothing changed: one transparent pixel
-
-  ColorMapObject* map = GifMakeMapObject(256, s.colors);
-  errno = 0;
-  bool ok = map != nullptr && (s.started || s.Start(map));
-  // Delays in hundredths of a second, rounded on the running total so that they add
-  // up to the frame times.
-  const auto centis = [&](long n) { return std::lround(n * 100.0 / s.fps); };
-  const long delay = centis(s.framesWritten + frames) - centis(s.framesWritten);
-  s.framesWritten += frames;
-  GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSE_DO_NOT;
-  control.DelayTime = static_cast<int>(std::max(2L, std::min(delay, 65535L)));
-  control.TransparentColor = first ? NO_TRANSPARENT_COLOR : kTransparent;
-  GifByteType extension[4];
-  EGifGCBToExtension(&control, extension);
-  const int w = right - left + 1, h = bottom - top + 1;
-  ok = ok && EGifPutExtension(s.gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK;
-  ok = ok && EGifPutImageDesc(s.gif, left, top, w, h, false, s.global ? nullptr : map) == GIF_OK;
-  for (int y = top; ok && y <= bottom; ++y)
-    ok = EGifPutLine(s.gif, &s.indices[static_cast<std::size_t>(y) * s.width + left], w) == GIF_OK;
-  if (map != nullptr) GifFreeMapObject(map);
-  if (!ok) *error = s.Failure();
-  return ok;
+  return true;
 }
 
 bool GifWriter::Close(std::string* error) {
