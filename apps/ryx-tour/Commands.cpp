@@ -125,7 +125,7 @@ int RunCommand(const std::string& scenarioPath, const RunRequest& request) {
   Scenario scenario;
   if (!LoadScenario(scenarioPath, scenario)) return kExitBadInput;
   RunPictures drawn;
-  if (!drawn.Open(request.pictures, scenario)) return kExitBadInput;
+  if (!drawn.Open(request.pictures, scenario, &error)) return Say(error, kExitBadInput);
   TraceOutput trace;
   if (!trace.Open(request.trace.empty() ? "-" : request.trace, &error))
     return Say(error, kExitBadInput);
@@ -144,7 +144,9 @@ int RunCommand(const std::string& scenarioPath, const RunRequest& request) {
   std::string traceError;
   const bool traced = trace.Close(&traceError);
   if (status != kExitOk && status != kRunInterrupted) return Failed(error);
-  const bool pictured = drawn.Finish();
+  std::string pictureError;
+  const bool pictured = drawn.Finish(&pictureError);
+  if (!pictured) Failed(pictureError);
   // As play says them: on standard output, unless the trace goes there.
   std::FILE* said = request.trace.empty() || request.trace == "-" ? stderr : stdout;
   for (const std::string& file : drawn.Written())
@@ -200,7 +202,7 @@ int DemoCommand(const PlayTiming& timing, const PictureRequest& pictures) {
   const std::string text = DemoScenarioText();
   if (!Load("demo.json (bundled)", &text, scenario)) return kExitBadInput;
   RunPictures drawn;
-  if (!drawn.Open(pictures, scenario)) return kExitBadInput;
+  if (!drawn.Open(pictures, scenario, &error)) return Say(error, kExitBadInput);
   DemoPrinter printer(scenario, stdout, isatty(STDOUT_FILENO) != 0);
   InterruptScope interrupt;  // to the end: the pictures are completed too
   printer.SetTourMs(PlayedTourMs(scenario, InterruptScope::Flag()));
@@ -208,7 +210,7 @@ int DemoCommand(const PlayTiming& timing, const PictureRequest& pictures) {
   options.endTourAtUntil = true;  // so that the account shows everything given back
   const int status = RunScenario(scenario, options, drawn.Observers(&printer), &error);
   if (status != kExitOk && status != kRunInterrupted) return Failed(error);
-  if (!drawn.Finish()) return kExitFailure;
+  if (!drawn.Finish(&error)) return Failed(error);
   for (const std::string& file : drawn.Written())
     std::printf("Picture: %s\n", file.c_str());
   std::fflush(stdout);

@@ -160,7 +160,7 @@ int ExportCommand(const ExportRequest& request) {
   if (!request.html.empty() && !htmlFile.Open(request.html, &error))
     return Say(error, kExitBadInput);
   RunPictures drawn;
-  if (!drawn.Open(request.pictures, scenario)) return kExitBadInput;
+  if (!drawn.Open(request.pictures, scenario, &error)) return Say(error, kExitBadInput);
 
   TourSampler sampler;
   int status;
@@ -171,7 +171,7 @@ int ExportCommand(const ExportRequest& request) {
   }
   if (status == kRunInterrupted) return Say("interrupted: nothing was written", kExitInterrupted);
   if (status != kExitOk) return Failed(error);
-  if (!drawn.Finish()) return kExitFailure;
+  if (!drawn.Finish(&error)) return Failed(error);
   if (sampler.Cameras().empty()) return Failed(scenario.file + ": the tour drew no frame");
 
   gltf::TourAssetOptions options;

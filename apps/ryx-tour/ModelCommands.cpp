@@ -219,7 +219,7 @@ int PlayCommand(const PlayRequest& request) {
   Scenario scenario;
   if (!LoadModelScenario(request, &scenario)) return kExitBadInput;
   RunPictures drawn;
-  if (!drawn.Open(request.pictures, scenario)) return kExitBadInput;
+  if (!drawn.Open(request.pictures, scenario, &error)) return Say(error, kExitBadInput);
   TraceOutput trace;
   if (!trace.Open(request.trace, &error)) return Say(error, kExitBadInput);
   RunOptions options = TimedRunOptions(request.timing);
@@ -239,7 +239,7 @@ int PlayCommand(const PlayRequest& request) {
   std::string traceError;
   const bool traced = trace.Close(&traceError);
   if (status != kExitOk && status != kRunInterrupted) return Failed(error);
-  if (!drawn.Finish()) return kExitFailure;
+  if (!drawn.Finish(&error)) return Failed(error);
   for (const std::string& file : drawn.Written())
     std::fprintf(summary, "Picture: %s\n", file.c_str());
   std::fflush(stdout);

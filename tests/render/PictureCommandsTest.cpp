@@ -305,13 +305,13 @@ TEST(PictureCommands, SheetAloneDrawsOnlyItsCells) {
     if (c.gif[0] != '\0') request.options.gifPath = Fresh(c.gif);
     request.size = "32x24";
     ryxtour::RunPictures pictures;
-    ASSERT_TRUE(pictures.Open(request, scenario));
     std::string error;
+    ASSERT_TRUE(pictures.Open(request, scenario, &error)) << error;
     ASSERT_EQ(ryxtour::RunScenario(scenario, ryxtour::RunOptions(), pictures.Observers(nullptr),
                                    &error),
               ryxtour::kExitOk)
         << error;
-    ASSERT_TRUE(pictures.Finish());
+    ASSERT_TRUE(pictures.Finish(&error)) << error;
     EXPECT_LE(pictures.FramesDrawn(), c.most) << "mode " << c.mode << " gif " << c.gif;
     EXPECT_GE(pictures.FramesDrawn(), c.least) << "mode " << c.mode << " gif " << c.gif;
   }

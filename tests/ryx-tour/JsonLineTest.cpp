@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "scenario/PathText.h"
 #include "trace/JsonLine.h"
-#include "trace/TraceFormat.h"
 
 namespace {
 

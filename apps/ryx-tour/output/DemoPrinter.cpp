@@ -8,7 +8,7 @@
 #include "output/TextColumns.h"
 #include "run/TourSteps.h"
 #include "RyxOrvPlayController.h"
-#include "trace/TraceFormat.h"
+#include "scenario/PathText.h"
 
 namespace ryxtour {
 namespace {

@@ -13,7 +13,7 @@
 #include "render/MeshEdges.h"
 #include "run/TourSteps.h"
 #include "RyxMesh.h"
-#include "trace/TraceFormat.h"
+#include "scenario/PathText.h"
 
 namespace ryxtour::gltf {
 namespace {

@@ -7,11 +7,10 @@
 #include <cstdio>
 #include <map>
 
-#include "Commands.h"
 #include "import/NodeNames.h"
 #include "run/Scene.h"
 #include "RyxRep.h"
-#include "trace/TraceFormat.h"
+#include "scenario/PathText.h"
 
 namespace ryxtour {
 
@@ -238,12 +237,11 @@ void PictureObserver::OnFrame(double ms, const RyxVizViewer& viewer) {
   if (!recorder_.OnFrame(viewer, ms, moment, &error)) error_ = error;
 }
 
-bool RunPictures::Open(const PictureRequest& request, const Scenario& scenario) {
+bool RunPictures::Open(const PictureRequest& request, const Scenario& scenario,
+                       std::string* error) {
   scenario_ = &scenario;
   if (!request.Any()) return true;
-  std::string error;
-  recorder_ = OpenRecorder(request, scenario, &error);
-  if (recorder_ == nullptr) Say(error, kExitBadInput);
+  recorder_ = OpenRecorder(request, scenario, error);
   return recorder_ != nullptr;
 }
 
@@ -256,12 +254,10 @@ std::vector<RunObserver*> RunPictures::Observers(RunObserver* inner) {
   return observers;
 }
 
-bool RunPictures::Finish() {
+bool RunPictures::Finish(std::string* error) {
   if (recorder_ == nullptr) return true;
-  std::string error = observer_ != nullptr ? observer_->Error() : std::string();
-  if (error.empty() && recorder_->Finish(&error)) return true;
-  Failed(error);
-  return false;
+  *error = observer_ != nullptr ? observer_->Error() : std::string();
+  return error->empty() && recorder_->Finish(error);
 }
 
 long RunPictures::FramesDrawn() const {

@@ -77,19 +77,21 @@ class PictureObserver : public RunObserver {
 
 // The pictures of one run, for any command that plays a tour:
 //   RunPictures pictures;
-//   if (!pictures.Open(request, scenario)) return kExitBadInput;  // said on stderr
+//   if (!pictures.Open(request, scenario, &error)) return Say(error, kExitBadInput);
 //   RunScenario(scenario, options, sink, pictures.Observers(inner), &error);
-//   if (!pictures.Finish()) return kExitFailure;                   // said on stderr
+//   if (!pictures.Finish(&error)) return Failed(error);
 class RunPictures {
  public:
-  // Opens the recorder when `request` asks for pictures; false (the reason said on
-  // stderr) when it cannot be carried out, before anything of the tour happens.
-  bool Open(const PictureRequest& request, const Scenario& scenario);
+  // Opens the recorder when `request` asks for pictures; false, with `error` set (the
+  // line to print: bad input), when it cannot be carried out, before anything of the
+  // tour happens.
+  bool Open(const PictureRequest& request, const Scenario& scenario, std::string* error);
   // The observers to give the run: `inner` (unless null), then the picture observer
   // when pictures were asked for.
   std::vector<RunObserver*> Observers(RunObserver* inner);
-  // Writes what is left; false (said on stderr) when a picture could not be written.
-  bool Finish();
+  // Writes what is left; false, with `error` set (the line to print), when a picture
+  // could not be written.
+  bool Finish(std::string* error);
   // The files written ("DIR/frame-00000.png .. DIR/frame-00041.png" for frames).
   std::vector<std::string> Written() const;
   // Frames drawn (0 without pictures).

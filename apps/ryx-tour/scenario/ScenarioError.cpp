@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "trace/JsonLine.h"
+#include "scenario/JsonEscape.h"
 
 namespace ryxtour {
 namespace {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "scenario/JsonEscape.h"
+
 namespace ryxtour {
 
 std::string FormatFloat(double value) {
@@ -10,36 +12,6 @@ std::string FormatFloat(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.9g", value);
   return text;
-}
-
-void AppendJsonEscaped(std::string& out, const std::string& value) {
-  for (unsigned char c : value) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char escape[8];
-          std::snprintf(escape, sizeof escape, "\\u%04x", c);
-          out += escape;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
 }
 
 void JsonLine::Separate() {

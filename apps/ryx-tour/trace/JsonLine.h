@@ -47,7 +47,7 @@ class JsonLine {
 
  private:
   void Separate();
-  void Quote(const std::string& value);  // escaped, in quotes (AppendJsonEscaped)
+  void Quote(const std::string& value);  // escaped, in quotes (scenario/JsonEscape.h)
 
   std::string text_;
   std::vector<bool> open_;  // per open container: nothing written in it yet
@@ -56,10 +56,5 @@ class JsonLine {
 
 // "%.9g" of `value`, or "null" when it is not finite.
 std::string FormatFloat(double value);
-
-// Appends `value` to `out` as the inside of a JSON string: quotes and backslashes
-// escaped, every control character (the NUL included) written as an escape, so the
-// text stays on one line.
-void AppendJsonEscaped(std::string& out, const std::string& value);
 
 }  // namespace ryxtour

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "run/Scene.h"
 #include "RyxHostDiagnostics.h"
@@ -20,9 +19,5 @@ void WriteLiveCounts(JsonLine& line, const RyxLiveCounts& counts);
 // {"name", "attributes", "inheritance", "material", "mode", "styles"}, or
 // {"name", "destroyed": true}.
 void WriteRepState(JsonLine& line, const std::string& name, const RepState& state);
-// The rep names of a path, root first, joined by " / "; a null element is "-". A
-// name that is the text so far followed by " / " and more (a model's reps are named
-// by their paths) takes the text's place, so a path reads `engine / crankshaft / rod`.
-std::string PathText(const Scenario& scenario, const std::vector<int>& path);
 
 }  // namespace ryxtour

@@ -3,6 +3,7 @@
 #include "run/Scene.h"
 #include "RyxOrvPlayController.h"
 #include "RyxVizViewer.h"
+#include "scenario/PathText.h"
 #include "trace/TraceFormat.h"
 
 namespace ryxtour {
