@@ -1,0 +1,6 @@
+#include "output/Writer.h"
+
+int main() {
+  Writer writer;
+  Run(Scenario{}, writer);
+}

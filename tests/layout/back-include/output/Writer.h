@@ -1,0 +1,6 @@
+#pragma once
+
+#include "RyxVizViewer.h"
+#include "run/Runner.h"
+
+struct Writer : Observer {};
