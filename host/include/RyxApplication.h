@@ -81,6 +81,7 @@ class RYX_HOST_API RyxApplication {
   void AdvanceClock(double ms);
 
  private:
+  static RyxApplication* main_;  ///< the installed application, not owned; null at load
   RyxApplicationState* state_;
 };
 

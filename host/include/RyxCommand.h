@@ -77,7 +77,7 @@ class RYX_HOST_API RyxEventPublisher {
   RyxEventPublisher& operator=(const RyxEventPublisher&) = delete;
 
   /// The publisher's callback manager; null once DetachCallbackManager was called.
-  RyxCallbackManager* GetCallbackManager();
+  RyxCallbackManager* GetCallbackManager() { return manager_; }
   /// Test hook: the publisher behaves from now on as one without a callback manager
   /// (its subscriptions are dropped).
   void DetachCallbackManager();

@@ -104,10 +104,15 @@ class RYX_HOST_API Ryx3DViewpoint : public RyxViewpoint {
 
   // ---- writing
   /// A modification groups writes; EndModification(1) completes it and counts it.
-  void BeginModification();
+  /// Inline, as the setters: a tour writes the camera on every frame.
+  void BeginModification() { ++depth_; }
   /// Closes the innermost open modification; closing the outermost one with a non-zero
   /// `notify` counts a modification. Nothing happens when none is open.
-  void EndModification(int notify);
+  void EndModification(int notify) {
+    if (depth_ == 0) return;  // no modification open
+    --depth_;
+    if (depth_ == 0 && notify != 0) ++modifications_;
+  }
   /// Number of modifications completed with EndModification(1).
   int GetModificationCount() const { return modifications_; }
   /// Non-zero while a modification is open.

@@ -44,6 +44,11 @@ struct RyxApplicationState {
     return std::chrono::duration<double, std::milli>(elapsed).count();
   }
 
+  // Moves the clock to the due time of a time-out about to fire. A virtual clock's due
+  // times are whole milliseconds (its time is whole and delays are whole), so it jumps
+  // there without rounding; a real clock waits.
+  void ReachDue(double due);
+
   // Index of the earliest pending time-out, or -1.
   int Earliest() const {
     if (pending.size() <= 1) return pending.empty() ? -1 : 0;
@@ -79,17 +84,17 @@ int ClampDelay(int ms) {
 }
 }  // namespace
 
+RyxApplication* RyxApplication::main_ = nullptr;
+
 RyxApplication::RyxApplication(RyxClockMode mode) : state_(new RyxApplicationState) {
   state_->mode = mode;
-  RyxHostState& s = RyxHostGlobals();
-  if (s.mainApplication == nullptr) s.mainApplication = this;
+  if (main_ == nullptr) main_ = this;
 }
 
 RyxApplication::~RyxApplication() {
   RyxHostGlobals().live.timeOuts -= static_cast<long>(state_->pending.size());
   state_->pending.clear();
-  RyxHostState& s = RyxHostGlobals();
-  if (s.mainApplication == this) s.mainApplication = nullptr;
+  if (main_ == this) main_ = nullptr;
   if (state_->running > 0)
     state_->destroyed = true;  // the running loops see it; the outermost frees the state
   else
@@ -97,11 +102,11 @@ RyxApplication::~RyxApplication() {
 }
 
 RyxApplication* RyxApplication::MainApplication() {
-  return RyxHostGlobals().mainApplication;
+  return main_;
 }
 
 void RyxApplication::SetMainApplication(RyxApplication* app) {
-  RyxHostGlobals().mainApplication = app;
+  main_ = app;
 }
 
 RyxClockMode RyxApplication::GetClockMode() const {
@@ -171,16 +176,32 @@ void ReachTime(RyxApplicationState& state, double ms) {
   std::this_thread::sleep_until(due);
 }
 
+}  // namespace
+
+void RyxApplicationState::ReachDue(double due) {
+  if (mode == RyxClockMode::Virtual) {
+    if (due > virtualNow) virtualNow = due;
+    return;
+  }
+  ReachTime(*this, due);
+}
+
+namespace {
 // Fires the earliest pending time-out when it is due by `limit`; false when none is.
 // The function may destroy the application: nothing of `state` is read after it here.
 bool FireNext(RyxApplicationState& state, double limit) {
   const int index = state.Earliest();
   if (index < 0) return false;
-  const TimeOut t = state.pending[static_cast<std::size_t>(index)];
-  if (t.due > limit) return false;
-  ReachTime(state, t.due);
+  const TimeOut& due = state.pending[static_cast<std::size_t>(index)];
+  if (due.due > limit) return false;
+  // Only what the call needs is kept: the request is erased before the call (the
+  // function may ask for the same pair again), and the list may grow while it runs.
+  const RyxTimeOutFunction function = due.function;
+  RyxCommand* const command = due.command;
+  void* const data = due.data;
+  state.ReachDue(due.due);
   state.Erase(index);
-  t.function(t.command, 0, t.data);
+  function(command, 0, data);
   return true;
 }
 
@@ -245,9 +266,10 @@ void RyxApplication::AdvanceClock(double ms) {
 // ---------------------------------------------------------------- counters
 
 int RyxResetTimes(int handle) {
+  const RyxApplication* const app = RyxApplication::MainApplication();
+  if (app == nullptr) return -1;
   RyxHostState& s = RyxHostGlobals();
-  if (s.mainApplication == nullptr) return -1;
-  const double now = s.mainApplication->NowMs();
+  const double now = app->NowMs();
   if (handle == -1) {
     handle = s.nextCounter++;
     s.counterStarts[handle] = now;
@@ -263,15 +285,16 @@ int RyxResetTimes(int handle) {
 }
 
 int RyxGetTimes(int handle, unsigned int* first, unsigned int* ms) {
+  const RyxApplication* const app = RyxApplication::MainApplication();
+  if (handle == -1 || app == nullptr) return 1;
   RyxHostState& s = RyxHostGlobals();
-  if (handle == -1 || s.mainApplication == nullptr) return 1;
   if (handle != s.lastCounter) {
     const auto it = s.counterStarts.find(handle);
     if (it == s.counterStarts.end()) return 1;
     s.lastCounter = handle;
     s.lastCounterStart = it->second;
   }
-  const double elapsed = s.mainApplication->NowMs() - s.lastCounterStart;
+  const double elapsed = app->NowMs() - s.lastCounterStart;
   // Truncated to whole ms, then kept to 32 bits as the counter wraps.
   const uint64_t whole = (elapsed > 0 && std::isfinite(elapsed) && elapsed < 1.8e19)
                              ? static_cast<uint64_t>(elapsed)

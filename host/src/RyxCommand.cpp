@@ -142,10 +142,6 @@ RyxEventPublisher::~RyxEventPublisher() {
   delete manager_;
 }
 
-RyxCallbackManager* RyxEventPublisher::GetCallbackManager() {
-  return manager_;
-}
-
 void RyxEventPublisher::DetachCallbackManager() {
   RyxCallbackManager* manager = manager_;
   manager_ = nullptr;

@@ -3,10 +3,15 @@
 
 #include "RyxHostInternal.h"
 
-RyxHostState& RyxHostGlobals() {
+// Constant-initialised (null) before any code of the process runs, so that the state can
+// be reached from static initialisers of other files too.
+std::atomic<RyxHostState*> gRyxHostState{nullptr};
+
+RyxHostState& RyxMakeHostGlobals() {
   // Never deleted: reachable for the whole process, valid during exit and static
-  // destruction.
+  // destruction. Made once, whichever thread asks first.
   static RyxHostState* const state = new RyxHostState;
+  gRyxHostState.store(state, std::memory_order_release);
   return *state;
 }
 

@@ -6,6 +6,7 @@
 // subscriptions and time-outs through it).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -42,8 +43,7 @@ struct RyxHostState {
   std::unordered_map<int, RyxCallbackManager*> managerOfSubscription;
   std::unordered_map<const RyxCommand*, std::set<int>> subscriptionsOfOwner;
 
-  // Applications, time-outs and counters.
-  RyxApplication* mainApplication = nullptr;
+  // Time-outs and counters.
   int nextTimeOutId = 1;
   int nextCounter = 0;
   std::map<int, double> counterStarts;  // handle -> start, in main-clock ms
@@ -65,8 +65,17 @@ struct RyxHostState {
   std::map<std::string, MetaEntry> metaClasses;
 };
 
-// The host's state, made on first use and never freed.
-RyxHostState& RyxHostGlobals();
+// The host's state once made (null before), and the call that makes it. Made on first
+// use and never freed.
+extern std::atomic<RyxHostState*> gRyxHostState;
+RyxHostState& RyxMakeHostGlobals();
+
+// The host's state, made on first use and never freed. Inline: the event loop, the
+// counters and every rep reach it on their hot paths, and once made it is one load.
+inline RyxHostState& RyxHostGlobals() {
+  RyxHostState* const state = gRyxHostState.load(std::memory_order_acquire);
+  return state != nullptr ? *state : RyxMakeHostGlobals();
+}
 
 // True (and the pending failure consumed) when the next allocation of `kind` must fail.
 bool RyxTakeAllocationFailure(RyxAllocKind kind);

@@ -122,16 +122,6 @@ float Ryx3DViewpoint::GetFocusDistance() const {
   return (target_ - origin_).Norm();
 }
 
-void Ryx3DViewpoint::BeginModification() {
-  ++depth_;
-}
-
-void Ryx3DViewpoint::EndModification(int notify) {
-  if (depth_ == 0) return;  // no modification open
-  --depth_;
-  if (depth_ == 0 && notify != 0) ++modifications_;
-}
-
 void Ryx3DViewpoint::SetSightDirection(const RyxMathDirectionf& sight) {
   const float distance = GetFocusDistance();
   sight_ = RyxMathDirectionf(RyxMathVectorf(sight));
