@@ -43,8 +43,12 @@ bool WholeNumber(const std::string& text, double* value) {
   return end == text.c_str() + text.size() && std::isfinite(*value);
 }
 
+// What a command needs of the model: all of it, or its outline (ImportedModel::Outline).
+enum class Need { Whole, Outline };
+
 // Imports the model and chooses its elements, or says why not (false).
-bool Load(const ModelRequest& request, ImportedModel& model, std::vector<int>& elements) {
+bool Load(const ModelRequest& request, Need need, ImportedModel& model,
+          std::vector<int>& elements) {
   const char* file = request.file.c_str();
   if (!(request.limits.seconds > 0 && request.limits.seconds <= kLongestImportSeconds)) {
     Say("--import-timeout " + Number(request.limits.seconds) +
@@ -71,7 +75,13 @@ bool Load(const ModelRequest& request, ImportedModel& model, std::vector<int>& e
         close(fd);
       }
     } closing{options.progressFd};
-    model = ReadInChild([&] { return ImportModelFile(request.file, options); }, request.limits);
+    model = ReadInChild(
+        [&] {
+          ImportedModel read = ImportModelFile(request.file, options);
+          if (need == Need::Outline) read.Outline();
+          return read;
+        },
+        request.limits);
   } catch (const ReaderTimeout& e) {
     std::fprintf(stderr, "%s: %s (--import-timeout SECONDS sets another)\n", file, e.what());
     return false;
@@ -105,6 +115,20 @@ bool Load(const ModelRequest& request, ImportedModel& model, std::vector<int>& e
   if (request.import.up == UpAxis::FromFile && !model.upReason.empty())
     std::fprintf(stderr, "%s\n", UpAxisLine(model).c_str());
   return true;
+}
+
+// A node's radius and centre as `list` writes them; "-" for a node without geometry.
+struct SphereColumns {
+  std::string radius = "-";
+  std::string centre = "-";
+};
+SphereColumns SphereColumnsOf(const ModelNode& node) {
+  SphereColumns columns;
+  if (!node.HoldsGeometry()) return columns;
+  const RyxMathPointf c = node.sphere.GetCenter();
+  columns.radius = Number(node.sphere.GetRadius());
+  columns.centre = "(" + Number(c.x) + ", " + Number(c.y) + ", " + Number(c.z) + ")";
+  return columns;
 }
 
 // "1 node", "2 nodes", "2 meshes".
@@ -145,7 +169,7 @@ bool ParseDeflection(const std::string& text, ImportOptions* options, std::strin
 int ListCommand(const ModelRequest& request) {
   ImportedModel model;
   std::vector<int> elements;
-  if (!Load(request, model, elements)) return kExitBadInput;
+  if (!Load(request, Need::Outline, model, elements)) return kExitBadInput;
   std::size_t holding = 0, instances = 0;
   for (const ModelNode& node : model.nodes) {
     holding += node.HoldsGeometry();
@@ -161,18 +185,14 @@ int ListCommand(const ModelRequest& request) {
   std::vector<char> chosen(model.nodes.size(), 0);
   for (int e : elements)
     chosen[e] = 1;
-  // The radius and centre columns are as wide as their widest entry; on a terminal a
-  // path that would wrap loses its start instead (its end names the node).
-  std::vector<std::pair<std::string, std::string>> spheres(model.nodes.size(), {"-", "-"});
+  // The radius and centre columns are as wide as their widest entry (measured in a
+  // first pass, written in a second: a large model's listing is not held); on a
+  // terminal a path that would wrap loses its start instead (its end names the node).
   int radiusWidth = 6, centreWidth = 6;
-  for (std::size_t n = 0; n < model.nodes.size(); ++n) {
-    const ModelNode& node = model.nodes[n];
-    if (!node.HoldsGeometry()) continue;
-    const RyxMathPointf c = node.sphere.GetCenter();
-    spheres[n] = {Number(node.sphere.GetRadius()),
-                  "(" + Number(c.x) + ", " + Number(c.y) + ", " + Number(c.z) + ")"};
-    radiusWidth = std::max(radiusWidth, Columns(spheres[n].first));
-    centreWidth = std::max(centreWidth, Columns(spheres[n].second));
+  for (const ModelNode& node : model.nodes) {
+    const SphereColumns columns = SphereColumnsOf(node);
+    radiusWidth = std::max(radiusWidth, Columns(columns.radius));
+    centreWidth = std::max(centreWidth, Columns(columns.centre));
   }
   const int pathRoom =
       isatty(fileno(stdout))
@@ -194,11 +214,12 @@ int ListCommand(const ModelRequest& request) {
     const std::string times = node.product >= 0 && uses[node.product] > 1
                                   ? "  \xC3\x97" + std::to_string(uses[node.product])
                                   : "";
-    const std::string path =
-        pathRoom < 0 ? node.path : KeepEnd(node.path, std::max(10, pathRoom - Columns(times)));
+    std::string path = model.PathOf(static_cast<int>(n));
+    if (pathRoom >= 0) path = KeepEnd(path, std::max(10, pathRoom - Columns(times)));
+    const SphereColumns sphere = SphereColumnsOf(node);
     std::printf("%c %5d %10lld  %-*s %-*s %s%s\n", chosen[n] ? '*' : ' ', node.depth,
-                static_cast<long long>(node.triangles), radiusWidth, spheres[n].first.c_str(),
-                centreWidth, spheres[n].second.c_str(), path.c_str(), times.c_str());
+                static_cast<long long>(node.triangles), radiusWidth, sphere.radius.c_str(),
+                centreWidth, sphere.centre.c_str(), path.c_str(), times.c_str());
     // A reader that went away (`| head`) ends the listing.
     if (std::ferror(stdout) != 0) return OutputLost(std::strerror(errno));
   }
@@ -208,7 +229,7 @@ int ListCommand(const ModelRequest& request) {
 bool LoadModelScenario(const PlayRequest& request, Scenario* scenario) {
   ImportedModel model;
   std::vector<int> elements;
-  if (!Load(request.model, model, elements)) return false;
+  if (!Load(request.model, Need::Whole, model, elements)) return false;
   *scenario = ModelPlayScenario(model, elements, request.play);
   return true;  // the scenario's reps share the meshes; the rest of the import goes now
 }

@@ -75,7 +75,7 @@ TEST_F(CadGearbox, TheTreeIsTheAssemblyWithItsNames) {
   };
   ASSERT_EQ(model_->nodes.size(), expected.size());
   for (std::size_t n = 0; n < expected.size(); ++n) {
-    EXPECT_EQ(model_->nodes[n].path, expected[n].first);
+    EXPECT_EQ(model_->PathOf(static_cast<int>(n)), expected[n].first);
     EXPECT_EQ(model_->nodes[n].depth, expected[n].second) << expected[n].first;
     EXPECT_TRUE(model_->nodes[n].HoldsGeometry()) << expected[n].first;
   }
@@ -280,8 +280,8 @@ TEST(CadImportTest, IgesPartsKeepTheirNamesAndColours) {
   const ImportedModel model = ryxtour::ImportModelFile(path);
   std::remove(path.c_str());
   std::vector<std::string> paths;
-  for (const ModelNode& node : model.nodes)
-    paths.push_back(node.path);
+  for (std::size_t n = 0; n < model.nodes.size(); ++n)
+    paths.push_back(model.PathOf(static_cast<int>(n)));
   const std::string root = model.nodes[0].name;
   EXPECT_EQ(paths,
             (std::vector<std::string>{root, root + " / housing", root + " / shaft",

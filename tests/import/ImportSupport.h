@@ -20,7 +20,7 @@ inline ryxtour::ImportedModel Import(const glb::Model& model, bool zUp = false) 
 // The index of the node at `path`, or -1.
 inline int NodeAt(const ryxtour::ImportedModel& model, const std::string& path) {
   for (std::size_t n = 0; n < model.nodes.size(); ++n)
-    if (model.nodes[n].path == path) return static_cast<int>(n);
+    if (model.PathOf(static_cast<int>(n)) == path) return static_cast<int>(n);
   return -1;
 }
 

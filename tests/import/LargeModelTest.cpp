@@ -34,7 +34,7 @@ TEST(LargeModelTest, AMillionTrianglesInTenThousandPartsImportAndTour) {
     EXPECT_TRUE(model.warnings.empty());
     const std::vector<int> elements = ryxtour::DefaultElements(model);  // the groups
     ASSERT_EQ(elements.size(), 100u);
-    EXPECT_EQ(model.nodes[elements[99]].path, "assembly / group-99");
+    EXPECT_EQ(model.PathOf(elements[99]), "assembly / group-99");
     ryxtour::PlayOptions options;
     options.highlight = true;
     scenario = ryxtour::ModelPlayScenario(model, elements, options);

@@ -158,7 +158,7 @@ TEST(ModelChoicesTest, AModelOfOneNodeIsDrawnInFocusNotOnlyAsAGhost) {
   const ryxtour::ImportedModel model = importtest::Import(file);
   const std::vector<int> elements = ryxtour::DefaultElements(model);
   ASSERT_EQ(elements.size(), 1u);
-  EXPECT_EQ(model.nodes[elements[0]].path, "bull / bull");
+  EXPECT_EQ(model.PathOf(elements[0]), "bull / bull");
   ryxtour::PlayOptions options;
   options.highlight = true;
   const ryxtour::Scenario scenario = ryxtour::ModelPlayScenario(model, elements, options);

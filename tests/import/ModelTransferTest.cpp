@@ -117,7 +117,6 @@ TEST(ModelTransferTest, EveryFieldComesBack) {
   for (std::size_t i = 0; i < sent.nodes.size(); ++i) {
     const ryxtour::ModelNode &a = got.nodes[i], &b = sent.nodes[i];
     EXPECT_EQ(a.name, b.name);
-    EXPECT_EQ(a.path, b.path);
     EXPECT_EQ(a.parent, b.parent);
     EXPECT_EQ(a.depth, b.depth);
     EXPECT_EQ(a.matrix, b.matrix);
@@ -131,6 +130,43 @@ TEST(ModelTransferTest, EveryFieldComesBack) {
     EXPECT_EQ(a.triangles, b.triangles);
     ExpectSphere(a.sphere, b.sphere);
   }
+}
+
+// What `list` takes from the reader: the tree, its names, counts and spheres, without
+// a mesh's geometry or a node's placement.
+TEST(ModelTransferTest, AnOutlineComesBackWithoutGeometry) {
+  const ryxtour::ImportedModel whole = SmallModel();
+  ryxtour::ImportedModel sent = SmallModel();
+  sent.Outline();
+  const std::string bytes = BytesOf(sent);
+  EXPECT_LT(bytes.size(), BytesOf(whole).size());
+  const ryxtour::ImportedModel got = ryxtour::ReadModel(bytes.data(), bytes.size());
+  EXPECT_TRUE(got.outline);
+  EXPECT_EQ(got.warnings, whole.warnings);
+  EXPECT_EQ(got.triangles, whole.triangles);
+  ASSERT_EQ(got.meshes.size(), whole.meshes.size());
+  for (std::size_t i = 0; i < whole.meshes.size(); ++i) {
+    EXPECT_EQ(got.meshes[i].name, whole.meshes[i].name);
+    EXPECT_EQ(got.meshes[i].mesh, nullptr);
+  }
+  ASSERT_EQ(got.nodes.size(), whole.nodes.size());
+  for (std::size_t i = 0; i < whole.nodes.size(); ++i) {
+    const int n = static_cast<int>(i);
+    EXPECT_EQ(got.PathOf(n), whole.PathOf(n));
+    EXPECT_TRUE(got.nodes[i].matrix.empty());
+    EXPECT_EQ(got.nodes[i].instances.size(), whole.nodes[i].instances.size());
+    EXPECT_EQ(got.nodes[i].triangles, whole.nodes[i].triangles);
+    ExpectSphere(got.nodes[i].sphere, whole.nodes[i].sphere);
+  }
+  // A whole model that lost a mesh, or an outline that has one, is not what was sent.
+  ryxtour::ImportedModel lost = SmallModel();
+  lost.meshes[0].mesh = nullptr;
+  const std::string without = BytesOf(lost);
+  EXPECT_THROW(ryxtour::ReadModel(without.data(), without.size()), ryxtour::ModelError);
+  ryxtour::ImportedModel drawn = sent;
+  drawn.meshes[0].mesh = whole.meshes[0].mesh;
+  const std::string mixed = BytesOf(drawn);
+  EXPECT_THROW(ryxtour::ReadModel(mixed.data(), mixed.size()), ryxtour::ModelError);
 }
 
 TEST(ModelTransferTest, BytesCutShortOrWithMoreAreRefused) {

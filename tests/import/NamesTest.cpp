@@ -138,10 +138,10 @@ glb::Model Engine() {
 TEST(NamesTest, EveryElementHasOnePrintablePath) {
   const ryxtour::ImportedModel model = importtest::Import(Engine());
   std::vector<std::string> paths, instances;
-  for (const ryxtour::ModelNode& node : model.nodes) {
-    paths.push_back(node.path);
-    for (const ryxtour::MeshInstance& instance : node.instances)
-      instances.push_back(node.path + " / " + instance.name);
+  for (std::size_t n = 0; n < model.nodes.size(); ++n) {
+    paths.push_back(model.PathOf(static_cast<int>(n)));
+    for (const ryxtour::MeshInstance& instance : model.nodes[n].instances)
+      instances.push_back(paths.back() + " / " + instance.name);
   }
   // assimp calls the unnamed glTF nodes "nodes[N]"; the empty one keeps that name.
   EXPECT_EQ(paths,
@@ -158,8 +158,8 @@ TEST(NamesTest, AnUnnamedRootIsNamedAfterTheFile) {
   model.meshes = {importtest::Triangle("t")};
   model.nodes = {glb::MakeNode("a", {}, 0), glb::MakeNode("b", {}, 0)};
   const ryxtour::ImportedModel imported = importtest::Import(model);
-  EXPECT_EQ(imported.nodes[0].path, "test");
-  EXPECT_EQ(imported.nodes[2].path, "test / b");
+  EXPECT_EQ(imported.PathOf(0), "test");
+  EXPECT_EQ(imported.PathOf(2), "test / b");
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ TEST_P(RefusedTransform, OnANodeWithoutGeometryLeavesItOutWithAWarning) {
                 glb::MakeNode("bent", {3}).Matrix(GetParam().matrix), glb::MakeNode("below")};
   const ryxtour::ImportedModel model = Import(file);
   ASSERT_EQ(model.nodes.size(), 2u);
-  EXPECT_EQ(model.nodes[1].path, "root / part");
+  EXPECT_EQ(model.PathOf(1), "root / part");
   EXPECT_EQ(model.nodes[0].children, (std::vector<int>{1}));
   ASSERT_EQ(model.warnings.size(), 1u);
   EXPECT_EQ(model.warnings[0], std::string(GetParam().message) +

@@ -48,7 +48,7 @@ TEST(ReaderGuardTest, TheModelComesBackFromTheChild) {
   const ImportedModel here = TwoParts();
   ASSERT_EQ(model.nodes.size(), here.nodes.size());
   for (std::size_t i = 0; i < here.nodes.size(); ++i)
-    EXPECT_EQ(model.nodes[i].path, here.nodes[i].path);
+    EXPECT_EQ(model.PathOf(static_cast<int>(i)), here.PathOf(static_cast<int>(i)));
   ASSERT_EQ(model.meshes.size(), 1u);
   EXPECT_EQ(model.meshes[0].mesh->Positions(), here.meshes[0].mesh->Positions());
   EXPECT_EQ(model.triangles, 2);

@@ -32,7 +32,7 @@ glb::Model Site() {
 std::vector<std::string> Paths(const ImportedModel& model, const std::vector<int>& nodes) {
   std::vector<std::string> paths;
   for (int n : nodes)
-    paths.push_back(model.nodes[n].path);
+    paths.push_back(model.PathOf(n));
   return paths;
 }
 

@@ -27,6 +27,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -92,7 +93,9 @@ std::string Stem(const std::string& path) {
 // The host matrix of a placement: row-major, acting on row vectors (p × M), the
 // translation in elements 12 to 14, so the transpose of Open CASCADE's 3 × 4 matrix
 // (which acts on column vectors). Empty for the identity.
-std::vector<double> HostMatrixOf(const gp_Trsf& placement, const std::string& what) {
+// `what` names the node in a message (called only then).
+std::vector<double> HostMatrixOf(const gp_Trsf& placement,
+                                 const std::function<std::string()>& what) {
   std::vector<double> m(16, 0.0);
   for (int column = 0; column < 4; ++column)
     for (int row = 0; row < 3; ++row)
@@ -100,7 +103,7 @@ std::vector<double> HostMatrixOf(const gp_Trsf& placement, const std::string& wh
   m[15] = 1;
   bool identity = true;
   for (int k = 0; k < 16; ++k) {
-    if (!std::isfinite(m[k])) throw ModelError(what + " has a placement that is not finite");
+    if (!std::isfinite(m[k])) throw ModelError(what() + " has a placement that is not finite");
     identity = identity && m[k] == ((k % 5 == 0) ? 1.0 : 0.0);
   }
   if (identity) m.clear();
@@ -250,13 +253,13 @@ class CadBuilder {
       if (XCAFDoc_ShapeTool::IsAssembly(product)) {
         for (int up = p.parent; up >= 0; up = model_.nodes[up].parent)
           if (model_.nodes[up].product == model_.nodes[index].product)
-            throw ModelError("its assembly " + QuotedName(model_.nodes[up].path) +
+            throw ModelError("its assembly " + QuotedName(model_.PathOf(up)) +
                              " contains itself");
         TDF_LabelSequence components;
         XCAFDoc_ShapeTool::GetComponents(product, components, Standard_False);
         PushChildren(components, index, stack);
       } else {
-        partOf_[index] = PartOf(product, model_.nodes[index].path);
+        partOf_[index] = PartOf(product, model_.PathOf(index));
       }
     }
   }
@@ -331,14 +334,13 @@ class CadBuilder {
     if (parent >= 0) {
       const ModelNode& above = model_.nodes[parent];
       node.depth = above.depth + 1;
-      node.path = above.path + kPathSeparator + node.name;
       model_.nodes[parent].children.push_back(index);
       inModel_.push_back(inModel_[parent].Multiplied(placement));
     } else {
-      node.path = node.name;
       inModel_.push_back(placement);
     }
-    node.matrix = HostMatrixOf(placement, "component " + QuotedName(node.path));
+    node.matrix =
+        HostMatrixOf(placement, [&] { return "component " + QuotedName(model_.PathOf(index)); });
     inherited_.push_back(std::move(colour));
     partOf_.push_back(-1);
     return index;

@@ -15,6 +15,7 @@
 
 #include "RyxGraphic.h"
 #include "RyxMesh.h"
+#include "import/NodeNames.h"
 #include "import/UpAxis.h"
 
 namespace ryxtour {
@@ -36,8 +37,9 @@ struct ModelMaterial {
 };
 
 struct ModelMesh {
-  std::string name;                     // as the file gives it ("" when it has none)
-  std::shared_ptr<const RyxMesh> mesh;  // never null
+  std::string name;  // as the file gives it ("" when it has none)
+  // Never null but in an outline (ImportedModel::outline), where it always is.
+  std::shared_ptr<const RyxMesh> mesh;
   int material = -1;                    // index into ImportedModel::materials, -1: none
 };
 
@@ -48,25 +50,24 @@ struct MeshInstance {
 };
 
 struct ModelNode {
-  std::string name;  // unique among its siblings (see NodeNames.h)
-  std::string path;  // the names from the root down, joined by " / "
+  std::string name;  // unique among its siblings (see NodeNames.h); PathOf gives its path
   int parent = -1;   // -1 for the root
   int depth = 0;     // 0 for the root
-  // The node's placement in its parent, in the host's convention (row-major, a point p
-  // maps to p × M, translation in elements 12 to 14; see MatrixConversion.h); empty for
-  // the identity.
-  std::vector<double> matrix;
-  std::vector<int> children;            // node indices, in file order
-  std::vector<MeshInstance> instances;  // the meshes drawn at this node, in file order
   // The nodes that show the same part or sub-assembly (a CAD component used several
   // times) share this number, from 0; -1 when the file shares nothing between nodes.
   int product = -1;
-  std::int64_t triangles = 0;           // drawn in the node's subtree, instances counted
-  bool HoldsGeometry() const { return triangles > 0; }
   // The sphere that a tour of this node frames: the node's subtree in the model's
   // (the root's parent's) coordinates, as the host computes it. Flags 0 when the node
   // holds no geometry.
   Ryx3DBoundingSphere sphere;
+  // The node's placement in its parent, in the host's convention (row-major, a point p
+  // maps to p × M, translation in elements 12 to 14; see MatrixConversion.h); empty for
+  // the identity, and in an outline.
+  std::vector<double> matrix;
+  std::vector<int> children;            // node indices, in file order
+  std::vector<MeshInstance> instances;  // the meshes drawn at this node, in file order
+  std::int64_t triangles = 0;           // drawn in the node's subtree, instances counted
+  bool HoldsGeometry() const { return triangles > 0; }
 };
 
 struct ImportedModel {
@@ -83,6 +84,39 @@ struct ImportedModel {
   // convention").
   UpAxis up = UpAxis::PlusY;
   std::string upReason;
+  // The tree without what only drawing needs (Outline): every mesh's host mesh is null
+  // and every node's matrix empty; names, counts, spheres and warnings are all there.
+  bool outline = false;
+
+  // The names of node `n` and the nodes above it, from the root down, joined by
+  // kPathSeparator: how a node is printed, selected and named in a scene. Made on
+  // demand from the parent links, so that a deep tree holds no path per node.
+  std::string PathOf(int n) const {
+    std::vector<int> up;
+    std::size_t bytes = 0;
+    for (int at = n; at >= 0; at = nodes[at].parent) {
+      up.push_back(at);
+      bytes += nodes[at].name.size() + kPathSeparatorBytes;
+    }
+    std::string path;
+    path.reserve(bytes);
+    for (std::size_t k = up.size(); k-- > 0;) {
+      path += nodes[up[k]].name;
+      if (k > 0) path += kPathSeparator;
+    }
+    return path;
+  }
+
+  // Leaves out what only drawing needs (the host meshes, the nodes' placements), as
+  // `list` needs the model: the outline then travels from the reader's child in a
+  // fraction of the bytes and memory.
+  void Outline() {
+    for (ModelMesh& mesh : meshes)
+      mesh.mesh = nullptr;
+    for (ModelNode& node : nodes)
+      std::vector<double>().swap(node.matrix);
+    outline = true;
+  }
 
   // Counts each node's triangles (its instances', then its subtree's) and the whole
   // model's, from the meshes; every reader calls it once the tree is complete. A

@@ -16,13 +16,13 @@ bool IsIdentity(const std::vector<double>& m) {
 
 }  // namespace
 
-std::vector<double> HostMatrixOf(const float a[16], const std::string& what) {
+std::vector<double> HostMatrixOf(const float a[16], const std::function<std::string()>& what) {
   for (int i = 0; i < 16; ++i)
     if (!std::isfinite(a[i]))
-      throw ModelError(what + " has a transform that is not finite (row " +
+      throw ModelError(what() + " has a transform that is not finite (row " +
                        std::to_string(i / 4 + 1) + ", column " + std::to_string(i % 4 + 1) + ")");
   if (a[12] != 0 || a[13] != 0 || a[14] != 0 || a[15] != 1)
-    throw ModelError(what + " has a transform that is not affine (its last row is not 0, 0, 0, 1)");
+    throw ModelError(what() + " has a transform that is not affine (its last row is not 0, 0, 0, 1)");
   std::vector<double> h(16);
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c)

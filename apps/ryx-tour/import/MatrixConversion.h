@@ -16,6 +16,7 @@
 // facing −Y.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,8 @@ namespace ryxtour {
 // The host matrix (16 values, row-major, row-vector convention) of the assimp matrix
 // whose elements a1, a2, …, d4 are `a[0]` to `a[15]`. Empty when it is the identity.
 // Throws ModelError when an element is not finite or the matrix is not affine (its
-// last row is not 0, 0, 0, 1); `what` names the node in the message.
-std::vector<double> HostMatrixOf(const float a[16], const std::string& what);
+// last row is not 0, 0, 0, 1); `what` names the node in the message (called only then).
+std::vector<double> HostMatrixOf(const float a[16], const std::function<std::string()>& what);
 
 // The host matrix of the turn from assimp's Y-up axes to the host's Z-up ones.
 std::vector<double> YUpToZUp();

@@ -337,12 +337,15 @@ class Builder {
       if (!p.ownMeshes && !seen.insert(&from).second)
         throw ModelError("its node tree is not a tree: node " + QuotedName(p.name) +
                          " is reached twice");
-      const std::string path =
-          p.parent >= 0 ? model_.nodes[p.parent].path + kPathSeparator + p.name : p.name;
+      // The node's path, for a message only: none is kept per node.
+      const auto path = [&] {
+        return p.parent >= 0 ? model_.PathOf(p.parent) + kPathSeparator + p.name : p.name;
+      };
       std::vector<double> matrix;
       if (!p.ownMeshes) {
         try {
-          matrix = HostMatrixOf(&from.mTransformation.a1, "node " + QuotedName(path));
+          matrix = HostMatrixOf(&from.mTransformation.a1,
+                                [&] { return "node " + QuotedName(path()); });
         } catch (const ModelError& e) {
           // Only a node that places geometry needs a placement the host can apply; a
           // light's or a camera's is not drawn.
@@ -358,7 +361,6 @@ class Builder {
       model_.nodes.emplace_back();
       ModelNode& node = model_.nodes.back();
       node.name = std::move(p.name);
-      node.path = path;
       node.parent = p.parent;
       node.matrix = std::move(matrix);
       if (p.parent >= 0) {

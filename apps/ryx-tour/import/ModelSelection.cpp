@@ -9,10 +9,11 @@
 
 namespace ryxtour {
 
-bool NamesNode(const std::string& pattern, const ModelNode& node) {
-  return pattern == node.name || pattern == node.path ||
-         fnmatch(pattern.c_str(), node.name.c_str(), 0) == 0 ||
-         fnmatch(pattern.c_str(), node.path.c_str(), 0) == 0;
+bool NamesNode(const std::string& pattern, const ImportedModel& model, int n) {
+  const std::string& name = model.nodes[n].name;
+  if (pattern == name || fnmatch(pattern.c_str(), name.c_str(), 0) == 0) return true;
+  const std::string path = model.PathOf(n);
+  return pattern == path || fnmatch(pattern.c_str(), path.c_str(), 0) == 0;
 }
 
 std::vector<int> DefaultElements(const ImportedModel& model) {
@@ -56,7 +57,7 @@ std::vector<int> SelectElements(const ImportedModel& model, const ModelSelection
     bool named = false, found = false;
     for (std::size_t n = 0; n < model.nodes.size(); ++n) {
       const ModelNode& node = model.nodes[n];
-      if (!NamesNode(pattern, node)) continue;
+      if (!NamesNode(pattern, model, static_cast<int>(n))) continue;
       named = true;
       if (!node.HoldsGeometry()) continue;
       found = true;

@@ -41,7 +41,7 @@ std::vector<int> SelectElements(const ImportedModel& model, const ModelSelection
 // The default elements (see above).
 std::vector<int> DefaultElements(const ImportedModel& model);
 
-// Whether `pattern` names `node` (see above).
-bool NamesNode(const std::string& pattern, const ModelNode& node);
+// Whether `pattern` names node `n` of `model` (see above).
+bool NamesNode(const std::string& pattern, const ImportedModel& model, int n);
 
 }  // namespace ryxtour

@@ -41,7 +41,9 @@ class SphereScene {
     reps_.reserve(instances);
     for (const ModelNode& node : model.nodes) {
       Ryx3DBagRep* bag = Ryx3DBagRep::CreateRep();
-      if (bag == nullptr) throw ModelError("the host could not make a rep for node " + node.path);
+      if (bag == nullptr)
+        throw ModelError("the host could not make a rep for node " +
+                         QuotedName(model.PathOf(static_cast<int>(bags_.size()))));
       bags_.push_back(bag);
       if (!node.matrix.empty()) bag->SetMatrix(Ryx4x4Matrix(node.matrix.data()));
       for (const MeshInstance& instance : node.instances) {
@@ -94,7 +96,8 @@ void ComputeNodeSpheres(ImportedModel& model) {
 }
 
 void CheckModelReach(const ImportedModel& model) {
-  for (const ModelNode& node : model.nodes) {
+  for (std::size_t n = 0; n < model.nodes.size(); ++n) {
+    const ModelNode& node = model.nodes[n];
     if (!node.HoldsGeometry()) continue;
     const RyxMathPointf c = node.sphere.GetCenter();
     const double reach = std::sqrt(double{c.x} * c.x + double{c.y} * c.y + double{c.z} * c.z) +
@@ -102,7 +105,7 @@ void CheckModelReach(const ImportedModel& model) {
     if (!(reach <= kMaxModelMagnitude)) {
       char text[32];
       std::snprintf(text, sizeof text, "%.9g", reach);
-      throw ModelError("node " + QuotedName(node.path) + " reaches " + text +
+      throw ModelError("node " + QuotedName(model.PathOf(static_cast<int>(n))) + " reaches " + text +
                        " from the model's origin; a model lies within 1e18 of it, so that "
                        "the camera's distances stay finite");
     }

@@ -15,7 +15,7 @@ namespace {
 // The first bytes of the form, and its version: raised whenever a field is added,
 // moved or changes its type.
 constexpr std::uint32_t kTransferMagic = 0x4d585952;  // "RYXM" in little-endian order
-constexpr std::uint32_t kTransferVersion = 5;
+constexpr std::uint32_t kTransferVersion = 6;
 
 constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
 
@@ -172,7 +172,9 @@ bool Consistent(const ImportedModel& model) {
   const int nodes = static_cast<int>(model.nodes.size());
   if (nodes == 0) return false;
   for (const ModelMesh& mesh : model.meshes)
-    if (mesh.material < -1 || mesh.material >= materials) return false;
+    if (mesh.material < -1 || mesh.material >= materials ||
+        (mesh.mesh == nullptr) != model.outline)
+      return false;
   for (int n = 0; n < nodes; ++n) {
     const ModelNode& node = model.nodes[n];
     if (n == 0 ? node.parent != -1 : (node.parent < 0 || node.parent >= n)) return false;
@@ -192,20 +194,22 @@ namespace {
 std::vector<const RyxTexture*> TexturesOf(const ImportedModel& model) {
   std::vector<const RyxTexture*> textures;
   for (const ModelMesh& mesh : model.meshes)
-    if (const RyxTexture* texture = mesh.mesh->BaseColor().get())
+    if (const RyxTexture* texture = mesh.mesh != nullptr ? mesh.mesh->BaseColor().get() : nullptr)
       if (std::find(textures.begin(), textures.end(), texture) == textures.end())
         textures.push_back(texture);
   return textures;
 }
 
 // The host meshes of the model's meshes, each once, in the order first met: meshes that
-// share one (a CAD part's triangles in two colours) share it on the other side too.
+// share one (a CAD part's triangles in two colours) share it on the other side too. An
+// outline has none (its meshes' host index is -1).
 struct HostMeshes {
   std::vector<const RyxMesh*> list;
   std::unordered_map<const RyxMesh*, std::int32_t> index;  // into list
 };
 HostMeshes HostMeshesOf(const ImportedModel& model) {
   HostMeshes hosts;
+  hosts.index.emplace(nullptr, -1);
   for (const ModelMesh& mesh : model.meshes)
     if (hosts.index.emplace(mesh.mesh.get(), static_cast<std::int32_t>(hosts.list.size())).second)
       hosts.list.push_back(mesh.mesh.get());
@@ -217,6 +221,7 @@ HostMeshes HostMeshesOf(const ImportedModel& model) {
 void WriteBody(const ImportedModel& model, const std::vector<const RyxTexture*>& textures,
                const HostMeshes& hosts, Writer& out) {
   out.Text(model.file);
+  out.Flag(model.outline);
 
   out.Count(model.materials.size());
   for (const ModelMaterial& material : model.materials) {
@@ -254,7 +259,6 @@ void WriteBody(const ImportedModel& model, const std::vector<const RyxTexture*>&
   out.Count(model.nodes.size());
   for (const ModelNode& node : model.nodes) {
     out.Text(node.name);
-    out.Text(node.path);
     out.Value(static_cast<std::int32_t>(node.parent));
     out.Value(static_cast<std::int32_t>(node.depth));
     out.Array(node.matrix);
@@ -299,6 +303,7 @@ ImportedModel ReadModel(const ByteSource& source) {
   in.Expect(in.Value<std::uint64_t>());
   ImportedModel model;
   model.file = in.Text();
+  model.outline = in.Flag();
 
   model.materials.resize(in.Size(sizeof(ModelMaterial::diffuse)));
   for (ModelMaterial& material : model.materials) {
@@ -339,14 +344,14 @@ ImportedModel ReadModel(const ByteSource& source) {
     mesh.name = in.Text();
     mesh.material = in.Value<std::int32_t>();
     const std::int32_t host = in.Value<std::int32_t>();
-    if (host < 0 || host >= static_cast<std::int64_t>(hosts.size())) Damaged();
-    mesh.mesh = hosts[host];
+    if (host < (model.outline ? -1 : 0) || host >= static_cast<std::int64_t>(hosts.size()))
+      Damaged();
+    if (host >= 0) mesh.mesh = hosts[host];
   }
 
   model.nodes.resize(in.Size(1));
   for (ModelNode& node : model.nodes) {
     node.name = in.Text();
-    node.path = in.Text();
     node.parent = in.Value<std::int32_t>();
     node.depth = in.Value<std::int32_t>();
     node.matrix = in.Array<double>();

@@ -23,6 +23,7 @@
 namespace ryxtour {
 
 constexpr const char* kPathSeparator = " / ";
+constexpr std::size_t kPathSeparatorBytes = 3;
 
 // `text` in double quotes, fit for a one-line message: `"` and `\` take a `\` before
 // them, control characters (bytes below 0x20, 0x7F, and U+0080 to U+009F) become \n,

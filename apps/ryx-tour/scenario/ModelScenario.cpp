@@ -35,7 +35,7 @@ std::vector<int> AddModelReps(const ImportedModel& model, Scenario& scenario) {
   for (std::size_t n = 0; n < model.nodes.size(); ++n) {
     const ModelNode& node = model.nodes[n];
     RepDef bag;
-    bag.name = node.path;
+    bag.name = model.PathOf(static_cast<int>(n));
     bag.kind = node.HoldsGeometry() ? RepKind::PlmBag : RepKind::Bag;
     if (node.HoldsGeometry()) {
       bag.hasModel = true;
@@ -50,7 +50,7 @@ std::vector<int> AddModelReps(const ImportedModel& model, Scenario& scenario) {
     for (const MeshInstance& instance : node.instances) {
       const ModelMesh& mesh = model.meshes[instance.mesh];
       RepDef rep;
-      rep.name = node.path + kPathSeparator + instance.name;
+      rep.name = scenario.reps[nodeReps[n]].name + kPathSeparator + instance.name;
       rep.mesh = mesh.mesh;
       if (mesh.material >= 0) {
         const ModelMaterial& material = model.materials[mesh.material];
@@ -109,7 +109,7 @@ Scenario ModelPlayScenario(const ImportedModel& model, const std::vector<int>& e
   tour.paths = ElementPaths(model, nodeReps, elements);
   for (std::size_t i = 0; i < elements.size(); ++i) {
     tour.entries.push_back(static_cast<int>(i));
-    tour.labels.push_back(model.nodes[elements[i]].path);
+    tour.labels.push_back(model.PathOf(elements[i]));
   }
   tour.loop = options.loop;
   tour.highlight = options.highlight;
@@ -187,7 +187,7 @@ void ReadModel(const Json& value, const std::string& pointer, Scenario& scenario
   scenario.hasModel = true;
   scenario.modelPaths = ElementPaths(model, nodeReps, elements);
   for (int element : elements)
-    scenario.modelLabels.push_back(model.nodes[element].path);
+    scenario.modelLabels.push_back(model.PathOf(element));
   for (const std::string& warning : model.warnings)
     scenario.warnings.push_back(filePointer + ": " + Quoted(path) + ": warning: " + warning);
   if (!scenario.viewer.hasCamera) {
