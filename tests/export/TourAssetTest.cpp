@@ -161,6 +161,8 @@ TEST(TourAssetTest, ExtrasTellTheElementsAndTheSteps) {
   EXPECT_EQ(x["title"], "two-parts");
   EXPECT_EQ(x["tour"], "orbit");
   EXPECT_EQ(x["cameraNode"], 4);
+  // The seconds between the frames the run drew: the controller's tick.
+  EXPECT_EQ(x["tick"], 0.034);
   EXPECT_EQ(x["elements"], Json::parse(R"([
     {"index": 0, "name": "bolt", "path": "asm / bolt", "node": 2,
      "sphere": {"center": [10.0, 1.0, 0.0], "radius": 2.0}},

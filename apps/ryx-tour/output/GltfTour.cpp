@@ -24,7 +24,6 @@ constexpr int kFloat = 5126;
 constexpr int kUnsignedInt = 5125;
 constexpr int kArrayBuffer = 34962;
 constexpr int kElementArrayBuffer = 34963;
-constexpr double kTickSeconds = 0.034;
 
 // A low-poly sphere of radius 1 about the origin, for the reps drawn as their sphere.
 constexpr int kSphereSegments = 32;
@@ -503,13 +502,15 @@ Json Builder::TourExtras() const {
   for (int i = 0; i < kStandardViews; ++i)
     views.push_back(StandardViewName(i));
   const CameraSample& first = sampler_.Cameras().front();
+  // The seconds between frames, as the run drew them (null for a single frame).
+  const double tickMs = sampler_.FrameIntervalMs();
   Json extras = {
       {"version", 1},
       {"title", options_.title},
       {"tour", tour.Orbit() ? "orbit" : "views"},
       {"highlight", tour.highlight},
       {"duration", sampler_.Cameras().back().ms / 1000},
-      {"tick", kTickSeconds},
+      {"tick", tickMs > 0 ? Json(tickMs / 1000) : Json()},
       {"cameraNode", cameraNode_},
       {"camera",
        {{"projection", first.perspective ? "perspective" : "parallel"},

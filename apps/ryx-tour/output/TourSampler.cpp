@@ -72,6 +72,20 @@ void TourSampler::OnStep(double ms, const TourStep& step) {
     spheres_.emplace(step.element, sphere);
 }
 
+double TourSampler::FrameIntervalMs() const {
+  std::map<double, int> counts;  // interval -> pairs of successive samples it parts
+  for (std::size_t i = 1; i < cameras_.size(); ++i)
+    ++counts[cameras_[i].ms - cameras_[i - 1].ms];
+  double interval = 0;
+  int most = 0;
+  for (const auto& [ms, count] : counts)
+    if (count > most) {
+      interval = ms;
+      most = count;
+    }
+  return interval;
+}
+
 void TourSampler::OnFrame(double ms, const RyxVizViewer& viewer) {
   if (scene_ == nullptr || scene_->Viewer() != &viewer) return;
   CameraSample sample = SampleCamera(viewer, ms);

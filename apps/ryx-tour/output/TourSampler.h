@@ -49,6 +49,10 @@ class TourSampler : public RunObserver {
   // One sample per tour time at which frames were drawn (the last frame of that time),
   // in time order.
   const std::vector<CameraSample>& Cameras() const { return cameras_; }
+  // The time between the tour's frames, in ms: the controller's tick as the run drew
+  // it, the interval that parts the most pairs of successive samples (the shorter of a
+  // tie: a seek or a pause parts a few otherwise). 0 with fewer than two samples.
+  double FrameIntervalMs() const;
   const std::vector<StepSample>& Steps() const { return steps_; }
   // Each change of the leaf in focus, in time order.
   const std::vector<FocusSample>& Focus() const { return focus_; }
