@@ -217,21 +217,11 @@ def interrupt_run(args):
     trace = os.path.join(args.work, "interrupted.jsonl")
     if os.path.exists(trace):
         os.remove(trace)
-    child = subprocess.Popen([args.tool, "run", scenario, "--realtime", "--trace", trace],
-                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-
-    def paused():
-        return os.path.exists(trace) and '"op":"Pause"' in open(trace, encoding="utf-8").read()
-
-    try:
-        wait_for("the Pause line in the trace", paused)
-        child.send_signal(signal.SIGINT)
-        _, err = child.communicate(timeout=LONGEST_WAIT_SECONDS)
-    finally:
-        if child.poll() is None:
-            child.kill()
-    if child.returncode != 130:
-        fail(f"exit {child.returncode}, expected 130; stderr: {err!r}")
+    returncode, _, err = signal_when(args.work, [args.tool, "run", scenario, "--realtime",
+                                                 "--trace", trace],
+                                     signal.SIGINT, *trace_paused(trace))
+    if returncode != 130:
+        fail(f"exit {returncode}, expected 130; stderr: {err!r}")
     lines = read_trace(trace)
     calls = [line for line in lines if line["type"] == "call"]
     if calls[-1].get("op") != "End" or calls[-1].get("result") != "S_OK":
@@ -247,26 +237,47 @@ def interrupt_run(args):
         fail(f"the scene was not given back: {summary['scene']}")
 
 
-def signal_at_first_focus(command, signum):
-    """Runs a tour on the wall clock, sends it `signum` once it says its first element is
-    in focus, and returns its exit status, all it printed and its standard error."""
-    child = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-    said = []
+def signal_when(work, command, signum, what, ready):
+    """Runs a tour on the wall clock, its standard output in a file of `work`, and sends it
+    `signum` once `ready(printed)` holds of what it has printed so far (waiting for
+    `what`; a program that ends before fails the case). Returns its exit status, all it
+    printed and its standard error."""
+    printed = os.path.join(work, "printed.txt")
+
+    def said():
+        with open(printed, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    with open(printed, "w", encoding="utf-8") as out:
+        child = subprocess.Popen(command, stdout=out, stderr=subprocess.PIPE, text=True)
     try:
-        for line in child.stdout:
-            said.append(line)
-            if "focus  1/" in line:
-                break
+        wait_for(what, lambda: ready(said()) or child.poll() is not None)
+        if child.poll() is not None:
+            fail(f"the program ended (exit {child.returncode}) before {what}: "
+                 f"{child.stderr.read()!r}")
         child.send_signal(signum)
-        out, err = child.communicate(timeout=LONGEST_WAIT_SECONDS)
+        _, err = child.communicate(timeout=LONGEST_WAIT_SECONDS)
     finally:
         if child.poll() is None:
             child.kill()
-    return child.returncode, "".join(said) + out, err
+    return child.returncode, said(), err
+
+
+def signal_at_first_focus(work, command, signum):
+    """signal_when, once the tour says its first element is in focus."""
+    return signal_when(work, command, signum, "the first element in focus",
+                       lambda printed: "focus  1/" in printed)
+
+
+def trace_paused(trace):
+    """What signal_when waits for, and how it tells: the Pause line in the trace file."""
+    def paused(_printed):
+        return os.path.exists(trace) and '"op":"Pause"' in open(trace, encoding="utf-8").read()
+    return "the Pause line in the trace", paused
 
 
 def interrupt_demo(args):
-    returncode, out, err = signal_at_first_focus([args.tool, "demo", "--realtime"],
+    returncode, out, err = signal_at_first_focus(args.work, [args.tool, "demo", "--realtime"],
                                                  signal.SIGINT)
     if returncode != 130:
         fail(f"exit {returncode}, expected 130; stderr: {err!r}")
@@ -379,22 +390,12 @@ def terminate_run(args):
     scenario = write_scenario(work, "paused", ONE_PATH, [{"at": 0.5, "do": "Pause"}], 600)
     trace = os.path.join(work, "trace.jsonl")
     gif, sheet, frames = (os.path.join(work, name) for name in ("tour.gif", "sheet.png", "frames"))
-    child = subprocess.Popen([args.tool, "run", scenario, "--realtime", "--trace", trace,
-                              "--gif", gif, "--sheet", sheet, "--png", frames, "--size", "96x72"],
-                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-
-    def paused():
-        return os.path.exists(trace) and '"op":"Pause"' in open(trace, encoding="utf-8").read()
-
-    try:
-        wait_for("the Pause line in the trace", paused)
-        child.send_signal(signal.SIGTERM)
-        _, err = child.communicate(timeout=LONGEST_WAIT_SECONDS)
-    finally:
-        if child.poll() is None:
-            child.kill()
-    if child.returncode != 143:
-        fail(f"exit {child.returncode}, expected 143; stderr: {err!r}")
+    returncode, _, err = signal_when(work, [args.tool, "run", scenario, "--realtime",
+                                            "--trace", trace, "--gif", gif, "--sheet", sheet,
+                                            "--png", frames, "--size", "96x72"],
+                                     signal.SIGTERM, *trace_paused(trace))
+    if returncode != 143:
+        fail(f"exit {returncode}, expected 143; stderr: {err!r}")
     if err.splitlines() != ["ryx-tour: terminated (SIGTERM): the tour was ended"]:
         fail(f"expected one line saying the tour was ended: {err!r}")
     lines = read_trace(trace)
@@ -418,7 +419,7 @@ def hangup_play(args):
     work = fresh_folder(args.work, "hung-up")
     model = os.path.join(work, "boxes.obj")
     write_obj(model, 3)
-    returncode, out, err = signal_at_first_focus([args.tool, "play", model, "--realtime"],
+    returncode, out, err = signal_at_first_focus(work, [args.tool, "play", model, "--realtime"],
                                                  signal.SIGHUP)
     if returncode != 129:
         fail(f"exit {returncode}, expected 129; stderr: {err!r}")
