@@ -74,33 +74,20 @@
 ///
 /// What is API. The public members of the class, the notification names, NavigationMode,
 /// the result codes S_OK and E_FAIL, and the module marker. The protected members serve
-/// the host's exit function only. Not API: everything below the class's `private:`
-/// (the controller's state and operations, left out of this reference), and the
-/// installed headers RyxOrvPointerSet.h and RyxOrvCameraState.h, which exist only
-/// because that private state uses them. None of them is for a host command to touch;
-/// they may change in any release.
+/// the host's exit function only. Not API: everything below the class's `private:` (one
+/// pointer to the controller's state, which the library keeps, and the entry points the
+/// host calls it back through), left out of this reference; it may change in any
+/// release.
 #pragma once
 
 #include "RyxCommand.h"
 #include "RyxList.h"
-#include "RyxMath.h"
-#include "RyxOrvCameraState.h"
 #include "RyxOrvPlayCommandsExport.h"
-#include "RyxOrvPointerSet.h"
 
 class RyxRepPath;
 class RyxVizViewer;
-class Ryx3DViewpoint;
-class Ryx3DRep;
-class Ryx3DBagRep;
-class RyxRepWeakRef;
 class RyxNotification;
-class RyxGraphicMaterial;
-class Ryx4x4Matrix;
-class Ryx3DBoundingSphere;
-struct RyxGraphicAttributeSet;
-struct PlayStep;
-struct RyxOrvPlayControllerProbe;
+class RyxOrvTour;
 
 /// Result codes of the public operations.
 #ifndef S_OK
@@ -216,157 +203,21 @@ class RYX_ORV_API RyxOrvPlayController : public RyxCommand {
 
  private:
   /// @cond RYX_INTERNAL
-  // Not API from here to the end of the class: the controller's private state and
-  // operations, which may change in any release.
-  friend struct RyxOrvPlayControllerProbe;  // white-box access for the test suites
-
+  // Not API from here to the end of the class: the controller's one pointer to its
+  // state, kept in the library, and the entry points the host calls it back through.
   RyxOrvPlayController(const RyxOrvPlayController&) = delete;
   RyxOrvPlayController& operator=(const RyxOrvPlayController&) = delete;
 
-  // ---- controller object and lifecycle (control/ControllerLifecycle.cpp)
-  // Ends a running tour without ReplayDone: drops its subscriptions, tick and clock,
-  // takes the focus bag out of the viewpoint and gives the scene its appearance back.
-  void TakeDownRunningTour();
-  // Releases one tour's resources (paths, table, snapshot, focus bag, ghosting records)
-  // without writing anything back to the scene; safe to call twice.
-  void CleanUp();
-  void DestroyFocusBag();
-
-  // ---- step table (control/StepTable.cpp), laid out by the mode's description
-  void SetStepCountAndTotal(int pathCount);
-  void BuildStepTable();
-  int FindStepByPos(float pos) const;  // -1 when no step holds pos
-  float GetStepStartPos(int step) const;
-  int FindStepByFocus(int focus) const;  // -1 when no step has that focus
-
-  // ---- tour start (control/TourStart.cpp)
-  void KeepPathsHeldBy(list<RyxRepPath>* paths);
-
-  // ---- transport (control/Transport.cpp)
-  void ViewerDestroyedCB(const char*, void*, RyxNotification*, void*, int);
-  bool IsViewerBeingDestroyed(const RyxVizViewer* viewer) const;
-  long SeekToFocus(int focus);
-
-  // ---- step driver (control/StepDriver.cpp)
-  void UpdateStep(int step, float t0);
-  static void TimeoutViewerUpdateCB(RyxCommand* command, int, void*);
-  void ViewerUpdateCB(const char*, void*, RyxNotification*, void*, int);
+  // The host calls these on the controller: the end of a step's animation, the
+  // destruction of the tour's viewer, and the tick (a time-out the controller asked for).
+  // Each hands the call to the tour.
   void StepUpdateCB(const char*, void*, RyxNotification*, void*, int);
-  void ReportPosition();
-  // The tick, the step's clock and the end-of-animation subscription.
-  void ArmTick();     // the next tick in 34 ms, only while the subscription is held
-  void CancelTick();  // the pending tick, if any
-  void RestartClock();
-  void StopClock();
-  void DropStepSubscription();
+  void ViewerDestroyedCB(const char*, void*, RyxNotification*, void*, int);
+  static void TimeoutViewerUpdateCB(RyxCommand* command, int, void*);
 
-  // ---- viewpoint tween: adapters over the camera core (control/ControllerCamera.cpp)
-  float Interpolate(float t, float duration, float a, float b) const;
-  void AnimateViewpoint(const Ryx3DViewpoint& from, const Ryx3DViewpoint& to, float duration,
-                        float t0);
-  void RotateViewpoint(const Ryx3DViewpoint& viewpoint, double angle, RyxMathLine& axis,
-                       float duration, float t0);
-  void UpdateViewpoint(float t);
-
-  // ---- standard views and keyframe planning: adapters over the camera core, likewise
-  void SetStdViewpoint(Ryx3DViewpoint& viewpoint, int index);
-  void PlanKeyframes(Ryx3DViewpoint& main);
-
-  // ---- leaf resolution, focus highlight, ghosting (emphasis/)
-  void GetLeafRep(RyxRepPath* path, Ryx3DRep** leaf, Ryx3DBoundingSphere& sphere,
-                  Ryx4x4Matrix& matrix, int& style) const;
-  void SetFocusRep(Ryx3DRep* rep, Ryx4x4Matrix& matrix, const int& style);
-  void ClearFocusRep();
-  // The focus bag while it exists; null when none was made or the host has destroyed
-  // it (its reference is then given back, and the next change of focus makes a new one).
-  Ryx3DBagRep* FocusBag();
-  // A new focus bag held through its reference; null when the host cannot make either.
-  Ryx3DBagRep* MakeFocusBag();
-  void GhostScene(Ryx3DViewpoint& main);
-  void DeactivateForcedMaterials(Ryx3DBagRep* bag);
-  void RestoreGhostedBags();
-  void ReactivateForcedMaterials();
-
-  // ---- class statics
-  static RyxOrvPlayController* _controller;  // the singleton; null at load
-  static double _Epsilon;                    // angle tolerance of the tween, fetched once
-  static int _IsEpsilonInitialized;          // -1 until _Epsilon is fetched, then 1
-
-  // ---- members, in declaration order
-  list<RyxRepPath> _paths;           // the tour's paths, owned: deleted by CleanUp()
-  RyxVizViewer* _viewer;             // viewer of the tour; not owned
-  unsigned char _loop;               // loop flag of the tour start
-  unsigned char _highlight;          // highlight flag of the tour start
-  NavigationMode _navigationMode;    // 1 orbit tour, else standard views
-  int _styleSlot;                    // rendering-style slot of the main viewpoint; < 0 none
-  int _currentStep;                  // running step, -1 for none
-  float _currentPos;                 // last reported normalised position
-  Ryx3DViewpoint* _pausedView;       // camera to resume from; owned, ended with Release
-  float _stepElapsed;                // seconds into the running step, never above _stepDuration
-  float _stepStartOffset;            // seconds into the step when its clock was started
-  float _stepDuration;               // seconds of the running animation
-  float _totalDuration;              // seconds of the whole tour
-  int _timerId;                      // host elapsed-time counter, -1 for none
-  int _viewerDestroyedCb;            // id of the viewer-destroyed subscription, 0 for none
-  int _animationEndCb;               // id of the end-of-animation subscription, 0 for none
-  PlayStep* _steps;                  // the step table; owned
-  int _stepCount;                    // records in _steps
-  // The focus bag, which shows the focused leaf a second time, held through its weak
-  // reference: the host may destroy it with the rest of the viewpoint's reps, and a
-  // bag gone counts as none. The bag is owned (made and destroyed by the controller),
-  // and so is the one reference.
-  RyxRepWeakRef* _focusBagRef;
-  Ryx3DRep* _focusRep;               // leaf in focus; not owned
-  list<RyxRepWeakRef> _ghostedBags;  // ghosted top-level bags; each reference owned
-  RyxGraphicAttributeSet* _savedAttributes;  // per ghosted bag; owned
-  unsigned int* _savedInheritance;           // per ghosted bag; owned
-  RyxGraphicMaterial** _savedMaterials;      // per ghosted bag, each holding a reference; owned
-  int* _savedMaterialModes;                  // per ghosted bag; owned
-  RyxGraphicMaterial* _ghostMaterial;        // shared ghost material, holding a reference
-  list<RyxRepWeakRef> _forcedBags;  // bags whose forced material was switched off; owned refs
-  list<RyxRepWeakRef> _styledBags;  // PLM bags whose rendering style was set to 0; owned refs
-  RyxRawCollint _savedStyles;       // saved style values, parallel to _styledBags
-  CameraState _from, _to;           // start and end camera of the running animation
-  double _upAngle;                  // radians the up direction turns over the tween
-  RyxMathLine _upAxis;
-  double _projAngle;  // radians the projection direction turns
-  RyxMathLine _projAxis;
-  unsigned char _isOrbit;  // the running animation is an orbit
-  double _orbitAngle;      // signed total turn of the running orbit (rad)
-  RyxMathLine _orbitAxis;
-  RyxRepWeakRef* _focusStyledRef;  // last PLM bag leaf in focus; holds a reference
-
-  // ---- bookkeeping of our own
-  // Membership of the paths and styled lists, so that append-unique finds a pointer
-  // without scanning its list (the ghosted list is made unique with a set of the
-  // pass's own; the forced list needs none: the ghosting pass walks each bag once).
-  RyxPointerSet _pathsIndex;
-  RyxPointerSet _styledIndex;
-  // Bags the running ghosting pass has already walked: a bag reached twice (shared,
-  // or both top-level and a child) is walked once. Empty outside the pass.
-  RyxPointerSet _ghostVisited;
-  // The viewer the viewer-destroyed subscription was made on (it may differ from
-  // _viewer once CleanUp() has forgotten the tour's viewer); not owned.
-  RyxVizViewer* _subscribedViewer;
-  // Changes whenever a tour's resources are released or rebuilt, so that an operation
-  // running across a notification can tell that a listener ended or replaced the tour.
-  unsigned int _tourSerial;
-  // Changes whenever a step is started, so that a step start interrupted by a listener
-  // that seeks (a nested step start) leaves the camera to the listener's step.
-  unsigned int _stepSerial;
-  // The _stepSerial of the step whose animation is set up; a tick that comes while the
-  // running step's start is still at work (a listener running the event loop) finds
-  // it differs and draws nothing.
-  unsigned int _animatedStepSerial;
-  // The viewers whose destruction is being handled, innermost first, while
-  // ViewerDestroyedCB runs: no tour may start on any of them. Destructions nest when a
-  // listener of one destroys another viewer. Each entry lives in the frame of the
-  // ViewerDestroyedCB that handles its viewer; the viewers are not owned.
-  struct ViewerGoing {
-    RyxVizViewer* viewer;
-    const ViewerGoing* outer;
-  };
-  const ViewerGoing* _viewersBeingDestroyed;
+  // The tour and its scene emphasis; owned. Null only when the controller's
+  // construction could not have it (GetController() then hands out no controller).
+  RyxOrvTour* _tour;
   /// @endcond
 };
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "RyxOrvCameraState.h"
 #include "RyxViewpoint.h"
+#include "camera/CameraState.h"
 
 // Snapshot of the camera of `viewpoint`, directions widened to double.
 inline void CaptureCameraState(const Ryx3DViewpoint& viewpoint, CameraState& state) {

@@ -10,10 +10,10 @@
 #include <cmath>
 
 #include "RyxMath.h"
-#include "RyxOrvCameraState.h"
 #include "RyxViewpoint.h"
 #include "camera/CameraCapture.h"
 #include "camera/CameraMaths.h"
+#include "camera/CameraState.h"
 
 // The unsigned angle (radians, 0 to π) through which `from` turns into `to`.
 inline double TurnAngle(const RyxMathDirection& from, const RyxMathDirection& to) {

@@ -10,7 +10,7 @@
 #include <new>
 
 #include "RyxList.h"
-#include "RyxOrvPointerSet.h"
+#include "common/PointerSet.h"
 
 // Inserts `p` (not null) into `members`; false when it was there already. Memory
 // running out is reported as the host's containers report it, with std::bad_alloc.

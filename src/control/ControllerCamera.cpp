@@ -2,7 +2,6 @@
 // camera core (camera/) computes each frame, each standard view and each tour's
 // keyframes. These members only hand their values over and keep the results.
 #include "RyxApplication.h"
-#include "RyxOrvPlayController.h"
 #include "RyxViewpoint.h"
 #include "RyxVizViewer.h"
 #include "camera/CameraCapture.h"
@@ -10,6 +9,7 @@
 #include "camera/CameraMaths.h"
 #include "camera/StandardViews.h"
 #include "common/PlayStep.h"
+#include "control/Tour.h"
 #include "control/TourModes.h"
 
 namespace {
@@ -27,12 +27,12 @@ double TweenTolerance(double& epsilon, int& initialized) {
 
 }  // namespace
 
-float RyxOrvPlayController::Interpolate(float t, float duration, float a, float b) const {
+float RyxOrvTour::Interpolate(float t, float duration, float a, float b) const {
   return EaseCurve(t, duration, a, b);
 }
 
-void RyxOrvPlayController::AnimateViewpoint(const Ryx3DViewpoint& from, const Ryx3DViewpoint& to,
-                                            float duration, float t0) {
+void RyxOrvTour::AnimateViewpoint(const Ryx3DViewpoint& from, const Ryx3DViewpoint& to,
+                                  float duration, float t0) {
   if (_viewer == nullptr) return;
   _isOrbit = 0;
   CaptureCameraState(from, _from);
@@ -47,8 +47,8 @@ void RyxOrvPlayController::AnimateViewpoint(const Ryx3DViewpoint& from, const Ry
   UpdateViewpoint(t0);
 }
 
-void RyxOrvPlayController::RotateViewpoint(const Ryx3DViewpoint& viewpoint, double angle,
-                                           RyxMathLine& axis, float duration, float t0) {
+void RyxOrvTour::RotateViewpoint(const Ryx3DViewpoint& viewpoint, double angle, RyxMathLine& axis,
+                                 float duration, float t0) {
   if (_viewer == nullptr) return;
   _orbitAngle = angle;
   _isOrbit = 1;
@@ -61,7 +61,7 @@ void RyxOrvPlayController::RotateViewpoint(const Ryx3DViewpoint& viewpoint, doub
   UpdateViewpoint(t0);
 }
 
-void RyxOrvPlayController::UpdateViewpoint(float t) {
+void RyxOrvTour::UpdateViewpoint(float t) {
   if (_viewer == nullptr) return;
   // The last frame of a step is drawn at exactly its duration: the step driver takes
   // that equality as the end of the step.
@@ -81,11 +81,11 @@ void RyxOrvPlayController::UpdateViewpoint(float t) {
   ReportPosition();
 }
 
-void RyxOrvPlayController::SetStdViewpoint(Ryx3DViewpoint& viewpoint, int index) {
+void RyxOrvTour::SetStdViewpoint(Ryx3DViewpoint& viewpoint, int index) {
   SetStandardView(viewpoint, index);
 }
 
-void RyxOrvPlayController::PlanKeyframes(Ryx3DViewpoint& main) {
+void RyxOrvTour::PlanKeyframes(Ryx3DViewpoint& main) {
   const int n = _paths.Size();
   const TourMode& mode = TourModeFor(_navigationMode);
   // Only a table built for these paths in this mode is planned.

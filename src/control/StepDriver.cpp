@@ -5,16 +5,16 @@
 #include <climits>
 
 #include "RyxApplication.h"
-#include "RyxOrvPlayController.h"
 #include "RyxVizViewer.h"
 #include "common/PlayStep.h"
+#include "control/Tour.h"
 
 namespace {
 // Milliseconds between ticks: one frame each.
 constexpr int kTickMs = 34;
 }  // namespace
 
-void RyxOrvPlayController::UpdateStep(int step, float t0) {
+void RyxOrvTour::UpdateStep(int step, float t0) {
   if (step < 0 || step >= _stepCount || _steps == nullptr) return;
   _stepStartOffset = t0;
   _currentStep = step;
@@ -37,7 +37,7 @@ void RyxOrvPlayController::UpdateStep(int step, float t0) {
   const unsigned int tourSerial = _tourSerial;
   Ryx4x4Matrix matrix = *record.matrix;
   // A leaf the scene has destroyed since the tour start counts as no leaf.
-  SetFocusRep(record.Leaf(), matrix, record.leafStyle);
+  _emphasis.SetFocusRep(record.Leaf(), matrix, record.leafStyle);
   if (tourSerial != _tourSerial || stepSerial != _stepSerial) return;
 
   // From here on a tick may draw this step: the animation is set up before any
@@ -62,14 +62,7 @@ void RyxOrvPlayController::UpdateStep(int step, float t0) {
   }
 }
 
-void RyxOrvPlayController::TimeoutViewerUpdateCB(RyxCommand* command, int, void*) {
-  // The requesting command is the controller that armed the tick.
-  if (command == nullptr) return;
-  static_cast<RyxOrvPlayController*>(command)->ViewerUpdateCB(nullptr, nullptr, nullptr, nullptr,
-                                                              0);
-}
-
-void RyxOrvPlayController::ViewerUpdateCB(const char*, void*, RyxNotification*, void*, int) {
+void RyxOrvTour::ViewerUpdateCB() {
   if (_viewer == nullptr) return;
   // Only a playing tour is drawn. A tick that Pause could not cancel (the host had no
   // main application then) finds the tour paused, perhaps on a clock a seek started
@@ -118,7 +111,7 @@ constexpr Hundredths kHundredths;
 
 }  // namespace
 
-void RyxOrvPlayController::ReportPosition() {
+void RyxOrvTour::ReportPosition() {
   // In single precision, in this order.
   const float e = GetStepStartPos(_currentStep);
   const float r = (_totalDuration * e + _stepElapsed) / _totalDuration;
@@ -133,11 +126,11 @@ void RyxOrvPlayController::ReportPosition() {
                       : static_cast<float>(static_cast<double>(hundredths) / 100.0);
   if (p == _currentPos) return;
   _currentPos = p;
-  if (RyxCallbackManager* manager = GetCallbackManager())
-    manager->DispatchCallbacks(PosChanged(), nullptr, nullptr);
+  if (RyxCallbackManager* manager = _owner.GetCallbackManager())
+    manager->DispatchCallbacks(RyxOrvPlayController::PosChanged(), nullptr, nullptr);
 }
 
-void RyxOrvPlayController::StepUpdateCB(const char*, void*, RyxNotification*, void*, int) {
+void RyxOrvTour::StepUpdateCB() {
   if (_viewer == nullptr) return;
   // Each step runs on a fresh clock; time past the previous step's end is dropped.
   RestartClock();
@@ -168,32 +161,32 @@ void RyxOrvPlayController::StepUpdateCB(const char*, void*, RyxNotification*, vo
   }
 }
 
-void RyxOrvPlayController::ArmTick() {
+void RyxOrvTour::ArmTick() {
   // The tick runs only while the tour plays, that is while the end-of-animation
   // subscription is held: a tour paused from inside a tick or a step start, or on a
   // viewer that cannot be subscribed to, is not ticked on.
   if (_animationEndCb == 0) return;
   if (RyxApplication* app = RyxApplication::MainApplication())
-    app->AddTimeOut(kTickMs, this, this, &RyxOrvPlayController::TimeoutViewerUpdateCB, nullptr);
+    app->AddTimeOut(kTickMs, &_owner, &_owner, _hooks.tick, nullptr);
 }
 
-void RyxOrvPlayController::CancelTick() {
-  if (RyxApplication* app = RyxApplication::MainApplication()) app->RemoveTimeOut(kTickMs, this);
+void RyxOrvTour::CancelTick() {
+  if (RyxApplication* app = RyxApplication::MainApplication()) app->RemoveTimeOut(kTickMs, &_owner);
 }
 
-void RyxOrvPlayController::RestartClock() {
+void RyxOrvTour::RestartClock() {
   StopClock();
   _timerId = RyxResetTimes(-1);
 }
 
-void RyxOrvPlayController::StopClock() {
+void RyxOrvTour::StopClock() {
   if (_timerId == -1) return;
   RyxReleaseTimes(_timerId);
   _timerId = -1;
 }
 
-void RyxOrvPlayController::DropStepSubscription() {
+void RyxOrvTour::DropStepSubscription() {
   if (_animationEndCb == 0) return;
-  RemoveCallback(_viewer, _animationEndCb);
+  _owner.RemoveCallback(_viewer, _animationEndCb);
   _animationEndCb = 0;
 }

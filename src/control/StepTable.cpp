@@ -7,10 +7,11 @@
 #include <limits>
 #include <new>
 
-#include "RyxOrvPlayController.h"
 #include "RyxRep.h"
 #include "common/PlayStep.h"
+#include "control/Tour.h"
 #include "control/TourModes.h"
+#include "emphasis/LeafResolution.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void WriteStep(PlayStep& step, int kind, int focusIndex, float duration, const L
 
 }  // namespace
 
-void RyxOrvPlayController::SetStepCountAndTotal(int pathCount) {
+void RyxOrvTour::SetStepCountAndTotal(int pathCount) {
   const int n = pathCount;
   // A count of records that an int cannot hold, in any mode, leaves no table to build.
   if (n < 0 || n > (INT_MAX - 1) / MostStepsPerPath()) {
@@ -56,7 +57,7 @@ void RyxOrvPlayController::SetStepCountAndTotal(int pathCount) {
   _stepCount = static_cast<int>(mode.StepCount(n));
 }
 
-void RyxOrvPlayController::BuildStepTable() {
+void RyxOrvTour::BuildStepTable() {
   // A table too large for memory leaves no table (the tour start then refuses).
   if (_stepCount <= 0) return;
   const auto count = static_cast<std::size_t>(_stepCount);
@@ -123,7 +124,7 @@ void RyxOrvPlayController::BuildStepTable() {
   _steps = steps;
 }
 
-int RyxOrvPlayController::FindStepByPos(float pos) const {
+int RyxOrvTour::FindStepByPos(float pos) const {
   if (_steps == nullptr || _stepCount <= 0) return -1;
   // The first step whose end lies strictly after pos. End positions never decrease, so
   // a binary search finds the same step as a scan from step 0; NaN finds none.
@@ -134,13 +135,18 @@ int RyxOrvPlayController::FindStepByPos(float pos) const {
   return found == end ? -1 : static_cast<int>(found - begin);
 }
 
-float RyxOrvPlayController::GetStepStartPos(int step) const {
+float RyxOrvTour::GetStepStartPos(int step) const {
   if (step <= 0 || step > _stepCount || _steps == nullptr) return 0.0f;
   return _steps[step - 1].endPos;
 }
 
-int RyxOrvPlayController::FindStepByFocus(int focus) const {
+int RyxOrvTour::FindStepByFocus(int focus) const {
   for (int i = 0; i < _stepCount && _steps != nullptr; ++i)
     if (_steps[i].focusIndex == focus) return i;
   return -1;
+}
+
+void RyxOrvTour::GetLeafRep(RyxRepPath* path, Ryx3DRep** leaf, Ryx3DBoundingSphere& sphere,
+                            Ryx4x4Matrix& matrix, int& style) const {
+  ResolveLeaf(path, leaf, sphere, matrix, style, _styleSlot);
 }

@@ -2,11 +2,11 @@
 // sets it going.
 #include <new>
 
-#include "RyxOrvPlayController.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
 #include "common/AppendUnique.h"
 #include "common/PlayStep.h"
+#include "control/Tour.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ void DeleteUntakenPaths(list<RyxRepPath>* paths, int from, const RyxPointerSet& 
 
 }  // namespace
 
-long RyxOrvPlayController::Play(list<RyxRepPath>* paths, RyxVizViewer* viewer, unsigned char loop,
-                                unsigned char highlight, NavigationMode mode) {
+long RyxOrvTour::Play(list<RyxRepPath>* paths, RyxVizViewer* viewer, unsigned char loop,
+                      unsigned char highlight, NavigationMode mode) {
   // Nothing happens, and a running tour is not touched. A viewer whose destruction is
   // being handled (a listener of the tour that ends with it) would be gone right after
   // a tour started on it.
@@ -71,12 +71,12 @@ long RyxOrvPlayController::Play(list<RyxRepPath>* paths, RyxVizViewer* viewer, u
     // viewer it was made on.
     _viewer = viewer;
     if (_viewerDestroyedCb != 0) {
-      RemoveCallback(_subscribedViewer != nullptr ? _subscribedViewer : viewer, _viewerDestroyedCb);
+      _owner.RemoveCallback(_subscribedViewer != nullptr ? _subscribedViewer : viewer,
+                            _viewerDestroyedCb);
       _viewerDestroyedCb = 0;
     }
-    _viewerDestroyedCb = AddCallback(
-        viewer, RyxVizViewer::VIEWER_DESTROYED(),
-        static_cast<RyxCallbackMethod>(&RyxOrvPlayController::ViewerDestroyedCB), nullptr);
+    _viewerDestroyedCb = _owner.AddCallback(viewer, RyxVizViewer::VIEWER_DESTROYED(),
+                                            _hooks.viewerDestroyed, nullptr);
     _subscribedViewer = viewer;
 
     // Settings and position.
@@ -108,10 +108,10 @@ long RyxOrvPlayController::Play(list<RyxRepPath>* paths, RyxVizViewer* viewer, u
     PlanKeyframes(main);
 
     if (_highlight != 0) {
-      GhostScene(main);
+      _emphasis.GhostScene(main);
       // Top-level bags listed without saved records: the pass could not have the memory
       // it needed and changed nothing.
-      if (_ghostedBags.Size() > 0 && _savedAttributes == nullptr) {
+      if (_emphasis._ghostedBags.Size() > 0 && _emphasis._savedAttributes == nullptr) {
         TakeDownRunningTour();
         CleanUp();
         return E_FAIL;
@@ -128,7 +128,7 @@ long RyxOrvPlayController::Play(list<RyxRepPath>* paths, RyxVizViewer* viewer, u
   }
 }
 
-void RyxOrvPlayController::KeepPathsHeldBy(list<RyxRepPath>* paths) {
+void RyxOrvTour::KeepPathsHeldBy(list<RyxRepPath>* paths) {
   if (_paths.Size() == 0) return;
   // Everything that can run out of memory comes before anything changes.
   RyxPointerSet incoming;

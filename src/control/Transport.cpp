@@ -1,10 +1,10 @@
 // The transport: resume, pause, seek by position and by focus index, read position
 // and focus, step to the next or previous focus, end the tour.
-#include "RyxOrvPlayController.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
 #include "common/Ownership.h"
 #include "common/PlayStep.h"
+#include "control/Tour.h"
 
 namespace {
 // The transport's focus operations reach the indices 0 to 6 only, whatever the tour.
@@ -12,13 +12,12 @@ constexpr int kFirstFocus = 0;
 constexpr int kLastFocus = 6;
 }  // namespace
 
-long RyxOrvPlayController::Play() {
+long RyxOrvTour::Play() {
   if (_viewer == nullptr) return E_FAIL;
   // One subscription to the end of each step's animation, and the tick.
   DropStepSubscription();
-  _animationEndCb =
-      AddCallback(_viewer, RyxVizViewer::VIEWER_END_VIEWPOINT_ANIMATION(),
-                  static_cast<RyxCallbackMethod>(&RyxOrvPlayController::StepUpdateCB), nullptr);
+  _animationEndCb = _owner.AddCallback(_viewer, RyxVizViewer::VIEWER_END_VIEWPOINT_ANIMATION(),
+                                       _hooks.stepEnded, nullptr);
   ArmTick();
   // Without a snapshot the running step ends now and the next one starts (step 0
   // right after a tour start).
@@ -35,7 +34,7 @@ long RyxOrvPlayController::Play() {
   return S_OK;
 }
 
-long RyxOrvPlayController::Pause() {
+long RyxOrvTour::Pause() {
   if (_viewer == nullptr) return E_FAIL;
   DropStepSubscription();
   StopClock();
@@ -47,7 +46,7 @@ long RyxOrvPlayController::Pause() {
   return S_OK;
 }
 
-long RyxOrvPlayController::SetPos(float pos) {
+long RyxOrvTour::SetPos(float pos) {
   if (_stepCount <= 0) return E_FAIL;
   // NaN falls in no step. A negative position (a slider rounding below 0) seeks to the
   // start: a negative time into a step would draw cameras the ease curve is not made
@@ -71,31 +70,31 @@ long RyxOrvPlayController::SetPos(float pos) {
   return S_OK;
 }
 
-long RyxOrvPlayController::GetPos(float& pos) {
+long RyxOrvTour::GetPos(float& pos) {
   if (_totalDuration == 0.0f) return E_FAIL;
   pos = _currentPos;
   return S_OK;
 }
 
-long RyxOrvPlayController::GetFocus(int& focus) {
+long RyxOrvTour::GetFocus(int& focus) {
   if (_currentStep < 0 || _currentStep >= _stepCount || _steps == nullptr) return E_FAIL;
   focus = _steps[_currentStep].focusIndex;
   return S_OK;
 }
 
-long RyxOrvPlayController::SetFocus(int& focus) {
+long RyxOrvTour::SetFocus(int& focus) {
   if (focus < kFirstFocus || focus > kLastFocus) return E_FAIL;
   return SeekToFocus(focus);
 }
 
-long RyxOrvPlayController::SeekToFocus(int focus) {
+long RyxOrvTour::SeekToFocus(int focus) {
   const int i = FindStepByFocus(focus);
   if (i < 0) return E_FAIL;
   // The end of the first step with that focus is the start of the step after it.
   return SetPos(_steps[i].endPos);
 }
 
-long RyxOrvPlayController::Next() {
+long RyxOrvTour::Next() {
   int focus = 0;
   if (GetFocus(focus) != S_OK) return E_FAIL;
   int target = focus + 1;
@@ -104,7 +103,7 @@ long RyxOrvPlayController::Next() {
   return SeekToFocus(target);
 }
 
-long RyxOrvPlayController::Prev() {
+long RyxOrvTour::Prev() {
   int focus = 0;
   if (GetFocus(focus) != S_OK) return E_FAIL;
   int target = focus - 1;
@@ -113,17 +112,17 @@ long RyxOrvPlayController::Prev() {
   return SeekToFocus(target);
 }
 
-long RyxOrvPlayController::End() {
+long RyxOrvTour::End() {
   if (_viewer == nullptr) return E_FAIL;
   TakeDownRunningTour();
   CleanUp();
   // Listeners find the controller clear and may start a new tour at once.
-  if (RyxCallbackManager* manager = GetCallbackManager())
-    manager->DispatchCallbacks(ReplayDone(), nullptr, nullptr);
+  if (RyxCallbackManager* manager = _owner.GetCallbackManager())
+    manager->DispatchCallbacks(RyxOrvPlayController::ReplayDone(), nullptr, nullptr);
   return S_OK;
 }
 
-void RyxOrvPlayController::ViewerDestroyedCB(const char*, void*, RyxNotification*, void*, int) {
+void RyxOrvTour::ViewerDestroyedCB() {
   // The controller holds one viewer-destroyed subscription at a time, and the host
   // calls no subscription removed before or added during the dispatch: the one that
   // fired is the one held, on the viewer it was made on. That viewer is going, whatever
@@ -142,13 +141,13 @@ void RyxOrvPlayController::ViewerDestroyedCB(const char*, void*, RyxNotification
   // remove it from freed memory. A subscription a listener made since (a tour started
   // on another viewer) is not this one and stays.
   if (_viewerDestroyedCb == firing) {
-    RemoveCallback(dying, firing);
+    _owner.RemoveCallback(dying, firing);
     _viewerDestroyedCb = 0;
     _subscribedViewer = nullptr;
   }
 }
 
-bool RyxOrvPlayController::IsViewerBeingDestroyed(const RyxVizViewer* viewer) const {
+bool RyxOrvTour::IsViewerBeingDestroyed(const RyxVizViewer* viewer) const {
   for (const ViewerGoing* going = _viewersBeingDestroyed; going != nullptr; going = going->outer)
     if (going->viewer == viewer) return true;
   return false;

@@ -11,6 +11,7 @@
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
 #include "common/Ownership.h"
+#include "emphasis/SceneEmphasis.h"
 
 namespace {
 
@@ -20,9 +21,9 @@ bool IsPLMBagRep(const Ryx3DRep* rep) {
 
 }  // namespace
 
-void RyxOrvPlayController::SetFocusRep(Ryx3DRep* rep, Ryx4x4Matrix& matrix, const int& style) {
+void SceneEmphasis::SetFocusRep(Ryx3DRep* rep, Ryx4x4Matrix& matrix, const int& style) {
   // Every step of a path carries the same leaf: only the first one changes the focus.
-  if (_viewer == nullptr || !_highlight || rep == _focusRep) return;
+  if (_tour._viewer == nullptr || !_tour._highlight || rep == _focusRep) return;
   ClearFocusRep();
   _focusRep = rep;
 
@@ -35,10 +36,11 @@ void RyxOrvPlayController::SetFocusRep(Ryx3DRep* rep, Ryx4x4Matrix& matrix, cons
     RyxRepWeakRef* ref = plm->GetWeakRef();
     ReleaseAndClear(_focusStyledRef);
     _focusStyledRef = ref;
-    if (_styleSlot >= 0 && _styledIndex.Contains(ref)) plm->SetPLMRenderingStyle(_styleSlot, style);
+    if (_tour._styleSlot >= 0 && _styledIndex.Contains(ref))
+      plm->SetPLMRenderingStyle(_tour._styleSlot, style);
   }
 
-  Ryx3DViewpoint& main = _viewer->GetMain3DViewpoint();
+  Ryx3DViewpoint& main = _tour._viewer->GetMain3DViewpoint();
   // One bag per tour, made anew when the host has destroyed it. A host that cannot make
   // the bag, or its reference, shows nothing extra this time; the focus has changed all
   // the same, and the next change of focus tries to make the bag again.
@@ -51,26 +53,26 @@ void RyxOrvPlayController::SetFocusRep(Ryx3DRep* rep, Ryx4x4Matrix& matrix, cons
     main.AddRep(bag);
   }
 
-  if (RyxCallbackManager* manager = GetCallbackManager()) {
-    manager->DispatchCallbacks(FocusChanged(), nullptr, nullptr);
+  if (RyxCallbackManager* manager = _owner.GetCallbackManager()) {
+    manager->DispatchCallbacks(RyxOrvPlayController::FocusChanged(), nullptr, nullptr);
   }
 }
 
-void RyxOrvPlayController::ClearFocusRep() {
-  if (!_highlight || _viewer == nullptr) return;
+void SceneEmphasis::ClearFocusRep() {
+  if (!_tour._highlight || _tour._viewer == nullptr) return;
   // Without a focus bag there is nothing to take out of the viewpoint; the leaf in
   // focus (set while the host could not make the bag) still leaves it.
   Ryx3DBagRep* bag = FocusBag();
   if (bag == nullptr && _focusRep == nullptr) return;
-  if (bag != nullptr) _viewer->GetMain3DViewpoint().RemoveRep(bag);
+  if (bag != nullptr) _tour._viewer->GetMain3DViewpoint().RemoveRep(bag);
 
   // Back to the ghosting's 0. The reference names the last PLM leaf in focus: the one
   // leaving now, or an earlier one whose style is 0 already. A leaf the ghosting did
   // not reach kept its own value and keeps it.
-  if (_styleSlot >= 0 && _focusRep != nullptr && _focusStyledRef != nullptr &&
+  if (_tour._styleSlot >= 0 && _focusRep != nullptr && _focusStyledRef != nullptr &&
       _styledIndex.Contains(_focusStyledRef)) {
     if (Ryx3DRep* target = _focusStyledRef->GetRep()) {
-      static_cast<Ryx3DPLMBagRep*>(target)->SetPLMRenderingStyle(_styleSlot, 0);
+      static_cast<Ryx3DPLMBagRep*>(target)->SetPLMRenderingStyle(_tour._styleSlot, 0);
     }
   }
 
@@ -79,7 +81,7 @@ void RyxOrvPlayController::ClearFocusRep() {
   _focusRep = nullptr;
 }
 
-Ryx3DBagRep* RyxOrvPlayController::MakeFocusBag() {
+Ryx3DBagRep* SceneEmphasis::MakeFocusBag() {
   Ryx3DBagRep* bag = Ryx3DBagRep::CreateRep();
   if (bag == nullptr) return nullptr;
   try {
@@ -91,7 +93,7 @@ Ryx3DBagRep* RyxOrvPlayController::MakeFocusBag() {
   return bag;
 }
 
-Ryx3DBagRep* RyxOrvPlayController::FocusBag() {
+Ryx3DBagRep* SceneEmphasis::FocusBag() {
   if (_focusBagRef == nullptr) return nullptr;
   if (Ryx3DRep* target = _focusBagRef->GetRep()) return static_cast<Ryx3DBagRep*>(target);
   // Destroyed by the host (it left the viewpoint and its leaf with it): none is held.

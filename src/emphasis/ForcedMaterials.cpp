@@ -3,12 +3,12 @@
 // every PLM bag among them shows rendering style 0 in the tour's style slot.
 //
 // Ownership: each weak reference in _forcedBags and _styledBags holds one reference;
-// ReactivateForcedMaterials (or CleanUp()) gives them back.
+// ReactivateForcedMaterials (or ReleaseGhosting()) gives them back.
 #include <vector>
 
-#include "RyxOrvPlayController.h"
 #include "RyxRep.h"
 #include "common/AppendUnique.h"
+#include "emphasis/SceneEmphasis.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr int kNeutralStyle = 0;
 
 }  // namespace
 
-void RyxOrvPlayController::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
+void SceneEmphasis::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
   if (bag == nullptr) return;
   // Depth first, each bag before its children and children in list order, on a stack
   // of our own: a chain of 100,000 nested bags must not exhaust the call stack. A bag
@@ -44,7 +44,7 @@ void RyxOrvPlayController::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
       current->SetMaterialMode(kMaterialNotForced);
     }
 
-    if (_highlight && _styleSlot >= 0 && current->IsAKindOf("Ryx3DPLMBagRep")) {
+    if (_tour._highlight && _tour._styleSlot >= 0 && current->IsAKindOf("Ryx3DPLMBagRep")) {
       Ryx3DPLMBagRep* plm = static_cast<Ryx3DPLMBagRep*>(current);
       // Walked once, so listed once: _savedStyles stays parallel to _styledBags and
       // every style can be written back. The style is saved before the bag is listed:
@@ -52,13 +52,13 @@ void RyxOrvPlayController::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
       // bag without its value.
       RyxRepWeakRef* ref = plm->GetWeakRef();
       try {
-        _savedStyles.Append(plm->GetPLMRenderingStyle(_styleSlot));
+        _savedStyles.Append(plm->GetPLMRenderingStyle(_tour._styleSlot));
       } catch (...) {
         ref->Release();
         throw;
       }
       AppendUniqueReference(_styledBags, _styledIndex, ref);
-      plm->SetPLMRenderingStyle(_styleSlot, kNeutralStyle);
+      plm->SetPLMRenderingStyle(_tour._styleSlot, kNeutralStyle);
     }
 
     const list<Ryx3DRep>* children = current->GetChildren();
@@ -74,7 +74,7 @@ void RyxOrvPlayController::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
   }
 }
 
-void RyxOrvPlayController::ReactivateForcedMaterials() {
+void SceneEmphasis::ReactivateForcedMaterials() {
   for (int i = 0; i < _forcedBags.Size(); ++i) {
     RyxRepWeakRef* ref = _forcedBags[i];
     if (ref == nullptr) continue;
@@ -93,7 +93,8 @@ void RyxOrvPlayController::ReactivateForcedMaterials() {
       RyxRepWeakRef* ref = _styledBags[i];
       Ryx3DRep* target = ref != nullptr ? ref->GetRep() : nullptr;
       if (target == nullptr) continue;
-      static_cast<Ryx3DPLMBagRep*>(target)->SetPLMRenderingStyle(_styleSlot, _savedStyles[i + 1]);
+      static_cast<Ryx3DPLMBagRep*>(target)->SetPLMRenderingStyle(_tour._styleSlot,
+                                                                 _savedStyles[i + 1]);
     }
   }
   ReleaseAndEmpty(_styledBags, _styledIndex);

@@ -3,16 +3,16 @@
 // saved first and written back when the tour ends.
 //
 // Ownership: each weak reference in _ghostedBags holds one reference, each non-null
-// saved material one material reference, _ghostMaterial one reference; CleanUp() gives
+// saved material one material reference, _ghostMaterial one reference; ReleaseGhosting() gives
 // back whatever the restore pass has not.
 #include <new>
 
 #include "RyxGraphic.h"
-#include "RyxOrvPlayController.h"
 #include "RyxRep.h"
 #include "RyxViewpoint.h"
 #include "common/AppendUnique.h"
 #include "common/Ownership.h"
+#include "emphasis/SceneEmphasis.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ RyxGraphicMaterial* MakeGhostMaterial() {
 
 }  // namespace
 
-void RyxOrvPlayController::GhostScene(Ryx3DViewpoint& main) {
+void SceneEmphasis::GhostScene(Ryx3DViewpoint& main) {
   // Bags reached in an earlier pass are not this pass's business (and may be gone).
   _ghostVisited.Release();
 
@@ -122,20 +122,20 @@ void RyxOrvPlayController::GhostScene(Ryx3DViewpoint& main) {
   _ghostVisited.Release();
 }
 
-void RyxOrvPlayController::RestoreGhostedBags() {
+void SceneEmphasis::RestoreGhostedBags() {
   if (_savedAttributes == nullptr) return;  // nothing was ghosted
   const int n = _ghostedBags.Size();
   for (int i = 0; i < n; ++i) {
     RyxRepWeakRef* ref = _ghostedBags[i];
     Ryx3DRep* bag = ref != nullptr ? ref->GetRep() : nullptr;
     // A bag gone during the tour: its saved material keeps its reference until
-    // CleanUp(), which gives it back.
+    // ReleaseGhosting(), which gives it back.
     if (bag == nullptr) continue;
     bag->SetGraphicAttributeSet(_savedAttributes[i]);
     bag->SetInheritanceMode(_savedInheritance[i]);
     bag->SetMaterial(_savedMaterials[i]);  // null too: the bag had no material
     bag->SetMaterialMode(_savedMaterialModes[i]);
-    // Cleared, so that CleanUp() does not give it back a second time.
+    // Cleared, so that ReleaseGhosting() does not give it back a second time.
     GiveBackAndClear(_savedMaterials[i]);
   }
 }

@@ -1,7 +1,7 @@
 // Leaf resolution: which rep of a path stands for the tour element, where the bags
 // above it place it, its bounding sphere in root coordinates and its rendering style.
+#include "emphasis/LeafResolution.h"
 #include "RyxObject.h"
-#include "RyxOrvPlayController.h"
 #include "RyxRep.h"
 
 namespace {
@@ -44,9 +44,8 @@ bool QualifiesAsLeaf(const Ryx3DRep& rep, bool isRoot) {
 
 }  // namespace
 
-void RyxOrvPlayController::GetLeafRep(RyxRepPath* path, Ryx3DRep** leaf,
-                                      Ryx3DBoundingSphere& sphere, Ryx4x4Matrix& matrix,
-                                      int& style) const {
+void ResolveLeaf(RyxRepPath* path, Ryx3DRep** leaf, Ryx3DBoundingSphere& sphere,
+                 Ryx4x4Matrix& matrix, int& style, int styleSlot) {
   if (path == nullptr || leaf == nullptr) return;
   sphere = Ryx3DBoundingSphere();
   matrix = Ryx4x4Matrix();
@@ -75,7 +74,7 @@ void RyxOrvPlayController::GetLeafRep(RyxRepPath* path, Ryx3DRep** leaf,
   if (IsUsable(sphere)) sphere *= matrix;
 
   // Read before the ghosting sets every PLM bag's style to 0: the element's own value.
-  if (_styleSlot >= 0 && *leaf != nullptr && (*leaf)->IsAKindOf("Ryx3DPLMBagRep")) {
-    style = static_cast<const Ryx3DPLMBagRep*>(*leaf)->GetPLMRenderingStyle(_styleSlot);
+  if (styleSlot >= 0 && *leaf != nullptr && (*leaf)->IsAKindOf("Ryx3DPLMBagRep")) {
+    style = static_cast<const Ryx3DPLMBagRep*>(*leaf)->GetPLMRenderingStyle(styleSlot);
   }
 }

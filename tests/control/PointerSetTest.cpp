@@ -1,6 +1,6 @@
 // The pointer set behind the controller's membership lists and the ghosting walk:
 // insertion, lookup and removal in runs of colliding slots, growth, and release.
-#include "RyxOrvPointerSet.h"
+#include "common/PointerSet.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "EmphasisTourScene.h"
-#include "RyxOrvPointerSet.h"
+#include "RyxApplication.h"
+#include "RyxHostDiagnostics.h"
+#include "common/PointerSet.h"
 
 namespace {
 long allocationsBeforeFailure = -1;  // -1: no failure armed
@@ -73,6 +75,45 @@ TEST(OutOfMemorySet, InsertingAHeldPointerNeedsNoRoom) {
   EXPECT_EQ(set.Insert(&items[3]), RyxPointerSet::kPresent);
   allocationsBeforeFailure = -1;
   EXPECT_EQ(set.Size(), items.size());
+}
+
+// The controller is made with its tour: wherever memory runs out on the way,
+// GetController() gives no controller (it throws nothing) and leaves nothing behind,
+// and a later call makes one that plays.
+TEST(OutOfMemoryController, GetControllerGivesNoneWhereverMemoryRunsOut) {
+  RyxApplication app(RyxClockMode::Virtual);
+  RyxApplication::SetMainApplication(&app);
+  const RyxLiveCounts before = RyxGetLiveCounts();
+  RyxOrvPlayController* controller = nullptr;
+  int refusals = 0;
+  for (long n = 0; controller == nullptr; ++n) {
+    SCOPED_TRACE(n);
+    allocationsBeforeFailure = n;
+    controller = RyxOrvPlayController::GetController();
+    allocationsBeforeFailure = -1;
+    if (controller != nullptr) break;
+    ++refusals;
+    EXPECT_EQ(RyxGetLiveCounts(), before);
+  }
+  EXPECT_GT(refusals, 1);  // the command's own allocation, and what it is made with
+  ASSERT_NE(controller, nullptr);
+  EXPECT_EQ(RyxOrvPlayController::GetController(), controller);
+
+  RyxVizViewer viewer(800.0f, 600.0f);
+  Ryx3DRep* part = Ryx3DRep::CreateRep();
+  viewer.GetMain3DViewpoint().AddRep(part);
+  list<RyxRepPath> paths;
+  paths.Append(new RyxRepPath({part}));
+  EXPECT_EQ(controller->Play(&paths, &viewer, 0, 0, RyxOrvPlayController::Orbit), S_OK);
+  int steps = 0;
+  float seconds = 0;
+  EXPECT_EQ(controller->GetTimeline(steps, seconds), S_OK);
+  EXPECT_EQ(steps, 4);
+  EXPECT_EQ(controller->End(), S_OK);
+  viewer.GetMain3DViewpoint().RemoveRep(part);
+  part->DestroyRep();
+  RyxRunExitFunctions();  // the host deletes the controller at exit
+  RyxApplication::SetMainApplication(nullptr);
 }
 
 TEST_F(OutOfMemory, TourStartRefusesCleanlyWhereverMemoryRunsOut) {

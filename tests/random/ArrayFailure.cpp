@@ -13,16 +13,17 @@ namespace {
 int countdown = 0;            // 0: disarmed; else the allocations still to let through, plus one
 bool fired = false;           // an allocation was failed since the arming
 long failures = 0;            // allocations failed since the program started
-const char* lastCaller = "";  // a name in the library's dynamic symbol table
+const char* lastCaller = "";  // a name in the library's dynamic symbol table, or ""
 
-// Non-zero when `caller` lies in a member function of the controller (the class and
-// its members are what the library exports, so the dynamic symbol table names them).
+// Non-zero when `caller` lies in the tour library: the controller and the tour, its
+// scene emphasis and the helpers inlined into them, whose symbols the library keeps to
+// itself. `name` is the nearest symbol the library exports, or "the tour library".
 bool MadeByController(void* caller, const char*& name) {
   Dl_info info;
-  if (dladdr(caller, &info) == 0 || info.dli_sname == nullptr) return false;
-  static const char kPrefix[] = "_ZN20RyxOrvPlayController";
-  name = info.dli_sname;
-  return std::strncmp(info.dli_sname, kPrefix, sizeof kPrefix - 1) == 0;
+  if (dladdr(caller, &info) == 0 || info.dli_fname == nullptr) return false;
+  if (std::strstr(info.dli_fname, "libRyxOrvPlayCommands.so") == nullptr) return false;
+  name = info.dli_sname != nullptr ? info.dli_sname : "the tour library";
+  return true;
 }
 
 // True when the allocation asked for from `caller` is to fail.

@@ -3,7 +3,7 @@
 // The host can make its own allocations fail (RyxFailNextAllocation); the arrays the
 // controller allocates with new[] (its step table, its ghosting records) come from the
 // C++ runtime instead. This program replaces the global array new and delete, and
-// when armed makes the k-th array allocation that a controller member function makes
+// when armed makes the k-th array allocation that the tour library's code makes
 // directly fail as the runtime's would: the throwing form throws std::bad_alloc, the
 // nothrow form returns null. Allocations of the host, of the standard library and of
 // this program are never failed.
@@ -16,6 +16,7 @@ bool DisarmControllerArrayFailure();
 // How many allocations were failed since the program started (so that a caller can
 // tell whether one failed during a call).
 long ControllerArrayFailures();
-// The mangled name of the controller function whose allocation failed last ("" when
-// none has).
+// The mangled name of the library's exported function nearest to the allocation that
+// failed last: the function itself when it is the controller's, else one before it in
+// the library ("" when none has failed; "the tour library" when none is found).
 const char* LastFailedArrayCaller();

@@ -1,13 +1,7 @@
-// NOT API. This header is installed only because the private members of
-// RyxOrvPlayController (RyxOrvPlayController.h) hold sets of this kind; a host command
-// does not include or use it, it is left out of the API reference, and it may change or
-// go in any release.
-//
 // A set of non-null pointers with open addressing (linear probing in one array). The
 // controller keeps the membership of its pointer lists and the bags a ghosting pass has
 // walked in sets of this kind; it needs nothing but the standard library.
 #pragma once
-/// @cond RYX_INTERNAL
 
 #include <cstddef>
 #include <cstdint>
@@ -142,4 +136,3 @@ class RyxPointerSet {
   std::size_t _capacity = 0;  // zero or a power of two
   std::size_t _size = 0;
 };
-/// @endcond

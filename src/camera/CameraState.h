@@ -1,11 +1,5 @@
-// NOT API. This header is installed only because the private members of
-// RyxOrvPlayController (RyxOrvPlayController.h) hold camera states; a host command does
-// not include or use it, it is left out of the API reference, and it may change or go
-// in any release.
-//
 // One camera snapshot, as the tour's animation reads it from a viewpoint.
 #pragma once
-/// @cond RYX_INTERNAL
 
 #include "RyxMath.h"
 
@@ -20,4 +14,3 @@ struct CameraState {
   int hasProjectionDir = 0;        ///< non-zero: the viewpoint has its own projection direction
   int projectionType = 0;          ///< the viewpoint's projection type
 };
-/// @endcond
