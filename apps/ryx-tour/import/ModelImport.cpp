@@ -6,6 +6,7 @@
 #include <assimp/scene.h>
 #include <sys/stat.h>
 #include <assimp/Importer.hpp>
+#include <assimp/ProgressHandler.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -24,6 +25,7 @@
 #include "import/AssimpMessages.h"
 #include "import/CadImport.h"
 #include "import/GltfChecks.h"
+#include "import/ImportProgress.h"
 #include "import/MatrixConversion.h"
 #include "import/MeshConversion.h"
 #include "import/ModelSpheres.h"
@@ -151,6 +153,33 @@ UpAxis ChooseUpAxis(const aiScene& scene, const std::string& extension,
   return ConventionalUpAxis(extension, why);
 }
 
+// assimp's reports while it reads (at its start and end, and per post-processing step),
+// shown as the "reading" stage. Set on an importer for the life of the object, which
+// takes it back before it ends: the importer never deletes it.
+class ReadingProgress : public Assimp::ProgressHandler {
+ public:
+  ReadingProgress(Assimp::Importer& importer, ImportProgress& line)
+      : importer_(importer), line_(line) {
+    if (!line_.Shown()) return;
+    line_.Stage("reading");
+    importer_.SetProgressHandler(this);
+  }
+  ~ReadingProgress() override {
+    if (line_.Shown()) importer_.SetProgressHandler(nullptr);
+  }
+  ReadingProgress(const ReadingProgress&) = delete;
+  ReadingProgress& operator=(const ReadingProgress&) = delete;
+
+  bool Update(float fraction) override {
+    line_.Show(fraction);
+    return true;  // go on
+  }
+
+ private:
+  Assimp::Importer& importer_;
+  ImportProgress& line_;
+};
+
 class Builder {
  public:
   Builder(const aiScene& scene, ImportedModel& model, const std::string& format,
@@ -169,6 +198,12 @@ class Builder {
     return *this;
   }
 
+  // Shows the conversion on `line` (its "converting" stage: the meshes, then the nodes).
+  Builder& ShowingOn(ImportProgress& line) {
+    line_ = &line;
+    return *this;
+  }
+
   void Build(const std::string& rootName) {
     if (scene_.mRootNode == nullptr) throw ModelError("assimp gives no root node for it");
     const bool singleSided = SingleSidedUnlessSaid(format_);
@@ -176,6 +211,7 @@ class Builder {
       model_.materials.push_back(scene_.mMaterials[i] != nullptr
                                      ? MaterialOf(*scene_.mMaterials[i], singleSided)
                                      : ModelMaterial());
+    if (line_ != nullptr) line_->Stage("converting");
     Meshes();
     MarkGeometry();
     Nodes(rootName);
@@ -188,6 +224,7 @@ class Builder {
   void Meshes() {
     meshOf_.assign(scene_.mNumMeshes, -1);
     for (unsigned int i = 0; i < scene_.mNumMeshes; ++i) {
+      MeshesConverted(i);
       const aiMesh* from = scene_.mMeshes[i];
       if (from == nullptr) continue;
       ModelMesh mesh;
@@ -309,6 +346,17 @@ class Builder {
         places = placing_.count(node.mChildren[c]) != 0;
       if (places) placing_.insert(&node);
     }
+    nodeCount_ = order.size();
+  }
+
+  // Shows that `done` of the meshes (the first half of the conversion) or of the nodes
+  // (the second) are converted.
+  void MeshesConverted(std::size_t done) const {
+    if (line_ != nullptr) line_->Show(0.5 * static_cast<double>(done) / scene_.mNumMeshes);
+  }
+  void NodesConverted(std::size_t done) const {
+    if (line_ != nullptr)
+      line_->Show(0.5 + 0.5 * static_cast<double>(done) / static_cast<double>(nodeCount_ + 1));
   }
 
   bool PlacesGeometry(const aiNode* node) const { return placing_.count(node) != 0; }
@@ -358,6 +406,7 @@ class Builder {
         if (p.parent < 0) matrix = ThenApply(matrix, turn_);
       }
       const int index = static_cast<int>(model_.nodes.size());
+      NodesConverted(model_.nodes.size());
       model_.nodes.emplace_back();
       ModelNode& node = model_.nodes.back();
       node.name = std::move(p.name);
@@ -441,6 +490,8 @@ class Builder {
   const std::vector<double>& turn_;  // the root's turn to Z up (empty: none)
   std::size_t assimpNotes_;          // the first warnings of model_ are assimp's, this many
   bool arraysInDoubt_ = false;
+  ImportProgress* line_ = nullptr;  // not owned; null: nothing shown
+  std::size_t nodeCount_ = 0;       // assimp's nodes, once MarkGeometry has counted them
   // The model's folder (with its final "/", "" for the current one), where the images
   // it names are read; none for a model read from memory.
   const std::optional<std::string> folder_;
@@ -459,10 +510,12 @@ ImportedModel Import(Read read, const std::string& file, const std::string& form
   ImportedModel model;
   model.file = file;
   AssimpMessages messages;
+  ImportProgress line(file, options.progressFd);
   Assimp::Importer importer;
   Configure(importer);
   const aiScene* scene = nullptr;
   try {
+    const ReadingProgress reading(importer, line);
     scene = read(importer);
     if (scene != nullptr && HasUnsharedVertices(*scene))
       scene = importer.ApplyPostProcessing(aiProcess_JoinIdenticalVertices);
@@ -483,6 +536,7 @@ ImportedModel Import(Read read, const std::string& file, const std::string& form
   const std::vector<double> turn = TurnToZUp(model.up);
   Builder(*scene, model, format, turn, model.warnings.size(), folder)
       .DoubtingArrays(checks.arraysInDoubt)
+      .ShowingOn(line)
       .Build(PrintableName(rootName, "model"));
   return model;
 }

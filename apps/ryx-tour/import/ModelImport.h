@@ -41,9 +41,9 @@ struct ImportOptions {
   // radians (0: 20°).
   double linearDeflection = 0;
   double angularDeflection = 0;
-  // Where the progress line of a long CAD read goes while it is read and meshed (a
-  // terminal, where it is rewritten in place and wiped at the end); -1: nowhere. Not
-  // owned.
+  // Where the progress line of the import goes while the file is read and converted
+  // (meshed, for a CAD file): a terminal, where it is rewritten in place and wiped at
+  // the end (ImportProgress.h); -1: nowhere. Not owned.
   int progressFd = -1;
 };
 
