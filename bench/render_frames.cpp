@@ -12,7 +12,8 @@
 // highlighted tour shows them; the counter `ratio` is ours over the floor, and
 // `ns_per_triangle` tells whether our cost grows linearly with the triangles;
 // `pipelined_ms` is ours as the recorder draws, each frame read back while the next
-// is drawn.
+// is drawn (three frames back to back, the last one waited for). Each measure starts
+// with the GL idle, so that no frame pays for the rasterising of the one before.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -268,6 +269,9 @@ void Ghost(RyxVizViewer& viewer) {
   }
 }
 
+// Frames drawn back to back, read back in a pipeline, per measure of BM_AgainstFloor.
+constexpr int kPipelined = 3;
+
 // (model: 0 the engine, else that many triangles; ghosted)
 void BM_AgainstFloor(benchmark::State& state) {
   Gl gl(4);
@@ -302,9 +306,16 @@ void BM_AgainstFloor(benchmark::State& state) {
   for (const DrawItem& item : first.list.items)
     if (item.mesh != nullptr) triangles += static_cast<long>(item.mesh->Indices().size() / 3);
   std::string error;
+  // Ours uploads its meshes as it first draws them: a frame before the measures, as
+  // the floor's upload is.
+  gl.renderer->Draw(first, 640, 480, &error);
+  gl.renderer->Finish();
   double ours = 0, least = 0, pipelined = 0;
   using Clock = std::chrono::steady_clock;
+  Image read;
   for (auto _ : state) {
+    // Each measure starts with the GL idle: llvmpipe rasterises a frame's bins after
+    // its draw calls return, so a frame still pending would be paid by the next one.
     const auto t0 = Clock::now();
     const FrameScene frame = CaptureFrame(*viewer, 640, 480, gl.renderer->Settings());
     gl.renderer->Draw(frame, 640, 480, &error);
@@ -312,20 +323,20 @@ void BM_AgainstFloor(benchmark::State& state) {
     const auto t1 = Clock::now();
     benchmark::DoNotOptimize(floor.Draw(first));
     const auto t2 = Clock::now();
-    // Ours again as the recorder draws, the read-back pipelined: this frame is read
-    // while the next is drawn (taken at the next iteration).
-    const FrameScene again = CaptureFrame(*viewer, 640, 480, gl.renderer->Settings());
-    gl.renderer->Draw(again, 640, 480, &error);
-    gl.renderer->StartRead(nullptr);
-    Image read;
-    while (gl.renderer->PendingReads() > 1) gl.renderer->TakeRead(&read);
+    // Ours as the recorder draws, the read-back pipelined: each frame is read while
+    // the next is drawn; kPipelined frames, the last one waited for.
+    for (int k = 0; k < kPipelined; ++k) {
+      const FrameScene again = CaptureFrame(*viewer, 640, 480, gl.renderer->Settings());
+      gl.renderer->Draw(again, 640, 480, &error);
+      gl.renderer->StartRead(nullptr);
+      while (gl.renderer->PendingReads() > 1) gl.renderer->TakeRead(&read);
+    }
+    while (gl.renderer->TakeRead(&read)) {
+    }
     const auto t3 = Clock::now();
     ours += std::chrono::duration<double>(t1 - t0).count();
     least += std::chrono::duration<double>(t2 - t1).count();
-    pipelined += std::chrono::duration<double>(t3 - t2).count();
-  }
-  Image read;
-  while (gl.renderer->TakeRead(&read)) {
+    pipelined += std::chrono::duration<double>(t3 - t2).count() / kPipelined;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["ours_ms"] = ours * 1000 / n;
