@@ -242,9 +242,9 @@ struct SurfaceProgram {
 
 struct Renderer::Gpu {
   SurfaceProgram plain, textured;
-  GLuint line = 0, background = 0, mask = 0, outline = 0, ghostLayer = 0;
+  GLuint line = 0, background = 0, mask = 0, outline = 0, ghostComposite = 0;
   GLint maskModelView = -1, maskProjection = -1;
-  GLint outlineMask = -1, outlineColor = -1, outlineWidth = -1, ghostLayerTexture = -1;
+  GLint outlineMask = -1, outlineColor = -1, outlineWidth = -1;
   GLint lineModelView = -1, lineProjection = -1, lineColor = -1;
   GLint backgroundTop = -1, backgroundBottom = -1;
   GLuint emptyVao = 0;
@@ -256,9 +256,9 @@ struct Renderer::Gpu {
 
   // Multisampled target and its resolved copy.
   GLuint msFbo = 0, msColor = 0, msDepth = 0;
-  // The nearest ghost surface of each sample, a second colour target of msFbo, when
-  // the picture is multisampled and the GL shades samples one by one.
-  GLuint msGhosts = 0;
+  // The ghosts' layer, one sample a pixel: the nearest ghost surface of each pixel
+  // with the ghosts' edges over it (premultiplied colours), and its depth.
+  GLuint ghostFbo = 0, ghostColor = 0, ghostDepth = 0;
   GLuint fbo = 0, color = 0;
   // The coverage of the parts in focus, single-sampled, for their outline.
   GLuint maskFbo = 0, maskTexture = 0;
@@ -281,17 +281,18 @@ struct Renderer::Gpu {
     FreeTargets();
     if (pixelBuffers[0] != 0) glDeleteBuffers(kReadsInFlight, pixelBuffers);
     if (emptyVao != 0) glDeleteVertexArrays(1, &emptyVao);
-    for (GLuint p : {plain.program, textured.program, line, background, mask, outline, ghostLayer})
+    for (GLuint p :
+         {plain.program, textured.program, line, background, mask, outline, ghostComposite})
       if (p != 0) glDeleteProgram(p);
   }
 
   void FreeTargets() {
-    for (GLuint* rb : {&msColor, &msDepth, &color})
+    for (GLuint* rb : {&msColor, &msDepth, &color, &ghostDepth})
       if (*rb != 0) glDeleteRenderbuffers(1, rb), *rb = 0;
-    for (GLuint* f : {&msFbo, &fbo, &maskFbo})
+    for (GLuint* f : {&msFbo, &fbo, &maskFbo, &ghostFbo})
       if (*f != 0) glDeleteFramebuffers(1, f), *f = 0;
-    if (maskTexture != 0) glDeleteTextures(1, &maskTexture), maskTexture = 0;
-    if (msGhosts != 0) glDeleteTextures(1, &msGhosts), msGhosts = 0;
+    for (GLuint* t : {&maskTexture, &ghostColor})
+      if (*t != 0) glDeleteTextures(1, t), *t = 0;
     width = height = 0;
   }
 
@@ -314,22 +315,6 @@ struct Renderer::Gpu {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (ok && ghostLayer != 0 && samples > 0) {
-      glGenTextures(1, &msGhosts);
-      glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, msGhosts);
-      glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, w, h, GL_TRUE);
-      glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
-      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D_MULTISAMPLE,
-                             msGhosts, 0);
-      // Without it (sample counts that differ, say) the ghosts take two passes.
-      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE ||
-          glGetError() != GL_NO_ERROR) {
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D_MULTISAMPLE, 0,
-                               0);
-        glDeleteTextures(1, &msGhosts);
-        msGhosts = 0;
-      }
-    }
     glGenRenderbuffers(1, &color);
     glBindRenderbuffer(GL_RENDERBUFFER, color);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
@@ -346,6 +331,20 @@ struct Renderer::Gpu {
     glGenFramebuffers(1, &maskFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, maskFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, maskTexture, 0);
+    ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glGenTextures(1, &ghostColor);
+    glBindTexture(GL_TEXTURE_2D, ghostColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenRenderbuffers(1, &ghostDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, ghostDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glGenFramebuffers(1, &ghostFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, ghostFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, ghostColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, ghostDepth);
     ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     ok = ok && glGetError() == GL_NO_ERROR;
     if (!ok) {
@@ -498,11 +497,8 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderSettings& settings, std::
   if (g.mask == 0) return nullptr;
   g.outline = LinkProgram(shaders::kOutlineVertex, shaders::kOutlineFragment, error);
   if (g.outline == 0) return nullptr;
-  // Optional: without sample shading the ghosts are drawn in two passes.
-  std::string unused;
-  g.ghostLayer = LinkProgram(shaders::kOutlineVertex, shaders::kGhostLayerFragment, &unused);
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  g.ghostComposite = LinkProgram(shaders::kOutlineVertex, shaders::kGhostCompositeFragment, error);
+  if (g.ghostComposite == 0) return nullptr;
   g.lineModelView = glGetUniformLocation(g.line, "uModelView");
   g.lineProjection = glGetUniformLocation(g.line, "uProjection");
   g.lineColor = glGetUniformLocation(g.line, "uColor");
@@ -515,10 +511,8 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderSettings& settings, std::
   g.outlineWidth = glGetUniformLocation(g.outline, "uWidth");
   glUseProgram(g.outline);
   glUniform1i(g.outlineMask, 0);
-  if (g.ghostLayer != 0) {
-    glUseProgram(g.ghostLayer);
-    glUniform1i(glGetUniformLocation(g.ghostLayer, "uLayer"), 0);
-  }
+  glUseProgram(g.ghostComposite);
+  glUniform1i(glGetUniformLocation(g.ghostComposite, "uLayer"), 0);
   glUseProgram(0);
   glGenVertexArrays(1, &g.emptyVao);
   MakeSphere(g.sphere, kSphereSlices, kSphereStacks);
@@ -580,11 +574,9 @@ class Renderer::Gpu::FrameDraw {
     Background();
     TranslucentSurfaces();
     if (!ghosts_.empty()) {
-      if (g_.msGhosts != 0)
-        GhostSurfacesInOnePass();
-      else
-        GhostSurfacesInTwoPasses();
+      GhostSurfaces();
       GhostEdges();
+      GhostComposite();
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     if (!focus_.empty()) FocusOutline();
@@ -644,23 +636,6 @@ class Renderer::Gpu::FrameDraw {
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, geo.texture);
     }
-    glBindVertexArray(geo.vao);
-    glDrawElements(GL_TRIANGLES, geo.triangleIndices, GL_UNSIGNED_INT, nullptr);
-  }
-
-  // Depth alone, through the flat program: no lighting, no varyings, the same
-  // positions as Surface gives (both vertex programs keep gl_Position invariant).
-  void Depth(const DrawItem& item, GLenum cull) {
-    const Geometry& geo = GeometryOf(item);
-    if (geo.triangleIndices == 0) return;
-    const Mat4 modelView = Multiply(view_.view, item.model);
-    double det = 0;
-    NormalMatrix(modelView, &det);
-    SetCulling(geo, cull, det);
-    const std::array<float, 16> mv = ToFloat(modelView);
-    glUseProgram(g_.mask);
-    glUniformMatrix4fv(g_.maskModelView, 1, GL_FALSE, mv.data());
-    glUniformMatrix4fv(g_.maskProjection, 1, GL_FALSE, projection_.data());
     glBindVertexArray(geo.vao);
     glDrawElements(GL_TRIANGLES, geo.triangleIndices, GL_UNSIGNED_INT, nullptr);
   }
@@ -755,54 +730,36 @@ class Renderer::Gpu::FrameDraw {
   }
 
   // Ghosts: only the nearest ghost surface of each pixel is blended, so that the
-  // layers of a ghosted assembly do not add up to fog. In one pass when multisampled:
-  // the nearest ghost surface of each sample wins the depth test into a layer of its
-  // own, which is then blended over the picture sample by sample.
-  void GhostSurfacesInOnePass() {
-    const GLenum layer = GL_COLOR_ATTACHMENT1, picture = GL_COLOR_ATTACHMENT0;
-    glDrawBuffers(1, &layer);
+  // layers of a ghosted assembly do not add up to fog. They are faint, so they are
+  // drawn at one sample a pixel into a layer of their own (a quarter of the samples at
+  // 4x multisampling; the steps along a ghost's border are too faint to see), over
+  // the depth of what is drawn already: the nearest ghost surface of each pixel wins
+  // the depth test and replaces what the layer held, its colour premultiplied by its
+  // opacity.
+  void GhostSurfaces() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_.msFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g_.ghostFbo);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, g_.ghostFbo);
     const float none[4] = {0, 0, 0, 0};
     glClearBufferfv(GL_COLOR, 0, none);
-    glDisable(GL_BLEND);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ZERO, GL_ONE, GL_ZERO);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     for (std::size_t i : ghosts_)
       if (items_[i].look.style != DrawStyle::EdgesOnly) Surface(items_[i], GL_BACK);
-    glDrawBuffers(1, &picture);
     glDepthMask(GL_FALSE);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glUseProgram(g_.ghostLayer);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, g_.msGhosts);
-    glBindVertexArray(g_.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
-    glEnable(GL_DEPTH_TEST);
   }
 
-  // Otherwise two passes: the ghosts' front faces lay down the depth alone, then the
-  // faces at that depth are blended.
-  void GhostSurfacesInTwoPasses() {
-    glDisable(GL_BLEND);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
-    for (std::size_t i : ghosts_)
-      if (items_[i].look.style != DrawStyle::EdgesOnly) Depth(items_[i], GL_BACK);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_FALSE);
-    glDepthFunc(GL_EQUAL);
-    glEnable(GL_BLEND);
-    for (std::size_t i : ghosts_)
-      if (items_[i].look.style != DrawStyle::EdgesOnly) Surface(items_[i], GL_BACK);
-  }
-
-  // The ghosts' own edges, drawn faintly where nothing nearer hides them, so that the
-  // ghosted shapes still read.
+  // The ghosts' own edges, drawn faintly over the layer where no nearer surface hides
+  // them, so that the ghosted shapes still read; as smooth lines, which the layer's
+  // single sample would otherwise draw with steps.
   void GhostEdges() {
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthFunc(GL_LEQUAL);
+    glEnable(GL_LINE_SMOOTH);
     for (std::size_t i : ghosts_) {
       const Look& look = items_[i].look;
       const float color[4] = {look.diffuse[0], look.diffuse[1], look.diffuse[2],
@@ -812,6 +769,22 @@ class Renderer::Gpu::FrameDraw {
       else
         Lines(items_[i], color);
     }
+    glDisable(GL_LINE_SMOOTH);
+  }
+
+  // The layer blended over the picture (every sample of a pixel alike).
+  void GhostComposite() {
+    glBindFramebuffer(GL_FRAMEBUFFER, g_.msFbo);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(g_.ghostComposite);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, g_.ghostColor);
+    glBindVertexArray(g_.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glEnable(GL_DEPTH_TEST);
   }
 
   // The coverage of the parts in focus, flat, into the single-sampled mask.

@@ -73,8 +73,10 @@
 // faces first (unless single-sided), then its front faces; then the ghosts (show mode
 // 1, not opaque): of all their front faces only the nearest at each pixel is blended,
 // so that ten layers of ghost read as one, not as fog, and their feature edges
-// (boundaries and creases) are drawn faintly (4 × the ghost's opacity) where nothing
-// nearer hides them, so that the ghosted shapes still read. A ghost coinciding with a
+// (boundaries and creases) are drawn faintly (4 × the ghost's opacity, smooth lines)
+// where nothing nearer hides them, so that the ghosted shapes still read. Being
+// faint, ghosts are drawn at one sample a pixel whatever the multisampling (into a
+// layer of their own, blended over the picture). A ghost coinciding with a
 // solid part stays behind it. When ghosts are drawn, the solid reps among them (the
 // element in focus of a highlighted tour) get an amber outline around their
 // coverage, on top of everything (1 pixel wide up to 360 rows, 2 from there on, and

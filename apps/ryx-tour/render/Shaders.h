@@ -116,16 +116,13 @@ out vec4 fragColor;
 void main() { fragColor = vec4(mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)), 1.0); }
 )";
 
-// The ghosts' layer laid over the picture, sample by sample: the nearest ghost
-// surface of each sample (its colour and opacity, none where no ghost is), blended
-// as if the ghosts had been drawn onto the picture one nearest layer deep.
-inline const char* kGhostLayerFragment = R"(#version 330 core
-#extension GL_ARB_sample_shading : require
-uniform sampler2DMS uLayer;
+// The ghosts' layer laid over the picture: its colours are premultiplied by their
+// opacity (blended as one, one minus the layer's alpha).
+inline const char* kGhostCompositeFragment = R"(#version 330 core
+uniform sampler2D uLayer;
 out vec4 fragColor;
 void main() {
-  // Reading gl_SampleID runs this once per sample.
-  vec4 ghost = texelFetch(uLayer, ivec2(gl_FragCoord.xy), gl_SampleID);
+  vec4 ghost = texelFetch(uLayer, ivec2(gl_FragCoord.xy), 0);
   if (ghost.a <= 0.0) discard;
   fragColor = ghost;
 }
