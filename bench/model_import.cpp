@@ -3,14 +3,24 @@
 // into host meshes and a named node tree, spheres included, in this process and in a
 // reader's child process as ryx-tour reads files. Beside it, its parts: the
 // mesh conversion alone (finite triangles, used vertices, normals checked), the
-// bounding sphere of a mesh per vertex, and the spheres of every node of a model.
+// bounding sphere of a mesh per vertex, and the spheres of every node of a model. And
+// models of many nodes (10,000 to 1,000,000 parts of two triangles), read as `play`
+// reads them and as `list` does (the outline), with the memory the reading process
+// takes per node beside the time, against assimp's own reading of the same bytes (what
+// the reader's child cannot take less than).
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
 #include <benchmark/benchmark.h>
+#include <assimp/Importer.hpp>
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
@@ -74,6 +84,123 @@ double SecondsInFreshProcess(const std::function<void()>& work) {
   if (seconds < 0) std::abort();
   return seconds;
 }
+
+// The kB of /proc/self/status's `field` ("VmRSS", "VmHWM").
+long StatusKb(const char* field) {
+  std::ifstream status("/proc/self/status");
+  const std::string key = std::string(field) + ":";
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
+  return 0;
+}
+
+// What one run of `work` in a fresh process cost it: its time, and how far its peak
+// resident memory rose above what it held at the start.
+struct FreshCost {
+  double seconds = -1;
+  double peakBytes = 0;
+};
+
+FreshCost CostInFreshProcess(const std::function<void()>& work) {
+  int ends[2];
+  if (pipe(ends) != 0) std::abort();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(ends[0]);
+    // What the heap holds free (earlier runs' memory) goes back to the system first, so
+    // that the run's memory shows as pages it makes resident, and the peak inherited
+    // from the benchmark's process is reset to what is resident now.
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = StatusKb("VmRSS");
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    FreshCost cost;
+    cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cost.peakBytes = 1024.0 * static_cast<double>(StatusKb("VmHWM") - before);
+    if (write(ends[1], &cost, sizeof cost) != sizeof cost) _exit(1);
+    _exit(0);
+  }
+  close(ends[1]);
+  FreshCost cost;
+  if (read(ends[0], &cost, sizeof cost) != sizeof cost) cost.seconds = -1;
+  close(ends[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (cost.seconds < 0) std::abort();
+  return cost;
+}
+
+// A model of `parts` parts of two triangles each, 1,000 to a group (999 below 1,000):
+// at 999,000 parts, the million-node glb (1,000,001 nodes) that ryx-tour's memory per
+// node is measured on.
+std::string ManyNodesOf(int parts) {
+  const int groups = parts < 1000 ? 1 : parts / 999;
+  return glb::Bytes(glb::Assembly(groups, parts / groups, 2));
+}
+
+// The import of a many-node model through the reader's child, in a fresh process, as
+// `play` takes it (whole) and as `list` does (its outline): the time per node, and the
+// reading process's peak memory per node ("parent bytes/node": the model made from the
+// pipe, without the child's).
+void BM_ImportManyNodes(benchmark::State& state) {
+  const bool outline = state.range(1) != 0;
+  const std::string bytes = ManyNodesOf(static_cast<int>(state.range(0)));
+  double peak = 0;
+  for (auto _ : state) {
+    const FreshCost cost = CostInFreshProcess([&] {
+      ryxtour::ImportedModel model = ryxtour::ReadInChild(
+          [&] {
+            ryxtour::ImportedModel read =
+                ryxtour::ImportModelMemory(bytes.data(), bytes.size(), "glb", "bench.glb");
+            if (outline) read.Outline();
+            return read;
+          },
+          {});
+      benchmark::DoNotOptimize(model.triangles);
+    });
+    state.SetIterationTime(cost.seconds);
+    peak += cost.peakBytes;
+  }
+  const double nodes = static_cast<double>(state.range(0) + state.range(0) / 999 + 1);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(nodes));
+  state.counters["parent bytes/node"] = peak / static_cast<double>(state.iterations()) / nodes;
+}
+BENCHMARK(BM_ImportManyNodes)
+    ->ArgNames({"parts", "outline"})
+    ->ArgsProduct({{9990, 99900}, {0, 1}})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The floor: assimp's reader alone on the same bytes, with the import's steps, in a
+// fresh process: its time per node and its peak memory per node ("bytes/node"), which
+// is the reader's child's peak (the child adds the converted model, far smaller).
+void BM_AssimpManyNodes(benchmark::State& state) {
+  const std::string bytes = ManyNodesOf(static_cast<int>(state.range(0)));
+  double peak = 0;
+  for (auto _ : state) {
+    const FreshCost cost = CostInFreshProcess([&] {
+      Assimp::Importer importer;
+      benchmark::DoNotOptimize(importer.ReadFileFromMemory(
+          bytes.data(), bytes.size(),
+          aiProcess_RemoveComponent | aiProcess_Triangulate | aiProcess_ValidateDataStructure,
+          "glb"));
+    });
+    state.SetIterationTime(cost.seconds);
+    peak += cost.peakBytes;
+  }
+  const double nodes = static_cast<double>(state.range(0) + state.range(0) / 999 + 1);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(nodes));
+  state.counters["bytes/node"] = peak / static_cast<double>(state.iterations()) / nodes;
+}
+BENCHMARK(BM_AssimpManyNodes)
+    ->ArgName("parts")
+    ->Arg(9990)
+    ->Arg(99900)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ImportGlbFresh(benchmark::State& state) {
   const std::string bytes = AssemblyOf(static_cast<int>(state.range(0)));
