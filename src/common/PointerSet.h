@@ -65,6 +65,12 @@ class RyxPointerSet {
     return false;
   }
 
+  /// Asks the processor to fetch the slot where a search for `p` starts, ahead of an
+  /// Insert or Contains of `p`; changes nothing.
+  void Prefetch(const void* p) const noexcept {
+    if (_capacity != 0) __builtin_prefetch(&_slots[Home(p)]);
+  }
+
   /// Removes `p`; false when it was not there.
   bool Erase(const void* p) noexcept {
     if (_size == 0 || p == nullptr) return false;

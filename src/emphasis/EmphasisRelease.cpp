@@ -26,6 +26,7 @@ void SceneEmphasis::ReleaseGhosting() {
   ReleaseAndEmpty(_forcedBags);
   ReleaseAndEmpty(_styledBags, _styledIndex);
   _ghostVisited.Release();
+  std::vector<Ryx3DBagRep*>().swap(_pendingBags);
   _savedStyles.RemoveAll(1);
   GiveBackAndClear(_ghostMaterial);
 }

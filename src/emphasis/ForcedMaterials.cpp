@@ -4,8 +4,7 @@
 //
 // Ownership: each weak reference in _forcedBags and _styledBags holds one reference;
 // ReactivateForcedMaterials (or ReleaseGhosting()) gives them back.
-#include <vector>
-
+#include "RyxObject.h"
 #include "RyxRep.h"
 #include "common/AppendUnique.h"
 #include "emphasis/SceneEmphasis.h"
@@ -16,6 +15,38 @@ constexpr int kMaterialForced = 2;
 constexpr int kMaterialNotForced = 1;
 constexpr int kNeutralStyle = 0;
 
+// What a rep's class is, asked of the host once per class in a walk: whether it is a bag
+// (the walk descends into it) and a PLM bag (its style is set). A rep's kind is its
+// class's, and a scene holds reps of a handful of classes, so a walk asks by name a few
+// times and otherwise compares the class a rep reports with the few already asked.
+class KindsSeen {
+ public:
+  struct Kind {
+    bool bag;
+    bool plm;
+  };
+
+  Kind Of(const Ryx3DRep& rep) {
+    const RyxMetaClass* meta = rep.GetMetaObject();
+    for (int i = 0; i < _count; ++i)
+      if (_classes[i] == meta) return _kinds[i];
+    const Kind kind{rep.IsAKindOf("Ryx3DBagRep") != 0, rep.IsAKindOf("Ryx3DPLMBagRep") != 0};
+    // Without a class, or once the few places are taken, the host is asked every time.
+    if (meta != nullptr && _count < kPlaces) {
+      _classes[_count] = meta;
+      _kinds[_count] = kind;
+      ++_count;
+    }
+    return kind;
+  }
+
+ private:
+  static constexpr int kPlaces = 8;
+  const RyxMetaClass* _classes[kPlaces] = {};
+  Kind _kinds[kPlaces] = {};
+  int _count = 0;
+};
+
 }  // namespace
 
 void SceneEmphasis::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
@@ -25,7 +56,15 @@ void SceneEmphasis::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
   // reached again in the same pass (shared by two bags, or top-level and a child) has
   // nothing left to change and is not walked again, so a scene whose bags share
   // children costs time linear in its bags, not in its paths.
-  std::vector<Ryx3DBagRep*> pending{bag};
+  //
+  // The reps of a large scene lie scattered in memory, and so do their places in the
+  // set of bags walked: the walk asks for a bag's children and their places in the set
+  // ahead of reading them, so that their cache misses overlap instead of coming one
+  // after the other.
+  KindsSeen kinds;
+  std::vector<Ryx3DBagRep*>& pending = _pendingBags;
+  pending.clear();
+  pending.push_back(bag);
   while (!pending.empty()) {
     Ryx3DBagRep* current = pending.back();
     pending.pop_back();
@@ -44,7 +83,7 @@ void SceneEmphasis::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
       current->SetMaterialMode(kMaterialNotForced);
     }
 
-    if (_tour._highlight && _tour._styleSlot >= 0 && current->IsAKindOf("Ryx3DPLMBagRep")) {
+    if (_tour._highlight && _tour._styleSlot >= 0 && kinds.Of(*current).plm) {
       Ryx3DPLMBagRep* plm = static_cast<Ryx3DPLMBagRep*>(current);
       // Walked once, so listed once: _savedStyles stays parallel to _styledBags and
       // every style can be written back. The style is saved before the bag is listed:
@@ -63,12 +102,20 @@ void SceneEmphasis::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
 
     const list<Ryx3DRep>* children = current->GetChildren();
     if (children == nullptr) continue;
+    const int count = children->Size();
+    // The first two cache lines of each child hold what the walk reads of it.
+    for (int k = 0; k < count; ++k) {
+      const char* child = reinterpret_cast<const char*>((*children)[k]);
+      __builtin_prefetch(child);
+      __builtin_prefetch(child + 64);
+    }
     // Pushed last to first, so that the first child is walked first. Children that are
     // not bags are neither changed nor searched.
-    for (int k = children->Size() - 1; k >= 0; --k) {
+    for (int k = count - 1; k >= 0; --k) {
       Ryx3DRep* child = (*children)[k];
-      if (child != nullptr && child->IsAKindOf("Ryx3DBagRep")) {
+      if (child != nullptr && kinds.Of(*child).bag) {
         pending.push_back(static_cast<Ryx3DBagRep*>(child));
+        _ghostVisited.Prefetch(child);
       }
     }
   }

@@ -101,6 +101,7 @@ void SceneEmphasis::GhostScene(Ryx3DViewpoint& main) {
         _ghostedBags.RemovePosition(k);
       }
       _ghostVisited.Release();
+      std::vector<Ryx3DBagRep*>().swap(_pendingBags);
       throw;
     }
     bag->GetGraphicAttributeSet(_savedAttributes[i]);
@@ -120,6 +121,7 @@ void SceneEmphasis::GhostScene(Ryx3DViewpoint& main) {
   }
 
   _ghostVisited.Release();
+  std::vector<Ryx3DBagRep*>().swap(_pendingBags);
 }
 
 void SceneEmphasis::RestoreGhostedBags() {

@@ -7,6 +7,8 @@
 // FocusChanged on the callback manager of `owner`, the controller.
 #pragma once
 
+#include <vector>
+
 #include "RyxList.h"
 #include "common/PointerSet.h"
 #include "common/TourSettings.h"
@@ -79,4 +81,7 @@ class SceneEmphasis {
   // Bags the running ghosting pass has already walked: a bag reached twice (shared,
   // or both top-level and a child) is walked once. Empty outside the pass.
   RyxPointerSet _ghostVisited;
+  // The bags the running walk has still to visit, kept from one top-level bag's walk to
+  // the next so that each does not allocate its own. Empty outside the pass.
+  std::vector<Ryx3DBagRep*> _pendingBags;
 };
