@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "ControllerProbe.h"
 #include "RyxVizViewer.h"
+#include "TourHarness.h"
 
 namespace {
 
@@ -24,15 +24,14 @@ Ryx3DViewpoint Camera(RyxMathPointf origin, RyxMathPointf target, RyxMathVectorf
   return vp;
 }
 
-// A controller animating the main viewpoint of its own viewer.
+// A tour animating the main viewpoint of its own viewer.
 struct Animated {
-  Animated() : viewer(1280, 720), c(Probe::Make()) {
-    Probe::viewer(*c) = &viewer;
-    Probe::totalDuration(*c) = 12.1f;
+  Animated() : viewer(1280, 720) {
+    c->_viewer = &viewer;
+    c->_totalDuration = 12.1f;
   }
-  ~Animated() { Probe::Destroy(c); }
   RyxVizViewer viewer;
-  RyxOrvPlayController* c;
+  OwnTour c;
 };
 
 // The next frame time of a step of `duration` seconds, wrapping to its start.
@@ -42,11 +41,11 @@ float NextTime(float t, float duration) {
 
 // Draws the running animation's frames one tick apart, starting over at the end of
 // its step of `duration` seconds.
-void DrawFrames(benchmark::State& state, RyxOrvPlayController& c, float duration) {
+void DrawFrames(benchmark::State& state, RyxOrvTour& tour, float duration) {
   float t = 0.0f;
   for (auto _ : state) {
     t = NextTime(t, duration);
-    Probe::UpdateViewpoint(c, t);
+    tour.UpdateViewpoint(t);
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -60,7 +59,7 @@ void BM_TweenFrame(benchmark::State& state) {
   Ryx3DViewpoint to = Camera({12, -8, 4}, {6, 2, 1}, {0.2f, 0, 1});
   float angle = 0.7f;
   to.SetAngle(angle);
-  Probe::AnimateViewpoint(*a.c, from, to, 3.0f, 0.0f);
+  a.c->AnimateViewpoint(from, to, 3.0f, 0.0f);
   DrawFrames(state, *a.c, 3.0f);
 }
 BENCHMARK(BM_TweenFrame);
@@ -69,7 +68,7 @@ void BM_OrbitFrame(benchmark::State& state) {
   Animated a;
   const Ryx3DViewpoint start = Camera({4, -12, 5}, {1, 1, 0}, {0, 0, 1});
   RyxMathLine axis(RyxMathPoint(1, 1, 0), RyxMathVector(0, 0, 1));
-  Probe::RotateViewpoint(*a.c, start, Ryx2PI, axis, 6.0f, 0.0f);
+  a.c->RotateViewpoint(start, Ryx2PI, axis, 6.0f, 0.0f);
   DrawFrames(state, *a.c, 6.0f);
 }
 BENCHMARK(BM_OrbitFrame);

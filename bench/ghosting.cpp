@@ -13,12 +13,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
-#include "ControllerProbe.h"
 #include "FloorRatio.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
+#include "TourHarness.h"
 
 namespace {
 
@@ -27,10 +28,10 @@ enum class Shape { Tree, Chain, PlainTree };
 constexpr int kBagsPerTopLevelBag = 100;
 
 struct Scene {
-  Scene(int bags, Shape shape) : viewer(1280, 720), c(Probe::Make()) {
-    Probe::viewer(*c) = &viewer;
-    Probe::highlight(*c) = 1;
-    Probe::styleSlot(*c) = 0;
+  Scene(int bags, Shape shape) : viewer(1280, 720) {
+    T()._viewer = &viewer;
+    T()._highlight = 1;
+    T()._styleSlot = 0;
     shared = new RyxGraphicMaterial();
     plain = shape == Shape::PlainTree;
     if (shape != Shape::Chain) {
@@ -59,7 +60,7 @@ struct Scene {
   }
 
   ~Scene() {
-    Probe::Destroy(c);
+    c.reset();
     // Parents first: each destruction then detaches a handful of children at most.
     for (Ryx3DRep* rep : made)
       rep->DestroyRep();
@@ -85,7 +86,9 @@ struct Scene {
   }
 
   RyxVizViewer viewer;
-  RyxOrvPlayController* c;
+  // The tour whose scene emphasis ghosts the scene; destroyed before the scene.
+  std::unique_ptr<OwnTour> c = std::make_unique<OwnTour>();
+  RyxOrvTour& T() { return **c; }
   RyxGraphicMaterial* shared;
   bool plain = false;
   std::vector<Ryx3DRep*> made;
@@ -103,10 +106,10 @@ void BM_GhostAndRestore(benchmark::State& state, Shape shape) {
   Scene scene(bags, shape);
   Ryx3DViewpoint& main = scene.viewer.GetMain3DViewpoint();
   for (auto _ : state) {
-    Probe::GhostScene(*scene.c, main);
-    Probe::RestoreGhostedBags(*scene.c);
-    Probe::ReactivateForcedMaterials(*scene.c);
-    Probe::CleanUp(*scene.c);
+    scene.T()._emphasis.GhostScene(main);
+    scene.T()._emphasis.RestoreGhostedBags();
+    scene.T()._emphasis.ReactivateForcedMaterials();
+    scene.T().CleanUp();
   }
   ReportPerBag(state, bags);
 }

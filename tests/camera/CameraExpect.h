@@ -6,18 +6,8 @@
 
 #include <array>
 
-#include "ControllerProbe.h"
 #include "RyxViewpoint.h"
-
-// A fresh controller (not the process singleton), destroyed with the holder.
-struct OwnController {
-  OwnController() : c(Probe::Make()) {}
-  ~OwnController() { Probe::Destroy(c); }
-  OwnController(const OwnController&) = delete;
-  OwnController& operator=(const OwnController&) = delete;
-  RyxOrvPlayController& operator*() const { return *c; }
-  RyxOrvPlayController* c;
-};
+#include "TourHarness.h"
 
 // Every camera value a viewpoint copy carries.
 inline ::testing::AssertionResult SameCamera(const Ryx3DViewpoint& a, const Ryx3DViewpoint& b) {

@@ -29,18 +29,18 @@ class KeyframePlanning : public ::testing::Test {
   void Plan(int mode, const std::vector<RyxMathPointf>& centres) {
     const int n = static_cast<int>(centres.size());
     for (int i = 0; i < n; ++i)
-      Probe::paths(*c).Append(new RyxRepPath());
-    Probe::viewer(*c) = &viewer;
-    Probe::navigationMode(*c) = static_cast<RyxOrvPlayController::NavigationMode>(mode);
-    Probe::SetStepCountAndTotal(*c, n);
-    Probe::BuildStepTable(*c);
+      c->_paths.Append(new RyxRepPath());
+    c->_viewer = &viewer;
+    c->_navigationMode = static_cast<RyxOrvPlayController::NavigationMode>(mode);
+    c->SetStepCountAndTotal(n);
+    c->BuildStepTable();
     ASSERT_NE(Steps(), nullptr);
     const int perPath = mode == kOrbitTour ? 3 : 14;
     for (int s = 0; s < Count(); ++s)
       Steps()[s].sphere = Sphere(centres[(s / perPath) % n]);
     before = Main();
     modificationsBefore = Main().GetModificationCount();
-    Probe::PlanKeyframes(*c, Main());
+    c->PlanKeyframes(Main());
   }
 
   static Ryx3DBoundingSphere Sphere(RyxMathPointf centre) {
@@ -57,12 +57,12 @@ class KeyframePlanning : public ::testing::Test {
   }
 
   Ryx3DViewpoint& Main() { return viewer.GetMain3DViewpoint(); }
-  PlayStep* Steps() { return Probe::steps(*c); }
-  int Count() { return Probe::stepCount(*c); }
+  PlayStep* Steps() { return c->_steps; }
+  int Count() { return c->_stepCount; }
 
   RyxApplication app;
   RyxVizViewer viewer{640.0f, 480.0f, 1.25f, 2.0f};
-  OwnController c;  // deletes the paths with the table
+  OwnTour c;  // deletes the paths with the table
   Ryx3DViewpoint before;
   int modificationsBefore = 0;
 };
@@ -240,11 +240,11 @@ TEST_P(TurnTowardNext, LooksSlightlyDownTowardTheNextElementFromTheFramingDistan
 TEST_P(TurnTowardNext, OrbitKeepsTheEyeOutsideTheElementAndTheCameraUpright) {
   const PlayStep& orbit = Steps()[1];
   RyxMathLine axis(RyxMathPoint(0, 0, 0), RyxMathVector(0, 0, 1));
-  Probe::RotateViewpoint(*c, orbit.fromView, orbit.orbitAngle, axis, orbit.duration, 0.0f);
+  c->RotateViewpoint(orbit.fromView, orbit.orbitAngle, axis, orbit.duration, 0.0f);
   for (int i = 0; i <= 12; ++i) {
     const float t = orbit.duration * static_cast<float>(i) / 12;
     SCOPED_TRACE("t = " + std::to_string(t));
-    Probe::UpdateViewpoint(*c, t);
+    c->UpdateViewpoint(t);
     // The orbit turns about the vertical through the centre, which the camera framed
     // on the element looks at.
     const RyxMathVectorf fromCentre = Main().GetOrigin() - RyxMathPointf(0, 0, 0);
@@ -298,13 +298,13 @@ INSTANTIATE_TEST_SUITE_P(Approaches, OrbitSense, ::testing::ValuesIn(kOrbitSense
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeyframePlanning, WithoutTableOrViewerNothingIsPlanned) {
-  Probe::PlanKeyframes(*c, Main());  // no table yet
+  c->PlanKeyframes(Main());  // no table yet
   LookFrom({3, -25, 9}, {0, 0, 0});
   Plan(kOrbitTour, {{2, 1, 0}});
   const Ryx3DViewpoint planned = Steps()[0].toView;
-  Probe::viewer(*c) = nullptr;
+  c->_viewer = nullptr;
   LookFrom({0, -20, 0}, {0, 0, 0});
-  Probe::PlanKeyframes(*c, Main());
+  c->PlanKeyframes(Main());
   EXPECT_TRUE(SameCamera(Steps()[0].toView, planned));
 }
 
@@ -319,7 +319,7 @@ TEST_F(KeyframePlanning, StandardViewsAreVisitedInOrderAndCarriedFromPathToPath)
       const PlayStep& move = Steps()[14 * i + 2 * j];
       const PlayStep& hold = Steps()[14 * i + 2 * j + 1];
       Ryx3DViewpoint view;
-      Probe::SetStdViewpoint(*c, view, j);
+      c->SetStdViewpoint(view, j);
       for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(move.toView.GetSightDirection()[k], view.GetSightDirection()[k]);
         EXPECT_EQ(move.toView.GetUpDirection()[k], view.GetUpDirection()[k]);

@@ -36,14 +36,14 @@ class StandardViews : public ::testing::TestWithParam<StandardViewCase> {};
 
 TEST_P(StandardViews, SetSightAndUpOnlyInOneModification) {
   const StandardViewCase& view = GetParam();
-  OwnController c;
+  OwnTour c;
   Ryx3DViewpoint vp;
   PlaceCamera(vp, {3, -7, 2}, {1, 1, 1}, {0, 0, 1});
   float zoom = 4.0f;
   vp.SetZoom(zoom);
   const Ryx3DViewpoint before = vp;
 
-  Probe::SetStdViewpoint(*c, vp, view.index);
+  c->SetStdViewpoint(vp, view.index);
 
   const RyxMathDirectionf sight = vp.GetSightDirection();
   const RyxMathDirectionf up = vp.GetUpDirection();
@@ -63,9 +63,9 @@ INSTANTIATE_TEST_SUITE_P(Table, StandardViews, ::testing::ValuesIn(kStandardView
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StandardViewsIsometric, UpIsPerpendicularToTheSightAndPointsUp) {
-  OwnController c;
+  OwnTour c;
   Ryx3DViewpoint vp;
-  Probe::SetStdViewpoint(*c, vp, 0);
+  c->SetStdViewpoint(vp, 0);
   RyxMathDirection sight, up;
   vp.GetSightDirection().GetValue(sight);
   vp.GetUpDirection().GetValue(up);

@@ -10,6 +10,7 @@
 #include "RyxObject.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
+#include "TourHarness.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST_F(Lifecycle, AFreshControllerHasNoTourUntilTheFirstStart) {
 
 TEST_F(Lifecycle, CleanUpReleasesTheTourAndKeepsThePosition) {
   const RyxLiveCounts before = RyxGetLiveCounts();
-  RyxOrvPlayController* c = Probe::Make();
+  OwnTour c;
   RyxRepPath* twice = new RyxRepPath();
   list<RyxRepPath> given;
   given.Append(twice);
@@ -115,23 +116,22 @@ TEST_F(Lifecycle, CleanUpReleasesTheTourAndKeepsThePosition) {
   RyxVizViewer viewer(640, 480);
   // A path given twice is stored, and so deleted, once.
   ASSERT_EQ(c->Play(&given, &viewer, 0, 0, RyxOrvPlayController::Orbit), S_OK);
-  EXPECT_EQ(Probe::paths(*c).Size(), 2);
-  EXPECT_EQ(Probe::stepCount(*c), 7);
-  Probe::currentPos(*c) = 0.25f;
-  Probe::CleanUp(*c);
-  EXPECT_EQ(Probe::stepCount(*c), 0);
-  EXPECT_EQ(Probe::steps(*c), nullptr);
-  EXPECT_EQ(Probe::viewer(*c), nullptr);
-  EXPECT_EQ(Probe::focusBag(*c), nullptr);
-  EXPECT_EQ(Probe::focusRep(*c), nullptr);
-  EXPECT_EQ(Probe::pausedView(*c), nullptr);
-  EXPECT_EQ(Probe::currentPos(*c), 0.25f);
-  EXPECT_EQ(Probe::totalDuration(*c), 21.2000008f);
+  EXPECT_EQ(c->_paths.Size(), 2);
+  EXPECT_EQ(c->_stepCount, 7);
+  c->_currentPos = 0.25f;
+  c->CleanUp();
+  EXPECT_EQ(c->_stepCount, 0);
+  EXPECT_EQ(c->_steps, nullptr);
+  EXPECT_EQ(c->_viewer, nullptr);
+  EXPECT_EQ(FocusBagOf(c->_emphasis), nullptr);
+  EXPECT_EQ(c->_emphasis._focusRep, nullptr);
+  EXPECT_EQ(c->_pausedView, nullptr);
+  EXPECT_EQ(c->_currentPos, 0.25f);
+  EXPECT_EQ(c->_totalDuration, 21.2000008f);
   EXPECT_EQ(RyxGetLiveCounts().paths, before.paths);
   // A second clean-up changes nothing.
-  Probe::CleanUp(*c);
+  c->CleanUp();
   EXPECT_EQ(RyxGetLiveCounts().paths, before.paths);
-  Probe::Destroy(c);
 }
 
 TEST_F(Lifecycle, MarkerReturnsOne) {

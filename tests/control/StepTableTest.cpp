@@ -7,8 +7,8 @@
 #include <limits>
 #include <vector>
 
-#include "ControllerProbe.h"
 #include "RyxRep.h"
+#include "TourHarness.h"
 
 namespace {
 
@@ -20,21 +20,20 @@ namespace {
 
 class StepTable {
  public:
-  StepTable(int n, int mode) : c_(Probe::Make()) {
+  StepTable(int n, int mode) {
     for (int i = 0; i < n; ++i)
-      Probe::paths(*c_).Append(new RyxRepPath());
-    Probe::navigationMode(*c_) = static_cast<RyxOrvPlayController::NavigationMode>(mode);
-    Probe::SetStepCountAndTotal(*c_, n);
-    Probe::BuildStepTable(*c_);
+      c_->_paths.Append(new RyxRepPath());
+    c_->_navigationMode = static_cast<RyxOrvPlayController::NavigationMode>(mode);
+    c_->SetStepCountAndTotal(n);
+    c_->BuildStepTable();
   }
-  ~StepTable() { Probe::Destroy(c_); }
-  RyxOrvPlayController& c() { return *c_; }
-  int count() { return Probe::stepCount(*c_); }
-  float total() { return Probe::totalDuration(*c_); }
-  const PlayStep& step(int i) { return Probe::steps(*c_)[i]; }
+  RyxOrvTour& c() { return *c_; }
+  int count() { return c_->_stepCount; }
+  float total() { return c_->_totalDuration; }
+  const PlayStep& step(int i) { return c_->_steps[i]; }
 
  private:
-  RyxOrvPlayController* c_;
+  OwnTour c_;
 };
 
 struct TotalsCase {
@@ -103,7 +102,7 @@ TEST(StepTable, OrbitTwoPathsEndPositions) {
   for (int i = 0; i < 7; ++i)
     EXPECT_NEAR(table.step(i).endPos, ends[i], 1e-7) << i;
   EXPECT_EQ(table.step(3).focusIndex, 1);
-  EXPECT_EQ(table.step(3).path, Probe::paths(table.c())[1]);
+  EXPECT_EQ(table.step(3).path, table.c()._paths[1]);
   EXPECT_EQ(table.step(6).focusIndex, 0);
 }
 
@@ -135,32 +134,31 @@ TEST(StepTable, ClosingStepCopiesTheFirstRecordsElement) {
 
 TEST(StepTable, FindStepByPosition) {
   StepTable table(3, 1);  // last end position 0.99999988
-  EXPECT_EQ(Probe::FindStepByPos(table.c(), 0.0f), 0);
-  EXPECT_EQ(Probe::FindStepByPos(table.c(), -0.5f), 0);
+  EXPECT_EQ(table.c().FindStepByPos(0.0f), 0);
+  EXPECT_EQ(table.c().FindStepByPos(-0.5f), 0);
   for (int i = 0; i + 1 < table.count(); ++i)
-    EXPECT_EQ(Probe::FindStepByPos(table.c(), table.step(i).endPos), i + 1) << i;
-  EXPECT_EQ(Probe::FindStepByPos(table.c(), 1.0f), -1);
-  EXPECT_EQ(Probe::FindStepByPos(table.c(), table.step(9).endPos), -1);
-  EXPECT_EQ(Probe::FindStepByPos(table.c(), std::numeric_limits<float>::quiet_NaN()), -1);
-  EXPECT_EQ(Probe::GetStepStartPos(table.c(), 0), 0.0f);
-  EXPECT_EQ(Probe::GetStepStartPos(table.c(), 5), table.step(4).endPos);
+    EXPECT_EQ(table.c().FindStepByPos(table.step(i).endPos), i + 1) << i;
+  EXPECT_EQ(table.c().FindStepByPos(1.0f), -1);
+  EXPECT_EQ(table.c().FindStepByPos(table.step(9).endPos), -1);
+  EXPECT_EQ(table.c().FindStepByPos(std::numeric_limits<float>::quiet_NaN()), -1);
+  EXPECT_EQ(table.c().GetStepStartPos(0), 0.0f);
+  EXPECT_EQ(table.c().GetStepStartPos(5), table.step(4).endPos);
 }
 
 TEST(StepTable, FindStepByFocus) {
   StepTable orbit(8, 1);
-  EXPECT_EQ(Probe::FindStepByFocus(orbit.c(), 7), 21);
-  EXPECT_EQ(Probe::FindStepByFocus(orbit.c(), 0), 0);
-  EXPECT_EQ(Probe::FindStepByFocus(orbit.c(), 8), -1);
+  EXPECT_EQ(orbit.c().FindStepByFocus(7), 21);
+  EXPECT_EQ(orbit.c().FindStepByFocus(0), 0);
+  EXPECT_EQ(orbit.c().FindStepByFocus(8), -1);
   StepTable views(3, 0);
-  EXPECT_EQ(Probe::FindStepByFocus(views.c(), 7), -1);
-  EXPECT_EQ(Probe::FindStepByFocus(views.c(), 4), 8);
+  EXPECT_EQ(views.c().FindStepByFocus(7), -1);
+  EXPECT_EQ(views.c().FindStepByFocus(4), 8);
 }
 
 TEST(StepTable, NoTableFindsNothing) {
-  RyxOrvPlayController* c = Probe::Make();
-  EXPECT_EQ(Probe::FindStepByPos(*c, 0.0f), -1);
-  EXPECT_EQ(Probe::FindStepByFocus(*c, 0), -1);
-  Probe::Destroy(c);
+  OwnTour c;
+  EXPECT_EQ(c->FindStepByPos(0.0f), -1);
+  EXPECT_EQ(c->FindStepByFocus(0), -1);
 }
 
 }  // namespace

@@ -1,31 +1,31 @@
-// A small scene for the emphasis tests: a viewer, a fresh highlighted controller that
-// believes a tour is running in it, and helpers that make reps, bags, PLM bags and
-// materials. Everything made here is destroyed after the controller.
+// A small scene for the emphasis tests: a viewer, a fresh highlighted tour that believes
+// it is running in it, whose scene emphasis the tests drive, and helpers that make reps,
+// bags, PLM bags and materials. Everything made here is destroyed after the tour.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "ControllerProbe.h"
 #include "RyxCommand.h"
 #include "RyxGraphic.h"
 #include "RyxHostDiagnostics.h"
 #include "RyxObject.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
+#include "TourHarness.h"
 
 class EmphasisScene : public ::testing::Test {
  protected:
   void SetUp() override {
-    controller = Probe::Make();
-    ASSERT_NE(controller, nullptr);
-    Probe::viewer(*controller) = &viewer;
-    Probe::highlight(*controller) = 1;
-    Probe::styleSlot(*controller) = 0;
-    controller->GetCallbackManager()->Subscribe(
+    tour = std::make_unique<OwnTour>();
+    T()._viewer = &viewer;
+    T()._highlight = 1;
+    T()._styleSlot = 0;
+    tour->harness->GetCallbackManager()->Subscribe(
         RyxOrvPlayController::FocusChanged(),
         [this](const char*, void*, RyxNotification*, void*, int) {
           ++focusChanges;
@@ -35,13 +35,14 @@ class EmphasisScene : public ::testing::Test {
   }
 
   void TearDown() override {
-    Probe::Destroy(controller);
+    tour.reset();
     for (Ryx3DRep* rep : owned)
       rep->DestroyRep();
     owned.clear();
   }
 
-  RyxOrvPlayController& C() { return *controller; }
+  RyxOrvTour& T() { return **tour; }
+  SceneEmphasis& E() { return T()._emphasis; }
   Ryx3DViewpoint& Main() { return viewer.GetMain3DViewpoint(); }
 
   template <class R>
@@ -76,7 +77,7 @@ class EmphasisScene : public ::testing::Test {
   }
 
   RyxVizViewer viewer{800.0f, 600.0f};
-  RyxOrvPlayController* controller = nullptr;
+  std::unique_ptr<OwnTour> tour;
   std::vector<Ryx3DRep*> owned;
   int focusChanges = 0;
   std::function<void()> onFocusChanged;

@@ -20,17 +20,17 @@ class FocusHighlight : public EmphasisScene {
  protected:
   void Focus(Ryx3DRep* rep, double shift = 0.0, int style = 0) {
     Ryx4x4Matrix m = Shift(shift);
-    Probe::SetFocusRep(C(), rep, m, style);
+    E().SetFocusRep(rep, m, style);
   }
-  Ryx3DBagRep* FocusBag() { return Probe::focusBag(C()); }
+  Ryx3DBagRep* FocusBag() { return FocusBagOf(E()); }
   // A PLM bag as the ghosting leaves one: listed, its style in slot 0 set to 0 after
   // `own` was saved.
   Ryx3DPLMBagRep* GhostedPLMBag(int own = 4) {
     Ryx3DPLMBagRep* plm = PLMBag(0);
     RyxRepWeakRef* ref = plm->GetWeakRef();
-    Probe::styledBags(C()).Append(ref);
-    Probe::styledIndex(C()).Insert(ref);
-    Probe::savedStyles(C()).Append(own);
+    E()._styledBags.Append(ref);
+    E()._styledIndex.Insert(ref);
+    E()._savedStyles.Append(own);
     return plm;
   }
   // The focus bag is in the main viewpoint exactly once and shows `leaf` alone.
@@ -50,11 +50,11 @@ TEST_F(FocusHighlight, EachChangeOfFocusIsAnnouncedOnceWithTheNewFocusComplete) 
   Ryx3DRep* b = Rep();
   Ryx3DBagRep* parent = Bag();
   parent->AddChild(a);
-  onFocusChanged = [&] { ExpectShowing(Probe::focusRep(C())); };
+  onFocusChanged = [&] { ExpectShowing(E()._focusRep); };
 
   Focus(a, 4.0);
   EXPECT_EQ(focusChanges, 1);
-  EXPECT_EQ(Probe::focusRep(C()), a);
+  EXPECT_EQ(E()._focusRep, a);
   ExpectShowing(a);
   EXPECT_TRUE(*FocusBag()->GetMatrix() == Shift(4.0));
 
@@ -81,7 +81,7 @@ TEST_F(FocusHighlight, NullLeafShowsTheEmptyBagOnlyWhenSomethingWasInFocus) {
   Focus(a);
   Focus(nullptr);
   EXPECT_EQ(focusChanges, 2);
-  EXPECT_EQ(Probe::focusRep(C()), nullptr);
+  EXPECT_EQ(E()._focusRep, nullptr);
   ExpectShowing(nullptr);
 
   Focus(nullptr);
@@ -91,8 +91,8 @@ TEST_F(FocusHighlight, NullLeafShowsTheEmptyBagOnlyWhenSomethingWasInFocus) {
 TEST_F(FocusHighlight, ClearFocusTakesTheBagOutAndEmptiesIt) {
   Ryx3DRep* a = Rep();
   Focus(a);
-  Probe::ClearFocusRep(C());
-  EXPECT_EQ(Probe::focusRep(C()), nullptr);
+  E().ClearFocusRep();
+  EXPECT_EQ(E()._focusRep, nullptr);
   ASSERT_NE(FocusBag(), nullptr);
   EXPECT_EQ(Occurrences(Main().GetRepList(), FocusBag()), 0);
   EXPECT_EQ(FocusBag()->GetChildren()->Size(), 0);
@@ -109,18 +109,18 @@ const QuietCase kQuietCases[] = {{"WithoutHighlight", false, true}, {"WithoutVie
 class QuietFocus : public FocusHighlight, public ::testing::WithParamInterface<QuietCase> {};
 
 TEST_P(QuietFocus, FocusDoesNothingAndSendsNothing) {
-  Probe::highlight(C()) = GetParam().highlight ? 1 : 0;
-  if (!GetParam().viewer) Probe::viewer(C()) = nullptr;
+  T()._highlight = GetParam().highlight ? 1 : 0;
+  if (!GetParam().viewer) T()._viewer = nullptr;
   Ryx3DPLMBagRep* plm = PLMBag(0);
   const int repsBefore = Main().GetRepList().Size();
 
   Focus(plm, 1.0, 7);
-  Probe::ClearFocusRep(C());
+  E().ClearFocusRep();
 
   EXPECT_EQ(focusChanges, 0);
   EXPECT_EQ(FocusBag(), nullptr);
-  EXPECT_EQ(Probe::focusRep(C()), nullptr);
-  EXPECT_EQ(Probe::focusStyledRef(C()), nullptr);
+  EXPECT_EQ(E()._focusRep, nullptr);
+  EXPECT_EQ(E()._focusStyledRef, nullptr);
   EXPECT_EQ(plm->GetPLMRenderingStyle(0), 0);
   EXPECT_EQ(Main().GetRepList().Size(), repsBefore);
 }
@@ -139,12 +139,12 @@ TEST_F(FocusHighlight, PLMLeafShowsItsOwnStyleInFocusAndZeroAfter) {
   Focus(other);
   EXPECT_EQ(plm->GetPLMRenderingStyle(0), 0);
   // The reference still names the last PLM leaf in focus.
-  ASSERT_NE(Probe::focusStyledRef(C()), nullptr);
-  EXPECT_EQ(Probe::focusStyledRef(C())->GetRep(), plm);
+  ASSERT_NE(E()._focusStyledRef, nullptr);
+  EXPECT_EQ(E()._focusStyledRef->GetRep(), plm);
 }
 
 TEST_F(FocusHighlight, NegativeSlotLeavesTheStyleUntouched) {
-  Probe::styleSlot(C()) = -1;
+  T()._styleSlot = -1;
   Ryx3DPLMBagRep* plm = PLMBag(3);
   Focus(plm, 0.0, 7);
   EXPECT_EQ(plm->GetPLMRenderingStyle(0), 3);
@@ -163,13 +163,13 @@ TEST_F(FocusHighlight, EachPLMLeafInFocusHoldsOneReferenceAndGivesTheEarlierBack
   EXPECT_EQ(RyxGetLiveCounts().weakRefs, weakBefore + bagRef + 1);
   Focus(Rep());
   Focus(first);  // the same PLM leaf again: still one reference
-  EXPECT_EQ(Probe::focusStyledRef(C())->GetReferenceCount(), 1);
+  EXPECT_EQ(E()._focusStyledRef->GetReferenceCount(), 1);
   Focus(second);
   EXPECT_EQ(RyxGetLiveCounts().weakRefs, weakBefore + bagRef + 1);  // first's went back
-  EXPECT_EQ(Probe::focusStyledRef(C())->GetRep(), second);
+  EXPECT_EQ(E()._focusStyledRef->GetRep(), second);
 
-  Probe::ClearFocusRep(C());
-  Probe::CleanUp(C());
+  E().ClearFocusRep();
+  T().CleanUp();
   EXPECT_EQ(RyxGetLiveCounts().weakRefs, weakBefore);
 }
 
@@ -180,7 +180,7 @@ TEST_F(FocusHighlight, StyleResetIsSkippedWhenTheLastPLMLeafIsGone) {
   Focus(other);
   DestroyNow(plm);
   Focus(Rep());  // clears `other`; the reference to the PLM leaf reads null
-  EXPECT_EQ(Probe::focusStyledRef(C())->GetRep(), nullptr);
+  EXPECT_EQ(E()._focusStyledRef->GetRep(), nullptr);
   EXPECT_EQ(focusChanges, 3);
 }
 
@@ -206,7 +206,7 @@ TEST_F(FocusHighlight, FocusChangesWhenTheHostCannotMakeTheFocusBag) {
   RyxFailNextAllocation(RyxAllocKind::CreateRep);
   Focus(plm, 0.0, 7);
   EXPECT_EQ(focusChanges, 1);
-  EXPECT_EQ(Probe::focusRep(C()), plm);
+  EXPECT_EQ(E()._focusRep, plm);
   EXPECT_EQ(FocusBag(), nullptr);
   EXPECT_EQ(Main().GetRepList().Size(), repsBefore);
   EXPECT_EQ(plm->GetPLMRenderingStyle(0), 7);
@@ -216,7 +216,7 @@ TEST_F(FocusHighlight, FocusChangesWhenTheHostCannotMakeTheFocusBag) {
   EXPECT_EQ(plm->GetPLMRenderingStyle(0), 0);  // it left focus
   ExpectShowing(b);
 
-  Probe::ClearFocusRep(C());
+  E().ClearFocusRep();
   EXPECT_EQ(Main().GetRepList().Size(), repsBefore);
 }
 
@@ -224,8 +224,8 @@ TEST_F(FocusHighlight, ClearingAFocusHeldWithoutBagLeavesNothingBehind) {
   Ryx3DPLMBagRep* plm = PLMBag(0);
   RyxFailNextAllocation(RyxAllocKind::CreateRep);
   Focus(plm, 0.0, 7);
-  Probe::ClearFocusRep(C());
-  EXPECT_EQ(Probe::focusRep(C()), nullptr);
+  E().ClearFocusRep();
+  EXPECT_EQ(E()._focusRep, nullptr);
   EXPECT_EQ(plm->GetPLMRenderingStyle(0), 0);
   EXPECT_EQ(FocusBag(), nullptr);
 }

@@ -27,14 +27,14 @@ class Ghosting : public EmphasisScene {
     return bag;
   }
 
-  void Ghost() { Probe::GhostScene(C(), Main()); }
+  void Ghost() { E().GhostScene(Main()); }
   // What End does after the focus bag is gone, then the release of the tour.
   void EndTour() {
-    Probe::RestoreGhostedBags(C());
-    Probe::ReactivateForcedMaterials(C());
-    Probe::CleanUp(C());
+    E().RestoreGhostedBags();
+    E().ReactivateForcedMaterials();
+    T().CleanUp();
   }
-  RyxGraphicMaterial* GhostMaterial() { return Probe::ghostMaterial(C()); }
+  RyxGraphicMaterial* GhostMaterial() { return E()._ghostMaterial; }
 };
 
 TEST_F(Ghosting, TopLevelBagsGetTheGhostAppearanceAndOneSharedWhiteMaterial) {
@@ -75,11 +75,11 @@ TEST_F(Ghosting, TopLevelBagsGetTheGhostAppearanceAndOneSharedWhiteMaterial) {
   EXPECT_EQ(ghost->GetReferenceCount(), 3);  // ours and the two bags'
 
   // What was saved for the first bag.
-  EXPECT_TRUE(Probe::savedAttributes(C())[0] == before.attributes);
-  EXPECT_EQ(Probe::savedInheritance(C())[0], before.inheritance & 0x7FFFFFu);
-  EXPECT_EQ(Probe::savedMaterials(C())[0], own);
-  EXPECT_EQ(Probe::savedMaterialModes(C())[0], 1);
-  EXPECT_EQ(Probe::savedMaterials(C())[1], nullptr);
+  EXPECT_TRUE(E()._savedAttributes[0] == before.attributes);
+  EXPECT_EQ(E()._savedInheritance[0], before.inheritance & 0x7FFFFFu);
+  EXPECT_EQ(E()._savedMaterials[0], own);
+  EXPECT_EQ(E()._savedMaterialModes[0], 1);
+  EXPECT_EQ(E()._savedMaterials[1], nullptr);
   EndTour();
 }
 
@@ -105,7 +105,7 @@ TEST_F(Ghosting, EndWritesEveryFieldBackAndReturnsEveryReference) {
   const RyxLiveCounts countsBefore = RyxGetLiveCounts();
 
   Ghost();
-  EXPECT_EQ(Probe::ghostedBags(C()).Size(), 3);
+  EXPECT_EQ(E()._ghostedBags.Size(), 3);
   EXPECT_EQ(LookOf(child).materialMode, 1);
   EXPECT_EQ(LookOf(child).material, before[3].material);  // only top-level bags are ghosted
   EXPECT_EQ(LookOf(plmChild).style0, 0);
@@ -131,18 +131,18 @@ TEST_F(Ghosting, ForcedMaterialModeGoesFromTwoToOneAndBack) {
   Ghost();
   EXPECT_EQ(bag->GetMaterial(), GhostMaterial());
   EXPECT_EQ(bag->GetMaterialMode(), 1);
-  ASSERT_EQ(Probe::forcedBags(C()).Size(), 1);
-  EXPECT_EQ(Probe::forcedBags(C())[0]->GetRep(), bag);
+  ASSERT_EQ(E()._forcedBags.Size(), 1);
+  EXPECT_EQ(E()._forcedBags[0]->GetRep(), bag);
   // Saved after its own forced material was switched off.
-  EXPECT_EQ(Probe::savedMaterialModes(C())[0], 1);
+  EXPECT_EQ(E()._savedMaterialModes[0], 1);
 
-  Probe::RestoreGhostedBags(C());
+  E().RestoreGhostedBags();
   EXPECT_EQ(bag->GetMaterial(), own);
   EXPECT_EQ(bag->GetMaterialMode(), 1);
-  Probe::ReactivateForcedMaterials(C());
+  E().ReactivateForcedMaterials();
   EXPECT_EQ(bag->GetMaterialMode(), 2);
-  EXPECT_EQ(Probe::forcedBags(C()).Size(), 0);
-  Probe::CleanUp(C());
+  EXPECT_EQ(E()._forcedBags.Size(), 0);
+  T().CleanUp();
 }
 
 TEST_F(Ghosting, ForcingModeWithoutMaterialIsLeftAlone) {
@@ -152,7 +152,7 @@ TEST_F(Ghosting, ForcingModeWithoutMaterialIsLeftAlone) {
   top->AddChild(child);
   Ghost();
   EXPECT_EQ(child->GetMaterialMode(), 2);
-  EXPECT_EQ(Probe::forcedBags(C()).Size(), 0);
+  EXPECT_EQ(E()._forcedBags.Size(), 0);
   EndTour();
 }
 
@@ -164,8 +164,8 @@ TEST_F(Ghosting, TopLevelBagListedTwiceIsGhostedOnce) {
   const long weakBefore = RyxGetLiveCounts().weakRefs;
 
   Ghost();
-  ASSERT_EQ(Probe::ghostedBags(C()).Size(), 1);
-  EXPECT_EQ(Probe::ghostedBags(C())[0]->GetReferenceCount(), 2);  // ghosted + forced lists
+  ASSERT_EQ(E()._ghostedBags.Size(), 1);
+  EXPECT_EQ(E()._ghostedBags[0]->GetReferenceCount(), 2);  // ghosted + forced lists
 
   EndTour();
   ExpectSameLook(LookOf(bag), before, "bag listed twice");
@@ -178,22 +178,22 @@ TEST_F(Ghosting, SceneWithoutTopLevelBagsAllocatesNothing) {
   Main().AddRep(nullptr);
   const RyxLiveCounts before = RyxGetLiveCounts();
   Ghost();
-  EXPECT_EQ(Probe::ghostedBags(C()).Size(), 0);
+  EXPECT_EQ(E()._ghostedBags.Size(), 0);
   EXPECT_EQ(GhostMaterial(), nullptr);
-  EXPECT_EQ(Probe::savedAttributes(C()), nullptr);
-  EXPECT_EQ(Probe::savedMaterials(C()), nullptr);
+  EXPECT_EQ(E()._savedAttributes, nullptr);
+  EXPECT_EQ(E()._savedMaterials, nullptr);
   EXPECT_TRUE(RyxGetLiveCounts() == before);
   EndTour();
 }
 
 TEST_F(Ghosting, NegativeSlotTouchesNoStyle) {
-  Probe::styleSlot(C()) = -1;
+  T()._styleSlot = -1;
   Ryx3DPLMBagRep* plm = PLMBag(6);
   Main().AddRep(plm);
   Ghost();
   EXPECT_EQ(plm->GetPLMRenderingStyle(0), 6);
-  EXPECT_EQ(Probe::styledBags(C()).Size(), 0);
-  EXPECT_EQ(Probe::savedStyles(C()).Size(), 0);
+  EXPECT_EQ(E()._styledBags.Size(), 0);
+  EXPECT_EQ(E()._savedStyles.Size(), 0);
   EndTour();
   EXPECT_EQ(plm->GetPLMRenderingStyle(0), 6);
 }
@@ -282,8 +282,8 @@ TEST_P(SharedPLMBag, GetsItsStyleBackAtTheEnd) {
 
   Ghost();
   EXPECT_EQ(shared->GetPLMRenderingStyle(0), 0);
-  EXPECT_EQ(Probe::styledBags(C()).Size(), 2);
-  EXPECT_EQ(Probe::savedStyles(C()).Size(), Probe::styledBags(C()).Size());
+  EXPECT_EQ(E()._styledBags.Size(), 2);
+  EXPECT_EQ(E()._savedStyles.Size(), E()._styledBags.Size());
 
   EndTour();
   EXPECT_EQ(shared->GetPLMRenderingStyle(0), 5);

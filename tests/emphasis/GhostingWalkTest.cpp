@@ -58,13 +58,13 @@ TEST_F(GhostingWalk, EachBagIsWalkedOnceBeforeItsChildrenInListOrder) {
   Main().AddRep(t2);
   Main().AddRep(a1);
 
-  Probe::GhostScene(C(), Main());
+  E().GhostScene(Main());
 
   const std::vector<std::string> expected = {"t1", "a", "a1", "a2", "s", "d", "t2", "c"};
   EXPECT_EQ(log, expected);
-  EXPECT_EQ(Probe::ghostedBags(C()).Size(), 3);
-  EXPECT_EQ(Probe::ghostVisited(C()).Size(), 0u);  // forgotten at the end of the pass
-  Probe::CleanUp(C());
+  EXPECT_EQ(E()._ghostedBags.Size(), 3);
+  EXPECT_EQ(E()._ghostVisited.Size(), 0u);  // forgotten at the end of the pass
+  T().CleanUp();
 }
 
 // Shared bags in a ladder: every bag of a level is a child of both bags of the level
@@ -85,15 +85,15 @@ TEST_F(GhostingWalk, LadderOfSharedBagsGetsEveryStyleBack) {
     level = next;
   }
 
-  Probe::GhostScene(C(), Main());
-  EXPECT_EQ(Probe::styledBags(C()).Size(), 2 * kLevels);
-  EXPECT_EQ(Probe::savedStyles(C()).Size(), 2 * kLevels);
+  E().GhostScene(Main());
+  EXPECT_EQ(E()._styledBags.Size(), 2 * kLevels);
+  EXPECT_EQ(E()._savedStyles.Size(), 2 * kLevels);
 
-  Probe::RestoreGhostedBags(C());
-  Probe::ReactivateForcedMaterials(C());
+  E().RestoreGhostedBags();
+  E().ReactivateForcedMaterials();
   for (size_t i = 0; i < all.size(); ++i)
     EXPECT_EQ(all[i]->GetPLMRenderingStyle(0), static_cast<int>(i) + 1) << "bag " << i;
-  Probe::CleanUp(C());
+  T().CleanUp();
 }
 
 TEST_F(GhostingWalk, ChainOfAHundredThousandNestedBagsGhostsAndRestores) {
@@ -113,15 +113,15 @@ TEST_F(GhostingWalk, ChainOfAHundredThousandNestedBagsGhostsAndRestores) {
   Main().AddRep(chain[0]);
   const long weakBefore = RyxGetLiveCounts().weakRefs;
 
-  Probe::GhostScene(C(), Main());
+  E().GhostScene(Main());
   EXPECT_EQ(chain[kDepth - 1]->GetPLMRenderingStyle(0), 0);
   EXPECT_EQ(chain[kDepth - 1]->GetMaterialMode(), 1);
-  EXPECT_EQ(Probe::forcedBags(C()).Size(), kDepth);
-  EXPECT_EQ(Probe::styledBags(C()).Size(), kDepth);
+  EXPECT_EQ(E()._forcedBags.Size(), kDepth);
+  EXPECT_EQ(E()._styledBags.Size(), kDepth);
 
-  Probe::RestoreGhostedBags(C());
-  Probe::ReactivateForcedMaterials(C());
-  Probe::CleanUp(C());
+  E().RestoreGhostedBags();
+  E().ReactivateForcedMaterials();
+  T().CleanUp();
   int wrong = 0;
   for (int k = 0; k < kDepth; ++k) {
     wrong += chain[k]->GetPLMRenderingStyle(0) != k % 7 + 1 ? 1 : 0;

@@ -51,7 +51,7 @@ class LeafResolution : public EmphasisScene {
   Result Resolve(RyxRepPath& path) {
     Result r;
     r.leaf = Rep();  // a stand-in the resolution must replace
-    Probe::GetLeafRep(C(), &path, &r.leaf, r.sphere, r.matrix, r.style);
+    T().GetLeafRep(&path, &r.leaf, r.sphere, r.matrix, r.style);
     return r;
   }
 };
@@ -159,9 +159,9 @@ TEST_F(LeafResolution, NullPathOrNullLeafPlaceTouchesNothing) {
 
   Result r;
   r.leaf = offering;
-  Probe::GetLeafRep(C(), nullptr, &r.leaf, r.sphere, r.matrix, r.style);
+  T().GetLeafRep(nullptr, &r.leaf, r.sphere, r.matrix, r.style);
   EXPECT_EQ(r.leaf, offering);
-  Probe::GetLeafRep(C(), &path, nullptr, r.sphere, r.matrix, r.style);
+  T().GetLeafRep(&path, nullptr, r.sphere, r.matrix, r.style);
 
   ExpectSameSphere(r.sphere, Sphere(9, 9, 9, 9, 5));
   ExpectSameMatrix(r.matrix, kFarAway);
@@ -308,7 +308,7 @@ TEST_P(StyleRead, OnlyAPLMBagLeafWithASlotGivesItsStyle) {
       expectedLeaf = rep;
       break;
   }
-  Probe::styleSlot(C()) = GetParam().slot;
+  T()._styleSlot = GetParam().slot;
 
   Result r = Resolve(path);
 
