@@ -205,14 +205,17 @@ class RYX_HOST_API RyxRep {
   friend class Ryx3DBagRep;
   friend class RyxViewpoint;
   friend class RyxRepWeakRef;  ///< forgets itself in the rep when freed first
-  std::string name_;
-  RyxModelIdentificator* modelId_ = nullptr;
-  RyxRepWeakRef* weakRef_ = nullptr;
-  RyxGraphicAttributeSet attributes_;
-  unsigned int inheritance_ = 0;
+  // What a walk of the scene reads and writes comes first, beside the class pointer, so
+  // that a rep reached for the first time costs one cache line where it can; the name
+  // stays off the rep until one is set.
+  RyxRepWeakRef* weakRef_ = nullptr;  ///< the rep's weak reference, when one is out
   RyxGraphicMaterial* material_ = nullptr;
   int materialMode_ = 1;
+  unsigned int inheritance_ = 0;
+  RyxGraphicAttributeSet attributes_;
   RyxRepLinks* links_;  ///< parents and viewpoints holding the rep (host bookkeeping)
+  RyxModelIdentificator* modelId_ = nullptr;
+  std::unique_ptr<std::string> name_;  ///< null until SetName
 };
 
 /// A 3D rep: it has a bounding element.
@@ -294,18 +297,19 @@ class RYX_HOST_API Ryx3DBagRep : public Ryx3DRep {
   void NoteDeparted(const Ryx3DRep* child) const;
   /// Drops the children that left the bag (see departed_) from the list.
   void SettleChildren() const;
-  /// The matrix once one was set; most bags of a large scene have none, and a bag
-  /// without one does not carry the room for it.
-  std::unique_ptr<Ryx4x4Matrix> matrix_;
+  // The children first: a walk of the scene reads them, and the rest of a bag is cold.
   mutable list<Ryx3DRep> children_;  ///< settled before every reading and change
-  mutable Ryx3DBoundingSphere computed_;
-  mutable bool computedValid_ = false;
-  mutable bool computing_ = false;  ///< on the stack of a bounding-sphere computation
   /// Children that left the bag (destroyed or detached) and are still in its list;
   /// dropped, every occurrence in one pass, before the list is next read or changed.
   /// Entries may be dangling: they are compared, never followed. Made on the first
   /// departure only, so that a bag stays small.
   mutable std::unique_ptr<std::vector<const Ryx3DRep*>> departed_;
+  /// The matrix once one was set; most bags of a large scene have none, and a bag
+  /// without one does not carry the room for it.
+  std::unique_ptr<Ryx4x4Matrix> matrix_;
+  mutable Ryx3DBoundingSphere computed_;
+  mutable bool computedValid_ = false;
+  mutable bool computing_ = false;  ///< on the stack of a bounding-sphere computation
 };
 
 /// A PLM bag rep: a bag with a rendering style per viewpoint style slot (0 when unset).
@@ -339,7 +343,14 @@ class RYX_HOST_API Ryx3DPLMBagRep : public Ryx3DBagRep {
   ~Ryx3DPLMBagRep() override = default;
 
  private:
-  std::vector<std::pair<int, int>> styles_;  ///< sorted by slot
+  // Most PLM bags have a value in one slot only: that value is kept in the bag itself,
+  // and a bag with more keeps them all in a block of its own, so that reading and
+  // writing a bag's style touches the bag alone.
+  int soleSlot_ = 0;
+  int soleValue_ = 0;
+  bool hasSole_ = false;  ///< the bag has exactly one value, in soleSlot_
+  /// Every value, sorted by slot, once the bag has had two or more; null before.
+  std::unique_ptr<std::vector<std::pair<int, int>>> styles_;
 };
 
 /// A path through the scene graph, root first. Does not own its reps. Made with new

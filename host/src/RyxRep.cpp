@@ -166,11 +166,24 @@ void PooledDelete(void* p, std::size_t bytes) noexcept {
 
 }  // namespace
 
+namespace {
+// The weak references' pool, found once: a tour takes and gives back one per bag it
+// changes, and the class has one size.
+SlotPool* WeakRefPool() {
+  static SlotPool* const pool = kPooled ? PoolFor(sizeof(RyxRepWeakRef)) : nullptr;
+  return pool;
+}
+}  // namespace
+
 void* RyxRepWeakRef::operator new(std::size_t size) {
+  SlotPool* const pool = WeakRefPool();
+  if (pool != nullptr && size == sizeof(RyxRepWeakRef)) return pool->Take();
   return PooledNew(size);
 }
 
 void RyxRepWeakRef::operator delete(void* p, std::size_t size) noexcept {
+  SlotPool* const pool = WeakRefPool();
+  if (p != nullptr && pool != nullptr && size == sizeof(RyxRepWeakRef)) return pool->Give(p);
   PooledDelete(p, size);
 }
 
@@ -356,10 +369,17 @@ void RyxDropDeparted(list<Ryx3DRep>& reps, std::vector<const Ryx3DRep*>& departe
 }
 
 void RyxRep::SetName(const char* name) {
-  name_ = name ? name : "";
+  if (name == nullptr || name[0] == '\0') {
+    name_.reset();
+    return;
+  }
+  if (name_ == nullptr)
+    name_ = std::make_unique<std::string>(name);
+  else
+    *name_ = name;
 }
 const char* RyxRep::GetName() const {
-  return name_.c_str();
+  return name_ != nullptr ? name_->c_str() : "";
 }
 
 void RyxRep::SetModelIdentificator(RyxModelIdentificator* id) {
@@ -590,35 +610,60 @@ auto SlotPosition(Styles& styles, int slot) {
 }  // namespace
 
 int Ryx3DPLMBagRep::GetPLMRenderingStyle(int slot) const {
-  const auto it = SlotPosition(styles_, slot);
-  return (it != styles_.end() && it->first == slot) ? it->second : 0;
+  if (styles_ == nullptr) return hasSole_ && soleSlot_ == slot ? soleValue_ : 0;
+  const auto it = SlotPosition(*styles_, slot);
+  return (it != styles_->end() && it->first == slot) ? it->second : 0;
 }
 
 void Ryx3DPLMBagRep::SetPLMRenderingStyle(int slot, int value) {
-  const auto it = SlotPosition(styles_, slot);
-  if (it != styles_.end() && it->first == slot)
+  if (styles_ == nullptr) {
+    if (!hasSole_ || soleSlot_ == slot) {
+      soleSlot_ = slot;
+      soleValue_ = value;
+      hasSole_ = true;
+      return;
+    }
+    // A second slot: both values move to a block of their own (the bag is unchanged
+    // when that block cannot be made).
+    auto styles = std::make_unique<std::vector<std::pair<int, int>>>();
+    styles->reserve(2);
+    styles->emplace_back(soleSlot_, soleValue_);
+    styles->insert(SlotPosition(*styles, slot), {slot, value});
+    styles_ = std::move(styles);
+    hasSole_ = false;
+    return;
+  }
+  const auto it = SlotPosition(*styles_, slot);
+  if (it != styles_->end() && it->first == slot)
     it->second = value;
   else
-    styles_.insert(it, {slot, value});
+    styles_->insert(it, {slot, value});
 }
 
 int Ryx3DPLMBagRep::HasPLMRenderingStyle(int slot) const {
-  const auto it = SlotPosition(styles_, slot);
-  return (it != styles_.end() && it->first == slot) ? 1 : 0;
+  if (styles_ == nullptr) return hasSole_ && soleSlot_ == slot ? 1 : 0;
+  const auto it = SlotPosition(*styles_, slot);
+  return (it != styles_->end() && it->first == slot) ? 1 : 0;
 }
 
 void Ryx3DPLMBagRep::RemovePLMRenderingStyle(int slot) {
-  const auto it = SlotPosition(styles_, slot);
-  if (it != styles_.end() && it->first == slot) styles_.erase(it);
+  if (styles_ == nullptr) {
+    if (hasSole_ && soleSlot_ == slot) hasSole_ = false;
+    return;
+  }
+  const auto it = SlotPosition(*styles_, slot);
+  if (it != styles_->end() && it->first == slot) styles_->erase(it);
 }
 
 std::vector<std::pair<int, int>> Ryx3DPLMBagRep::GetPLMRenderingStyles() const {
-  return styles_;
+  if (styles_ != nullptr) return *styles_;
+  if (hasSole_) return {{soleSlot_, soleValue_}};
+  return {};
 }
 
 std::vector<std::pair<int, int>> Ryx3DPLMBagRep::GetNonZeroPLMRenderingStyles() const {
   std::vector<std::pair<int, int>> shown;
-  for (const auto& entry : styles_)
+  for (const auto& entry : GetPLMRenderingStyles())
     if (entry.second != 0) shown.push_back(entry);
   return shown;
 }

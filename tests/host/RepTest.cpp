@@ -159,6 +159,21 @@ TEST(RepAttributeTest, InheritanceModeKeepsTheHostFlags) {
   rep->DestroyRep();
 }
 
+// A rep carries no room for a name until one is set; an empty or null name clears it.
+TEST(RepAttributeTest, NameReadsEmptyUntilSetAndAfterItIsCleared) {
+  Ryx3DRep* rep = Ryx3DRep::CreateRep();
+  EXPECT_STREQ(rep->GetName(), "");
+  rep->SetName("wheel");
+  rep->SetName("front wheel");
+  EXPECT_STREQ(rep->GetName(), "front wheel");
+  rep->SetName("");
+  EXPECT_STREQ(rep->GetName(), "");
+  rep->SetName("hub");
+  rep->SetName(nullptr);
+  EXPECT_STREQ(rep->GetName(), "");
+  rep->DestroyRep();
+}
+
 TEST(RepDestroyTest, DestroyingAHeldRepDetachesItEverywhere) {
   const RyxLiveCounts before = RyxGetLiveCounts();
   const long attachedBefore = RyxRepsDestroyedWhileAttached();
@@ -225,6 +240,37 @@ TEST(PLMBagTest, RenderingStylesPerSlot) {
   plm->SetPLMRenderingStyle(4, 0);
   EXPECT_EQ(plm->GetNonZeroPLMRenderingStyles(),
             (std::vector<std::pair<int, int>>{{1, 5}, {3, 8}}));
+  plm->DestroyRep();
+}
+
+// A bag with a value in one slot only keeps it in place; a second slot moves both to a
+// block of their own. Reading and writing must not tell the two apart.
+TEST(PLMBagTest, OneSlotThenASecondSlotReadTheSame) {
+  using Styles = std::vector<std::pair<int, int>>;
+  Ryx3DPLMBagRep* plm = Ryx3DPLMBagRep::CreateRep();
+  EXPECT_EQ(plm->GetPLMRenderingStyles(), Styles{});
+  plm->SetPLMRenderingStyle(5, 9);
+  EXPECT_EQ(plm->GetPLMRenderingStyle(5), 9);
+  EXPECT_EQ(plm->GetPLMRenderingStyle(0), 0);
+  EXPECT_EQ(plm->HasPLMRenderingStyle(0), 0);
+  plm->SetPLMRenderingStyle(5, 0);
+  EXPECT_EQ(plm->HasPLMRenderingStyle(5), 1);
+  EXPECT_EQ(plm->GetNonZeroPLMRenderingStyles(), Styles{});
+  plm->RemovePLMRenderingStyle(0);
+  EXPECT_EQ(plm->GetPLMRenderingStyles(), (Styles{{5, 0}}));
+  plm->RemovePLMRenderingStyle(5);
+  EXPECT_EQ(plm->HasPLMRenderingStyle(5), 0);
+  EXPECT_EQ(plm->GetPLMRenderingStyles(), Styles{});
+  // The second slot below the first: the slots still read in ascending order.
+  plm->SetPLMRenderingStyle(5, 9);
+  plm->SetPLMRenderingStyle(2, 4);
+  EXPECT_EQ(plm->GetPLMRenderingStyles(), (Styles{{2, 4}, {5, 9}}));
+  EXPECT_EQ(plm->GetPLMRenderingStyle(5), 9);
+  EXPECT_EQ(plm->GetPLMRenderingStyle(2), 4);
+  plm->RemovePLMRenderingStyle(2);
+  EXPECT_EQ(plm->GetPLMRenderingStyles(), (Styles{{5, 9}}));
+  plm->SetPLMRenderingStyle(5, 3);
+  EXPECT_EQ(plm->GetPLMRenderingStyle(5), 3);
   plm->DestroyRep();
 }
 }  // namespace
