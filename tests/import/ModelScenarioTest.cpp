@@ -23,12 +23,14 @@ using namespace ryxtour;
 
 // crank: its own shaft and two arms sharing one mesh; a pin (no geometry) below the
 // first arm; an unnamed empty node. The shaft, the root's own mesh, goes to a node of
-// its own, "crank / crank".
+// its own, "crank / crank"; it is the arm's triangle facing the other way (meshes of
+// equal contents would share one host mesh).
 glb::Model Crank() {
   glb::Model model;
   model.roots = {0};
   model.materials = {glb::Material{{0.5, 0.25, 1, 0.25}}};
   model.meshes = {importtest::Triangle("shaft"), importtest::Triangle("arm")};
+  model.meshes[0].indices = {0, 2, 1};
   model.meshes[1].material = 0;
   model.nodes = {glb::MakeNode("crank", {1, 3, 4}, 0), glb::MakeNode("arm", {2}, 1),
                  glb::MakeNode("pin"), glb::MakeNode("arm", {}, 1).Trs({0, 0, 5}, {}, {}),

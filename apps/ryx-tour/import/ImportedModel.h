@@ -1,5 +1,6 @@
 // A model file as ryx-tour tours it: the node tree of the file with printable names,
-// the triangle meshes (host meshes, shared between their instances) and the
+// the triangle meshes (host meshes, shared between their instances and between the
+// meshes of equal contents, SameMeshes.h) and the
 // materials, all in the host's conventions. Made by ImportModelFile (ModelImport.h).
 //
 // Nodes are numbered in file order: depth first, each node before its children,

@@ -30,6 +30,7 @@
 #include "import/MeshConversion.h"
 #include "import/ModelSpheres.h"
 #include "import/NodeNames.h"
+#include "import/SameMeshes.h"
 #include "import/TextureImages.h"
 
 namespace ryxtour {
@@ -238,6 +239,7 @@ class Builder {
       }
       mesh.mesh = ConvertMesh(*from, what, model_.warnings, std::move(surface), arraysInDoubt_);
       if (mesh.mesh == nullptr) continue;
+      mesh.mesh = sameMeshes_.Shared(std::move(mesh.mesh));
       if (from->mMaterialIndex < model_.materials.size())
         mesh.material = static_cast<int>(from->mMaterialIndex);
       meshOf_[i] = static_cast<int>(model_.meshes.size());
@@ -498,6 +500,7 @@ class Builder {
   // The textures read, by the name the materials give (null: could not be read).
   std::unordered_map<std::string, std::shared_ptr<const RyxTexture>> textures_;
   std::vector<int> meshOf_;  // assimp's mesh index → index into model_.meshes, -1: left out
+  SameMeshes sameMeshes_;
   std::unordered_set<const aiNode*> placing_;  // the nodes that place geometry
 };
 
