@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdio>
+#include <mutex>
 
 namespace ryxtour::render {
 namespace {
@@ -15,9 +16,11 @@ std::string EglError(const char* what) {
   return text;
 }
 
-// The process's offscreen display, initialised on first use; EGL_NO_DISPLAY when
-// there is none.
+// The process's offscreen display, initialised on first use (by one thread, when
+// several make contexts at once); EGL_NO_DISPLAY when there is none.
 EGLDisplay OffscreenDisplay(std::string* error) {
+  static std::mutex once;
+  const std::lock_guard<std::mutex> lock(once);
   static EGLDisplay display = EGL_NO_DISPLAY;
   static std::string failure;
   static bool tried = false;

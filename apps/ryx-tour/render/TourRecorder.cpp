@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "render/ContactSheet.h"
-#include "render/GlContext.h"
+#include "render/FramePool.h"
 #include "render/ImageFiles.h"
 #include "render/QueuedSink.h"
 #include "RyxVizViewer.h"
@@ -82,8 +82,9 @@ std::string CheckPictureOptions(const PictureOptions& o) {
 }
 
 struct TourRecorder::Gl {
-  std::unique_ptr<GlContext> context;
-  std::unique_ptr<Renderer> renderer;
+  // Draws the frames, on one context or several side by side.
+  std::unique_ptr<FramePool> pool;
+  int capacity = 2;  // frames drawn ahead of the one handed on: 2 per context
   // The encoders and their files (the GIF's first when there is one).
   std::vector<std::unique_ptr<QueuedSink>> sinks;
   std::vector<std::string> sinkPaths;
@@ -108,14 +109,14 @@ std::unique_ptr<TourRecorder> TourRecorder::Open(const PictureOptions& options,
   r->gl_ = std::make_unique<Gl>();
   Gl& g = *r->gl_;
   g.settings.edgesEverywhere = options.edges;
-  g.context = GlContext::Create(error);
-  if (g.context == nullptr) return nullptr;
-  g.renderer = Renderer::Create(g.settings, error);
-  if (g.renderer == nullptr) return nullptr;
-  if (options.width > g.renderer->MaxSize() || options.height > g.renderer->MaxSize()) {
+  const int contexts = options.contexts > 0 ? options.contexts : FramePool::DefaultContexts();
+  g.pool = FramePool::Create(contexts, g.settings, error);
+  if (g.pool == nullptr) return nullptr;
+  g.capacity = 2 * g.pool->Contexts();
+  if (options.width > g.pool->MaxSize() || options.height > g.pool->MaxSize()) {
     *error = "the picture size " + std::to_string(options.width) + "x" +
-             std::to_string(options.height) + " is beyond what " + g.context->RendererName() +
-             " can draw (" + std::to_string(g.renderer->MaxSize()) + " per side)";
+             std::to_string(options.height) + " is beyond what " + g.pool->RendererName() +
+             " can draw (" + std::to_string(g.pool->MaxSize()) + " per side)";
     return nullptr;
   }
   if (!options.sheetPath.empty()) {
@@ -139,25 +140,21 @@ std::unique_ptr<TourRecorder> TourRecorder::Open(const PictureOptions& options,
 
 TourRecorder::~TourRecorder() {
   ClearBar();
-  if (gl_ != nullptr && gl_->context != nullptr) gl_->context->MakeCurrent();
-  if (gl_ != nullptr) gl_->renderer.reset();
+  if (gl_ != nullptr) gl_->pool.reset();  // its workers joined
 }
 
 long TourRecorder::FramesDrawn() const {
-  return gl_->renderer->FramesDrawn();
+  return gl_->pool->FramesDrawn();
 }
 
 bool TourRecorder::OnTourStarting(const RyxVizViewer& viewer, std::string* error) {
   Gl& g = *gl_;
   if (failed_ || finished_ || g.sheet == nullptr) return !failed_;
-  g.context->MakeCurrent();
-  const FrameScene frame = CaptureFrame(viewer, options_.width, options_.height, g.settings);
-  if (!g.renderer->Draw(frame, options_.width, options_.height, error)) {
-    failed_ = true;
-    return false;
-  }
-  g.sheet->Set(0, g.renderer->Read());
-  return true;
+  g.pool->Submit(CaptureFrame(viewer, options_.width, options_.height, g.settings),
+                 options_.width, options_.height);
+  inFlight_.push_back(InFlight{0, 0});
+  if (!Deliver(0, error)) failed_ = true;
+  return !failed_;
 }
 
 bool TourRecorder::OnFrame(const RyxVizViewer& viewer, double ms, const TourMoment& moment,
@@ -189,37 +186,33 @@ bool TourRecorder::OnFrame(const RyxVizViewer& viewer, double ms, const TourMome
   }
   if (copies == 0 && sheetCell < 0) return true;
 
-  g.context->MakeCurrent();
-  const FrameScene frame =
-      CaptureFrame(viewer, options_.width, options_.height, g.settings, moment.focus);
-  if (!g.renderer->Draw(frame, options_.width, options_.height, error)) {
+  // The frame is drawn while the tour goes on and the frames before it are handed on
+  // (at most `capacity` frames drawn ahead), this one once drawn (or at the end).
+  if (!Deliver(g.capacity - 1, error)) {
     failed_ = true;
     return false;
   }
-  // The frame is read back while the next one is drawn: the one before it is handed on
-  // now, this one at the next frame (or at the end).
-  g.renderer->StartRead(nullptr);
+  g.pool->Submit(
+      CaptureFrame(viewer, options_.width, options_.height, g.settings, moment.focus),
+      options_.width, options_.height);
   inFlight_.push_back(InFlight{copies, sheetCell});
-  if (!Deliver(1, error)) {
-    failed_ = true;
-    return false;
-  }
   DrawBar();
   return true;
 }
 
 bool TourRecorder::Deliver(int keep, std::string* error) {
   Gl& g = *gl_;
-  while (g.renderer->PendingReads() > keep) {
+  for (;;) {
     Image read;
-    g.renderer->TakeRead(&read);
+    const FramePool::Taken taken = g.pool->TakeOldest(g.pool->Pending() > keep, &read, error);
+    if (taken == FramePool::Taken::kFailed) return false;
+    if (taken != FramePool::Taken::kFrame) return true;
     const InFlight frame = inFlight_.front();
     inFlight_.pop_front();
     auto image = std::make_shared<const Image>(std::move(read));
     if (frame.sheetCell >= 0) g.sheet->Set(frame.sheetCell, *image);
     if (frame.copies > 0 && !Emit(std::move(image), frame.copies, error)) return false;
   }
-  return true;
 }
 
 bool TourRecorder::Emit(std::shared_ptr<const Image> image, long copies, std::string* error) {
@@ -246,10 +239,7 @@ bool TourRecorder::Finish(std::string* error) {
   finished_ = true;
   ClearBar();
   Gl& g = *gl_;
-  if (!failed_) {
-    g.context->MakeCurrent();
-    if (!Deliver(0, error)) failed_ = true;
-  }
+  if (!failed_ && !Deliver(0, error)) failed_ = true;
   if (failed_) {
     g.sinks.clear();  // abandoned: no incomplete file is left
     return false;

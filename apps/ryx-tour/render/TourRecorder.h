@@ -1,7 +1,8 @@
 // Pictures of a tour as it plays: numbered PNG frames, an animated GIF, a video (or any
 // other frame sink given) and a contact sheet, drawn offscreen from the viewer at each
 // frame the tour draws. The GIF and the other sinks encode on threads of their own,
-// fed through bounded queues, while the next frames are drawn.
+// fed through bounded queues, while the next frames are drawn; the frames are drawn on
+// one GL context or several side by side (FramePool.h), and handed on in order.
 //
 // Frames are taken at the tour's own frames (each redraw request of the viewer, every
 // 34 ms tick of the tour) and resampled to the chosen rate: output frame j shows the
@@ -43,6 +44,9 @@ struct PictureOptions {
   GifSettings gif;     // how the GIF is made (dithering)
   // The standard-views tour: one sheet cell per element and view, not per element.
   bool sheetAllViews = false;
+  // GL contexts drawing frames side by side (FramePool.h); 0: as many as the cores
+  // call for (FramePool::DefaultContexts). The pictures are the same whatever the count.
+  int contexts = 0;
   bool Any() const { return !pngDir.empty() || !gifPath.empty() || !sheetPath.empty(); }
 };
 
@@ -105,7 +109,8 @@ class TourRecorder {
  private:
   TourRecorder() = default;
   bool Emit(std::shared_ptr<const Image> image, long copies, std::string* error);
-  // Hands on the frames read back, oldest first, until `keep` reads are left pending.
+  // Hands on the frames drawn, oldest first: waits until at most `keep` are left
+  // pending, then hands on those drawn already.
   bool Deliver(int keep, std::string* error);
   // Redraws the progress bar, at most once every kBarRedrawSeconds of wall time.
   void DrawBar();
