@@ -26,7 +26,7 @@ void SceneEmphasis::ReleaseGhosting() {
   ReleaseAndEmpty(_forcedBags);
   ReleaseAndEmpty(_styledBags, _styledIndex);
   _ghostVisited.Release();
-  std::vector<Ryx3DBagRep*>().swap(_pendingBags);
+  std::vector<Ryx3DRep*>().swap(_pendingReps);
   _savedStyles.RemoveAll(1);
   GiveBackAndClear(_ghostMaterial);
 }

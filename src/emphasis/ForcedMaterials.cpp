@@ -4,6 +4,8 @@
 //
 // Ownership: each weak reference in _forcedBags and _styledBags holds one reference;
 // ReactivateForcedMaterials (or ReleaseGhosting()) gives them back.
+#include <cstddef>
+
 #include "RyxObject.h"
 #include "RyxRep.h"
 #include "common/AppendUnique.h"
@@ -14,6 +16,8 @@ namespace {
 constexpr int kMaterialForced = 2;
 constexpr int kMaterialNotForced = 1;
 constexpr int kNeutralStyle = 0;
+// How far ahead of the walk, in reps on its stack, their memory is asked for.
+constexpr std::size_t kLookAhead = 8;
 
 // What a rep's class is, asked of the host once per class in a walk: whether it is a bag
 // (the walk descends into it) and a PLM bag (its style is set). A rep's kind is its
@@ -49,6 +53,14 @@ class KindsSeen {
 
 }  // namespace
 
+void SceneEmphasis::Prefetch(const Ryx3DRep* rep) const {
+  // The first two cache lines of a rep hold what the walk reads of it.
+  const char* bytes = reinterpret_cast<const char*>(rep);
+  __builtin_prefetch(bytes);
+  __builtin_prefetch(bytes + 64);
+  _ghostVisited.Prefetch(rep);
+}
+
 void SceneEmphasis::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
   if (bag == nullptr) return;
   // Depth first, each bag before its children and children in list order, on a stack
@@ -58,16 +70,21 @@ void SceneEmphasis::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
   // children costs time linear in its bags, not in its paths.
   //
   // The reps of a large scene lie scattered in memory, and so do their places in the
-  // set of bags walked: the walk asks for a bag's children and their places in the set
-  // ahead of reading them, so that their cache misses overlap instead of coming one
-  // after the other.
+  // set of bags walked: the walk asks for the reps a few places ahead of it on its stack
+  // and for their places in the set, so that their cache misses overlap instead of
+  // coming one after the other. A child's kind is therefore tested when the walk
+  // reaches it (the tests ask nothing of the scene but the rep's class).
   KindsSeen kinds;
-  std::vector<Ryx3DBagRep*>& pending = _pendingBags;
+  std::vector<Ryx3DRep*>& pending = _pendingReps;
   pending.clear();
   pending.push_back(bag);
   while (!pending.empty()) {
-    Ryx3DBagRep* current = pending.back();
+    Ryx3DRep* const rep = pending.back();
     pending.pop_back();
+    if (pending.size() > kLookAhead) Prefetch(pending[pending.size() - 1 - kLookAhead]);
+    // Children that are not bags are neither changed nor searched.
+    if (rep != bag && !kinds.Of(*rep).bag) continue;
+    Ryx3DBagRep* const current = static_cast<Ryx3DBagRep*>(rep);
     if (!InsertMember(_ghostVisited, current)) continue;
 
     // Walked once per pass, and the pass is the tour's only one: the bag is not listed
@@ -102,21 +119,14 @@ void SceneEmphasis::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
 
     const list<Ryx3DRep>* children = current->GetChildren();
     if (children == nullptr) continue;
+    // Pushed last to first, so that the first child is walked first; the first few,
+    // walked next, are asked for at once.
     const int count = children->Size();
-    // The first two cache lines of each child hold what the walk reads of it.
-    for (int k = 0; k < count; ++k) {
-      const char* child = reinterpret_cast<const char*>((*children)[k]);
-      __builtin_prefetch(child);
-      __builtin_prefetch(child + 64);
-    }
-    // Pushed last to first, so that the first child is walked first. Children that are
-    // not bags are neither changed nor searched.
     for (int k = count - 1; k >= 0; --k) {
       Ryx3DRep* child = (*children)[k];
-      if (child != nullptr && kinds.Of(*child).bag) {
-        pending.push_back(static_cast<Ryx3DBagRep*>(child));
-        _ghostVisited.Prefetch(child);
-      }
+      if (child == nullptr) continue;
+      pending.push_back(child);
+      if (k < static_cast<int>(kLookAhead)) Prefetch(child);
     }
   }
 }

@@ -101,7 +101,7 @@ void SceneEmphasis::GhostScene(Ryx3DViewpoint& main) {
         _ghostedBags.RemovePosition(k);
       }
       _ghostVisited.Release();
-      std::vector<Ryx3DBagRep*>().swap(_pendingBags);
+      std::vector<Ryx3DRep*>().swap(_pendingReps);
       throw;
     }
     bag->GetGraphicAttributeSet(_savedAttributes[i]);
@@ -121,7 +121,7 @@ void SceneEmphasis::GhostScene(Ryx3DViewpoint& main) {
   }
 
   _ghostVisited.Release();
-  std::vector<Ryx3DBagRep*>().swap(_pendingBags);
+  std::vector<Ryx3DRep*>().swap(_pendingReps);
 }
 
 void SceneEmphasis::RestoreGhostedBags() {

@@ -47,6 +47,8 @@ class SceneEmphasis {
   void DeactivateForcedMaterials(Ryx3DBagRep* bag);
   void RestoreGhostedBags();
   void ReactivateForcedMaterials();
+  // Asks for the memory the walk reads of `rep` ahead of reaching it; changes nothing.
+  void Prefetch(const Ryx3DRep* rep) const;
   // Gives back the ghosting's records and references without writing anything back to
   // the scene; safe to call twice.
   void ReleaseGhosting();
@@ -81,7 +83,7 @@ class SceneEmphasis {
   // Bags the running ghosting pass has already walked: a bag reached twice (shared,
   // or both top-level and a child) is walked once. Empty outside the pass.
   RyxPointerSet _ghostVisited;
-  // The bags the running walk has still to visit, kept from one top-level bag's walk to
+  // The reps the running walk has still to reach, kept from one top-level bag's walk to
   // the next so that each does not allocate its own. Empty outside the pass.
-  std::vector<Ryx3DBagRep*> _pendingBags;
+  std::vector<Ryx3DRep*> _pendingReps;
 };
