@@ -754,12 +754,12 @@ class Renderer::Gpu::FrameDraw {
   }
 
   // The ghosts' own edges, drawn faintly over the layer where no nearer surface hides
-  // them, so that the ghosted shapes still read; as smooth lines, which the layer's
-  // single sample would otherwise draw with steps.
+  // them, so that the ghosted shapes still read. Plain lines: at their faintness the
+  // steps of the layer's single sample hardly show, and smooth ones cost llvmpipe
+  // several times as much (on the engine about as much as the ghost surfaces' pass).
   void GhostEdges() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthFunc(GL_LEQUAL);
-    glEnable(GL_LINE_SMOOTH);
     for (std::size_t i : ghosts_) {
       const Look& look = items_[i].look;
       const float color[4] = {look.diffuse[0], look.diffuse[1], look.diffuse[2],
@@ -769,7 +769,6 @@ class Renderer::Gpu::FrameDraw {
       else
         Lines(items_[i], color);
     }
-    glDisable(GL_LINE_SMOOTH);
   }
 
   // The layer blended over the picture (every sample of a pixel alike).

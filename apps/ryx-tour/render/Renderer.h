@@ -73,7 +73,7 @@
 // faces first (unless single-sided), then its front faces; then the ghosts (show mode
 // 1, not opaque): of all their front faces only the nearest at each pixel is blended,
 // so that ten layers of ghost read as one, not as fog, and their feature edges
-// (boundaries and creases) are drawn faintly (4 × the ghost's opacity, smooth lines)
+// (boundaries and creases) are drawn faintly (4 × the ghost's opacity, plain lines)
 // where nothing nearer hides them, so that the ghosted shapes still read. Being
 // faint, ghosts are drawn at one sample a pixel whatever the multisampling (into a
 // layer of their own, blended over the picture). A ghost coinciding with a
