@@ -32,7 +32,7 @@ class RyxMetaClass;
 class Ryx3DRep;
 class Ryx3DBagRep;
 class Ryx3DViewpoint;
-struct RyxRepLinks;
+struct RyxRepSide;
 
 /// An interface returned by RyxModelObject::QueryInterface; give it back with Release.
 class RYX_HOST_API RyxInterface {
@@ -151,7 +151,7 @@ class RYX_HOST_API RyxRep {
   /// The model identificator (owned by the rep; may be null). Setting one replaces and
   /// deletes the former.
   ///@{
-  RyxModelIdentificator* GetModelIdentificator() const { return modelId_; }
+  RyxModelIdentificator* GetModelIdentificator() const;
   void SetModelIdentificator(RyxModelIdentificator* id);
   ///@}
 
@@ -205,17 +205,16 @@ class RYX_HOST_API RyxRep {
   friend class Ryx3DBagRep;
   friend class RyxViewpoint;
   friend class RyxRepWeakRef;  ///< forgets itself in the rep when freed first
-  // What a walk of the scene reads and writes comes first, beside the class pointer, so
-  // that a rep reached for the first time costs one cache line where it can; the name
-  // stays off the rep until one is set.
+  // What a walk of the scene reads and writes, beside the class pointer, in 64 bytes:
+  // a rep reached for the first time costs one cache line, and a bag's children come
+  // soon after. The rest lies beside the rep.
   RyxRepWeakRef* weakRef_ = nullptr;  ///< the rep's weak reference, when one is out
   RyxGraphicMaterial* material_ = nullptr;
   int materialMode_ = 1;
   unsigned int inheritance_ = 0;
   RyxGraphicAttributeSet attributes_;
-  RyxRepLinks* links_;  ///< parents and viewpoints holding the rep (host bookkeeping)
-  RyxModelIdentificator* modelId_ = nullptr;
-  std::unique_ptr<std::string> name_;  ///< null until SetName
+  /// Holders, model identificator and name (host bookkeeping); owned.
+  RyxRepSide* side_;
 };
 
 /// A 3D rep: it has a bounding element.

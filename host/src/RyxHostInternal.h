@@ -212,11 +212,16 @@ class RyxHolderCounts {
   std::unique_ptr<std::vector<std::size_t>> slots_;
 };
 
-// Links of a rep: the bags and viewpoints that hold it, so that its destruction can
-// detach it from all of them.
-struct RyxRepLinks {
+class RyxModelIdentificator;
+
+// What a rep keeps beside it rather than in it, since a walk of the scene reads none of
+// it: the bags and viewpoints that hold it (so that its destruction can detach it from
+// all of them), its model identificator and its name. Owned by the rep.
+struct RyxRepSide {
   RyxHolderCounts<Ryx3DBagRep> parents;
   RyxHolderCounts<RyxViewpoint> viewpoints;
+  RyxModelIdentificator* modelId = nullptr;  ///< owned; may be null
+  std::unique_ptr<std::string> name;         ///< null until one is set
 };
 
 // Drops from `reps` every element listed in `departed`, in one pass keeping the order

@@ -291,18 +291,18 @@ int RyxRep::IsAKindOf(const char* className) const {
 
 // ---------------------------------------------------------------- RyxRep
 
-RyxRep::RyxRep() : links_(new RyxRepLinks) {
+RyxRep::RyxRep() : side_(new RyxRepSide) {
   ++RyxHostGlobals().live.reps;
 }
 
 RyxRep::~RyxRep() {
-  delete links_;
+  delete side_;
   --RyxHostGlobals().live.reps;
 }
 
 void RyxRep::DestroyRep() {
   RyxHostState& s = RyxHostGlobals();
-  if (!links_->parents.Empty() || !links_->viewpoints.Empty()) ++s.repsDestroyedWhileAttached;
+  if (!side_->parents.Empty() || !side_->viewpoints.Empty()) ++s.repsDestroyedWhileAttached;
   DetachFromScene();
 
   if (weakRef_ != nullptr) {
@@ -315,8 +315,8 @@ void RyxRep::DestroyRep() {
     material->DropRepReference();
   }
   if (auto* bag = dynamic_cast<Ryx3DBagRep*>(this)) bag->RemoveChildren();  // they survive
-  delete modelId_;
-  modelId_ = nullptr;
+  delete side_->modelId;
+  side_->modelId = nullptr;
   delete this;
 }
 
@@ -325,21 +325,21 @@ void RyxRep::DetachFromScene() {
   // Each holder drops the rep from its list when it next reads it: no list is searched
   // here.
   const auto* self = static_cast<const Ryx3DRep*>(this);
-  for (const auto& [parent, count] : links_->parents.Entries())
+  for (const auto& [parent, count] : side_->parents.Entries())
     parent->NoteDeparted(self);
-  links_->parents.Clear();
-  for (const auto& [vp, count] : links_->viewpoints.Entries())
+  side_->parents.Clear();
+  for (const auto& [vp, count] : side_->viewpoints.Entries())
     vp->ForgetRep(static_cast<Ryx3DRep*>(this));
-  links_->viewpoints.Clear();
+  side_->viewpoints.Clear();
 }
 
 void RyxRep::InvalidateParentSpheres() {
   std::vector<Ryx3DBagRep*> work;
-  auto pushParents = [&work](const RyxRepLinks& links) {
+  auto pushParents = [&work](const RyxRepSide& links) {
     for (const auto& [parent, count] : links.parents.Entries())
       work.push_back(parent);
   };
-  pushParents(*links_);
+  pushParents(*side_);
   while (!work.empty()) {
     Ryx3DBagRep* bag = work.back();
     work.pop_back();
@@ -350,7 +350,7 @@ void RyxRep::InvalidateParentSpheres() {
       continue;
     }
     bag->computedValid_ = false;
-    pushParents(*bag->links_);
+    pushParents(*bag->side_);
   }
 }
 
@@ -369,23 +369,28 @@ void RyxDropDeparted(list<Ryx3DRep>& reps, std::vector<const Ryx3DRep*>& departe
 }
 
 void RyxRep::SetName(const char* name) {
+  std::unique_ptr<std::string>& kept = side_->name;
   if (name == nullptr || name[0] == '\0') {
-    name_.reset();
+    kept.reset();
     return;
   }
-  if (name_ == nullptr)
-    name_ = std::make_unique<std::string>(name);
+  if (kept == nullptr)
+    kept = std::make_unique<std::string>(name);
   else
-    *name_ = name;
+    *kept = name;
 }
 const char* RyxRep::GetName() const {
-  return name_ != nullptr ? name_->c_str() : "";
+  return side_->name != nullptr ? side_->name->c_str() : "";
+}
+
+RyxModelIdentificator* RyxRep::GetModelIdentificator() const {
+  return side_->modelId;
 }
 
 void RyxRep::SetModelIdentificator(RyxModelIdentificator* id) {
-  if (id == modelId_) return;
-  delete modelId_;
-  modelId_ = id;
+  if (id == side_->modelId) return;
+  delete side_->modelId;
+  side_->modelId = id;
 }
 
 RyxRepWeakRef* RyxRep::GetWeakRef() {
@@ -477,7 +482,7 @@ void Ryx3DBagRep::AddChild(Ryx3DRep* child) {
   // Settled first: a departed child's address may be this new child's.
   SettleChildren();
   children_.Append(child);
-  static_cast<RyxRep*>(child)->links_->parents.Add(this);
+  static_cast<RyxRep*>(child)->side_->parents.Add(this);
   SubtreeChanged();
 }
 
@@ -486,7 +491,7 @@ int Ryx3DBagRep::RemoveChild(Ryx3DRep* child) {
   for (int i = 0; i < children_.Size(); ++i) {
     if (children_[i] != child) continue;
     children_.RemovePosition(i);
-    static_cast<RyxRep*>(child)->links_->parents.RemoveOne(this);
+    static_cast<RyxRep*>(child)->side_->parents.RemoveOne(this);
     SubtreeChanged();
     return 1;
   }
@@ -496,7 +501,7 @@ int Ryx3DBagRep::RemoveChild(Ryx3DRep* child) {
 void Ryx3DBagRep::RemoveChildren() {
   SettleChildren();
   for (int i = 0; i < children_.Size(); ++i)
-    static_cast<RyxRep*>(children_[i])->links_->parents.RemoveAll(this);
+    static_cast<RyxRep*>(children_[i])->side_->parents.RemoveAll(this);
   children_.RemoveAll();
   SubtreeChanged();
 }
