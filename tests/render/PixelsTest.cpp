@@ -2,9 +2,10 @@
 // corners, a lone part inside its projected sphere and nothing outside it (both
 // projections, and a viewer wider than the image), the part in focus in its own
 // colour and a ghosted part blended as the ghost's opacity says, during a highlighted
-// tour and after it.
+// tour and after it; a ghost's edges, faint, hidden behind a nearer ghost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 #include <cmath>
@@ -299,5 +300,50 @@ TEST_P(Sides, BackFacesOfSingleSidedAndClosedMeshesAreNotDrawn) {
 
 INSTANTIATE_TEST_SUITE_P(Meshes, Sides, ::testing::ValuesIn(kSidesCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Ghosted as a highlighted tour ghosts a top-level bag: see-through, white, 12/255.
+void Ghost(Ryx3DBagRep* bag) {
+  bag->SetGraphicAttributeA(1);
+  bag->SetGraphicAttributeC(255, 255, 255, 12);
+  bag->SetInheritanceMode(4096);
+}
+
+// Seen straight on in parallel: a ghosted box (half sides 1) and behind it a ghosted
+// box half its size. The front box's outline is its edges, drawn faintly over the
+// ghost; the small box's edges lie behind the front box's face, the nearest ghost
+// surface there, and do not show through it.
+TEST_F(RenderScene, GhostEdgesShowWhereNoNearerGhostHidesThem) {
+  View(160, 120, 10, 0, 4);  // 30 pixels a unit, the origin at pixel (80, 60)
+  Ryx3DRep* front = Keep(Ryx3DRep::CreateRep());
+  front->SetMesh(ClosedBox(false));
+  Ryx3DRep* back = Keep(Ryx3DRep::CreateRep());
+  back->SetMesh(ClosedBox(false));
+  Ryx3DBagRep* frontBag = Bag({front});
+  Ryx3DBagRep* backBag = Bag({back});
+  Ryx4x4Matrix half;
+  half(0, 0) = half(1, 1) = half(2, 2) = 0.5;
+  half(3, 2) = -3;
+  backBag->SetMatrix(half);
+  for (Ryx3DBagRep* bag : {frontBag, backBag}) {
+    Ghost(bag);
+    viewer->GetMain3DViewpoint().AddRep(bag);
+  }
+  const Image image = Draw(160, 120);
+  ASSERT_EQ(image.width, 160);
+  const auto level = [&](int x) { return image.Rgb(x, 60)[0]; };
+  const int inside = level(80);
+  EXPECT_GT(inside, kBackground) << "the front box is a ghost over the background";
+  EXPECT_NEAR(level(72), inside, 2);
+  // The front box's left and right edges, at x 50 and 110.
+  for (int border : {50, 110}) {
+    int brightest = 0;
+    for (int x = border - 2; x <= border + 2; ++x)
+      brightest = std::max(brightest, level(x));
+    EXPECT_GT(brightest, inside + 15) << "no edge near x " << border;
+  }
+  // The small box's edges, at x 65 and 95, hidden by the front box's face.
+  for (int x = 62; x <= 98; ++x)
+    EXPECT_NEAR(level(x), inside, 3) << "at x " << x;
+}
 
 }  // namespace
