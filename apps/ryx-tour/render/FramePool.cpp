@@ -17,7 +17,7 @@ namespace ryxtour::render {
 namespace {
 
 constexpr int kMaxContexts = 4;
-constexpr int kCoresPerContext = 6;
+constexpr int kCoresPerContext = 4;
 
 struct Job {
   long sequence = 0;
@@ -168,7 +168,10 @@ int FramePool::DefaultContexts() {
     cores = CPU_COUNT(&set);
   else
     cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  return std::clamp((cores + kCoresPerContext - 1) / kCoresPerContext, 1, kMaxContexts);
+  // Two contexts already help on two cores: one bins its frame while the other's is
+  // rasterised.
+  return std::clamp((cores + kCoresPerContext - 1) / kCoresPerContext, std::min(cores, 2),
+                    kMaxContexts);
 }
 
 int FramePool::Contexts() const {

@@ -34,8 +34,9 @@ class FramePool {
   FramePool(const FramePool&) = delete;
   FramePool& operator=(const FramePool&) = delete;
 
-  // The number of workers this machine's cores call for: the cores this process may
-  // run on, a context for about every six of them, at least 1, at most 4.
+  // The number of workers this machine's cores call for: a context for every four
+  // cores (or part of four) this process may run on, at least 2 where it may run on
+  // two or more, at most 4.
   static int DefaultContexts();
 
   int Contexts() const;
