@@ -221,7 +221,7 @@ struct RyxRepSide {
   RyxHolderCounts<Ryx3DBagRep> parents;
   RyxHolderCounts<RyxViewpoint> viewpoints;
   RyxModelIdentificator* modelId = nullptr;  ///< owned; may be null
-  std::unique_ptr<std::string> name;         ///< null until one is set
+  std::string name;                          ///< empty until one is set
 };
 
 // Drops from `reps` every element listed in `departed`, in one pass keeping the order

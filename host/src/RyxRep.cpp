@@ -369,18 +369,10 @@ void RyxDropDeparted(list<Ryx3DRep>& reps, std::vector<const Ryx3DRep*>& departe
 }
 
 void RyxRep::SetName(const char* name) {
-  std::unique_ptr<std::string>& kept = side_->name;
-  if (name == nullptr || name[0] == '\0') {
-    kept.reset();
-    return;
-  }
-  if (kept == nullptr)
-    kept = std::make_unique<std::string>(name);
-  else
-    *kept = name;
+  side_->name = name ? name : "";
 }
 const char* RyxRep::GetName() const {
-  return side_->name != nullptr ? side_->name->c_str() : "";
+  return side_->name.c_str();
 }
 
 RyxModelIdentificator* RyxRep::GetModelIdentificator() const {

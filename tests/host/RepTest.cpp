@@ -159,7 +159,7 @@ TEST(RepAttributeTest, InheritanceModeKeepsTheHostFlags) {
   rep->DestroyRep();
 }
 
-// A rep carries no room for a name until one is set; an empty or null name clears it.
+// A rep reads an empty name until one is set; an empty or null name clears it.
 TEST(RepAttributeTest, NameReadsEmptyUntilSetAndAfterItIsCleared) {
   Ryx3DRep* rep = Ryx3DRep::CreateRep();
   EXPECT_STREQ(rep->GetName(), "");
