@@ -1,11 +1,13 @@
 // The scene a scenario builds on the host: reps with their fields and children, the
-// viewer and its camera; taking a rep out and taking everything down.
+// viewer and its camera; taking a rep out and taking everything down; the snapshot of
+// its reps' states.
 #include <gtest/gtest.h>
 
 #include "RyxHostDiagnostics.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
 #include "run/Scene.h"
+#include "run/SceneSnapshot.h"
 #include "scenario/ScenarioReader.h"
 
 namespace {
@@ -110,6 +112,45 @@ TEST_F(SceneBuild, RepThatCannotBeMadeLeavesNothingBehind) {
   RyxFailNextAllocation(RyxAllocKind::CreateRep);
   EXPECT_THROW(Scene scene(scenario_), std::runtime_error);
   EXPECT_EQ(RyxGetLiveCounts(), before_);
+}
+
+// Parts under their bags: the kinds alternate rep by rep, and the part "b0" is black
+// too, written as -0.
+const char* const kParts = R"({
+  "scene": [ { "name": "asm", "kind": "bag", "children": [
+    { "name": "a", "kind": "plmbag", "children": [
+      { "name": "a0", "kind": "rep", "material": { "color": [0, 0, 0] } } ] },
+    { "name": "b", "kind": "plmbag", "children": [
+      { "name": "b0", "kind": "rep", "material": { "color": [-0.0, 0, 0] } } ] },
+    { "name": "c", "kind": "plmbag", "children": [
+      { "name": "c0", "kind": "rep", "material": { "color": [1, 0, 0] } } ] } ] } ],
+  "tour": { "paths": [["asm", "a"]] }
+})";
+
+TEST(SceneSnapshot, RepsInEqualStatesShareOneRecordWhereverTheyAre) {
+  const Scenario scenario = ReadScenarioText(kParts, "parts.json");
+  Scene scene(scenario);
+  const SceneSnapshot before(scene);
+  ASSERT_EQ(before.size(), 7u);
+  // The bags (a PLM bag showing no style looks like any bag), the black parts, the red
+  // part.
+  EXPECT_EQ(before.StateCount(), 3u);
+  for (int i = 0; i < scene.RepCount(); ++i)
+    EXPECT_EQ(before[static_cast<std::size_t>(i)], scene.State(i)) << i;
+  EXPECT_EQ(&before[0], &before[5]);
+  EXPECT_EQ(&before[2], &before[4]);
+  EXPECT_NE(&before[4], &before[6]);
+
+  // One part ghosted: it alone differs from the record, the one it shared included.
+  RyxGraphicAttributeSet ghosted;
+  ghosted.a = 1;
+  scene.Rep(4)->SetGraphicAttributeSet(ghosted);
+  for (int i = 0; i < scene.RepCount(); ++i)
+    EXPECT_EQ(scene.State(i) != before[static_cast<std::size_t>(i)], i == 4) << i;
+  const SceneSnapshot after(scene);
+  EXPECT_EQ(after.StateCount(), 4u);
+  EXPECT_EQ(after[4], scene.State(4));
+  EXPECT_EQ(after[2], before[2]);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The state of every rep of a scene at one moment, kept small: reps in a row that are
-// in the same state share one record (the parts of a bag mostly are), so a scene of a
-// million reps costs four bytes a rep and a record per run of equal reps.
+// The state of every rep of a scene at one moment, kept small: reps in the same state
+// share one record, wherever they are in the scene (a model's parts and the bags that
+// hold them alternate, but most parts look alike and so do most bags), so a scene of a
+// million reps costs four bytes a rep and a record per distinct state.
 #pragma once
 
 #include <cstddef>
@@ -18,10 +19,13 @@ class SceneSnapshot {
   explicit SceneSnapshot(const Scene& scene);
 
   std::size_t size() const { return record_.size(); }
+  // The state of rep `rep`, equal (RepState::operator==) to what Scene::State gave.
   const RepState& operator[](std::size_t rep) const { return states_[record_[rep]]; }
+  // Distinct states held.
+  std::size_t StateCount() const { return states_.size(); }
 
  private:
-  std::vector<RepState> states_;       // one per run of equal reps
+  std::vector<RepState> states_;       // one per distinct state, in order of first rep
   std::vector<std::uint32_t> record_;  // per rep, its entry in states_
 };
 
