@@ -50,7 +50,10 @@ std::vector<int> AddModelReps(const ImportedModel& model, Scenario& scenario) {
     for (const MeshInstance& instance : node.instances) {
       const ModelMesh& mesh = model.meshes[instance.mesh];
       RepDef rep;
-      rep.name = scenario.reps[nodeReps[n]].name + kPathSeparator + instance.name;
+      // Made at its size: a million names grown by appending hold twice their bytes.
+      const std::string& bagName = scenario.reps[nodeReps[n]].name;
+      rep.name.reserve(bagName.size() + kPathSeparatorBytes + instance.name.size());
+      rep.name.append(bagName).append(kPathSeparator).append(instance.name);
       rep.mesh = mesh.mesh;
       if (mesh.material >= 0) {
         const ModelMaterial& material = model.materials[mesh.material];
