@@ -104,10 +104,8 @@ void BM_OrbitTick(benchmark::State& state) {
   for (auto _ : state) {
     world.app.RunFor(34);
     if (++ticks == kTicksPerRound) {
-      state.PauseTiming();
-      c->SetPos(orbitStart);
+      c->SetPos(orbitStart);  // timed: a pause would cost two clock reads, ~6 ns a tick
       ticks = 0;
-      state.ResumeTiming();
     }
   }
   if (Probe::currentStep(*c) != 1) state.SkipWithError("the orbit ended");
@@ -134,10 +132,8 @@ void BM_OrbitTickDirect(benchmark::State& state) {
     world.app.AdvanceClock(34);
     Probe::Tick(*c);
     if (++ticks == kTicksPerRound) {
-      state.PauseTiming();
-      c->SetPos(orbitStart);
+      c->SetPos(orbitStart);  // timed: a pause would cost two clock reads, ~6 ns a tick
       ticks = 0;
-      state.ResumeTiming();
     }
   }
   if (Probe::currentStep(*c) != 1) state.SkipWithError("the orbit ended");
