@@ -296,6 +296,19 @@ struct Renderer::Gpu {
     width = height = 0;
   }
 
+  // A texture of w x h pixels that a pass draws into and a later pass reads pixel for
+  // pixel (no filtering).
+  static GLuint TargetTexture(GLenum internalFormat, GLenum format, int w, int h) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, w, h, 0, format, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+  }
+
   bool MakeTargets(int w, int h, int wantedSamples, std::string* error) {
     if (w == width && h == height && msFbo != 0) return true;
     FreeTargets();
@@ -322,22 +335,12 @@ struct Renderer::Gpu {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
     ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glGenTextures(1, &maskTexture);
-    glBindTexture(GL_TEXTURE_2D, maskTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    maskTexture = TargetTexture(GL_R8, GL_RED, w, h);
     glGenFramebuffers(1, &maskFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, maskFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, maskTexture, 0);
     ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glGenTextures(1, &ghostColor);
-    glBindTexture(GL_TEXTURE_2D, ghostColor);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    ghostColor = TargetTexture(GL_RGBA8, GL_RGBA, w, h);
     glGenRenderbuffers(1, &ghostDepth);
     glBindRenderbuffer(GL_RENDERBUFFER, ghostDepth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
