@@ -7,7 +7,7 @@
 // models of many nodes (10,000 to 1,000,000 parts of two triangles), read as `play`
 // reads them and as `list` does (the outline), with the memory the reading process
 // takes per node beside the time, against assimp's own reading of the same bytes (what
-// the reader's child cannot take less than).
+// the reader's child cannot take less than); and what `play` builds on such a model.
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <benchmark/benchmark.h>
@@ -30,7 +30,11 @@
 #include "import/MeshConversion.h"
 #include "import/ModelImport.h"
 #include "import/ModelSpheres.h"
+#include "import/ModelSelection.h"
 #include "import/ReaderGuard.h"
+#include "run/Scene.h"
+#include "run/SceneSnapshot.h"
+#include "scenario/ModelScenario.h"
 #include "RyxMesh.h"
 
 namespace {
@@ -197,6 +201,37 @@ void BM_AssimpManyNodes(benchmark::State& state) {
 BENCHMARK(BM_AssimpManyNodes)
     ->ArgName("parts")
     ->Arg(9990)
+    ->Arg(99900)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// What `play` builds on an imported many-node model, in a fresh process: the scenario's
+// rep definitions, the host's scene with its viewer, and the snapshot of the reps'
+// states that the tour is compared with. Its peak memory per node ("bytes/node"), the
+// model itself left out (it is made before and shared with the benchmark's process).
+void BM_PlaySceneManyNodes(benchmark::State& state) {
+  const std::string bytes = ManyNodesOf(static_cast<int>(state.range(0)));
+  const ryxtour::ImportedModel model =
+      ryxtour::ImportModelMemory(bytes.data(), bytes.size(), "glb", "bench.glb");
+  const std::vector<int> elements = ryxtour::DefaultElements(model);
+  double peak = 0;
+  for (auto _ : state) {
+    const FreshCost cost = CostInFreshProcess([&] {
+      const ryxtour::Scenario scenario = ryxtour::ModelPlayScenario(model, elements, {});
+      const ryxtour::Scene scene(scenario);
+      const ryxtour::SceneSnapshot before(scene);
+      benchmark::DoNotOptimize(before.StateCount());
+    });
+    state.SetIterationTime(cost.seconds);
+    peak += cost.peakBytes;
+  }
+  const double nodes = static_cast<double>(model.nodes.size());
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(nodes));
+  state.counters["bytes/node"] = peak / static_cast<double>(state.iterations()) / nodes;
+}
+BENCHMARK(BM_PlaySceneManyNodes)
+    ->ArgName("parts")
     ->Arg(99900)
     ->UseManualTime()
     ->Iterations(1)
