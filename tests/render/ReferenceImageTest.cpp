@@ -13,7 +13,7 @@
 #include <cstdlib>
 
 #include "ProcessTemp.h"
-#include "render/ImageFiles.h"
+#include "ReferencePicture.h"
 #include "RenderScene.h"
 
 namespace {
@@ -74,32 +74,10 @@ TEST_P(Reference, MatchesItsPicture) {
   settings.backgroundTop = {0.25f, 0.27f, 0.31f};
   settings.backgroundBottom = {0.09f, 0.10f, 0.12f};
   const Image image = Draw(160, 120);
-  const std::string file =
-      std::string(RYX_RENDER_TEST_DATA) + "/reference-" + GetParam().name + ".png";
-  std::string error;
-  if (std::getenv("RYX_UPDATE_REFERENCES") != nullptr) {
-    ASSERT_TRUE(ryxtour::render::WritePng(file, image, &error)) << error;
-    GTEST_SKIP() << "wrote " << file;
-  }
-  Image expected;
-  ASSERT_TRUE(ryxtour::render::ReadPng(file, &expected, &error)) << error;
-  ASSERT_EQ(expected.width, image.width);
-  ASSERT_EQ(expected.height, image.height);
-  int outliers = 0, worst = 0;
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) {
-      const auto a = image.Rgb(x, y), b = expected.Rgb(x, y);
-      int d = 0;
-      for (int k = 0; k < 3; ++k)
-        d = std::max(d, std::abs(a[k] - b[k]));
-      worst = std::max(worst, d);
-      outliers += d > kTolerance;
-    }
-  const std::string actual = ProcessTempPath("reference-") + GetParam().name + "-actual.png";
-  if (outliers > kOutlierShare * image.width * image.height)
-    ryxtour::render::WritePng(actual, image, &error);
-  EXPECT_LE(outliers, kOutlierShare * image.width * image.height)
-      << "largest difference " << worst << "; the frame drawn is in " << actual;
+  ryxtest::ExpectLikeReference(
+      image, std::string(RYX_RENDER_TEST_DATA) + "/reference-" + GetParam().name + ".png",
+      ProcessTempPath("reference-") + GetParam().name + "-actual.png", kTolerance,
+      kOutlierShare);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, Reference,

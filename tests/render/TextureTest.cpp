@@ -20,6 +20,7 @@
 #include "import/ModelImport.h"
 #include "render/Renderer.h"
 #include "RyxVizViewer.h"
+#include "ReferencePicture.h"
 #include "TestFiles.h"
 #include "import/TextureImages.h"
 #include "run/Scene.h"
@@ -81,29 +82,10 @@ TEST_P(Textured, ModelShowsItsTextures) {
     }
   EXPECT_GE(colourful, c.colourfulPixels);
 
-  const std::string reference = std::string(RYX_RENDER_TEST_DATA) + "/texture-" + c.name + ".png";
-  if (std::getenv("RYX_UPDATE_REFERENCES") != nullptr) {
-    ASSERT_TRUE(ryxtour::render::WritePng(reference, image, &error)) << error;
-    GTEST_SKIP() << "wrote " << reference;
-  }
-  Image expected;
-  ASSERT_TRUE(ryxtour::render::ReadPng(reference, &expected, &error)) << error;
-  ASSERT_EQ(expected.width, w);
-  ASSERT_EQ(expected.height, h);
-  int outliers = 0, worst = 0;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const auto a = image.Rgb(x, y), b = expected.Rgb(x, y);
-      int d = 0;
-      for (int k = 0; k < 3; ++k)
-        d = std::max(d, std::abs(a[k] - b[k]));
-      worst = std::max(worst, d);
-      outliers += d > kTolerance;
-    }
-  const std::string actual = ProcessTempPath("texture-") + c.name + "-actual.png";
-  if (outliers > kOutlierShare * w * h) ryxtour::render::WritePng(actual, image, &error);
-  EXPECT_LE(outliers, kOutlierShare * w * h)
-      << "largest difference " << worst << "; the frame drawn is in " << actual;
+  ryxtest::ExpectLikeReference(image,
+                               std::string(RYX_RENDER_TEST_DATA) + "/texture-" + c.name + ".png",
+                               ProcessTempPath("texture-") + c.name + "-actual.png", kTolerance,
+                               kOutlierShare);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, Textured, ::testing::ValuesIn(kTexturedCases),

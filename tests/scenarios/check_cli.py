@@ -462,14 +462,10 @@ def second_signal(args):
         expect_no_temporary_files(work, frames)
 
 
-def closed_pipe(args):
-    work = fresh_folder(args.work, "closed-pipe")
-    scenario = write_scenario(work, "long", ONE_PATH, until=600)
-    gif = os.path.join(work, "tour.gif")
-    # The frames keep the trace coming, so the program soon writes into the closed pipe.
-    child = subprocess.Popen([args.tool, "run", scenario, "--realtime", "--frames", "--gif", gif,
-                              "--size", "96x72"],
-                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+def read_first_line_then_close(command):
+    """Runs command, reads the first line of its standard output and closes the pipe, as
+    `| head -1` does; returns the finished child, that line and its standard error."""
+    child = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     try:
         first = child.stdout.readline()
         child.stdout.close()
@@ -478,6 +474,16 @@ def closed_pipe(args):
     finally:
         if child.poll() is None:
             child.kill()
+    return child, first, err
+
+
+def closed_pipe(args):
+    work = fresh_folder(args.work, "closed-pipe")
+    scenario = write_scenario(work, "long", ONE_PATH, until=600)
+    gif = os.path.join(work, "tour.gif")
+    # The frames keep the trace coming, so the program soon writes into the closed pipe.
+    child, first, err = read_first_line_then_close(
+        [args.tool, "run", scenario, "--realtime", "--frames", "--gif", gif, "--size", "96x72"])
     if not first.startswith("{"):
         fail(f"the first line is no trace line: {first!r}")
     if child.returncode != 1:
@@ -491,16 +497,7 @@ def closed_pipe(args):
     # More lines than a pipe holds: the listing meets the closed pipe whatever the timing.
     model = os.path.join(work, "many.obj")
     write_obj(model, 4000, triangles_each=1)
-    child = subprocess.Popen([args.tool, "list", model, "--depth", "1"], stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, text=True)
-    try:
-        child.stdout.readline()
-        child.stdout.close()
-        err = child.stderr.read()
-        child.wait(timeout=LONGEST_WAIT_SECONDS)
-    finally:
-        if child.poll() is None:
-            child.kill()
+    child, _, err = read_first_line_then_close([args.tool, "list", model, "--depth", "1"])
     said = [line for line in err.splitlines() if "up axis" not in line]
     if child.returncode != 1 or said != ["ryx-tour: cannot write to standard output: Broken pipe"]:
         fail(f"list: exit {child.returncode}, expected 1 and one line; stderr: {err!r}")

@@ -698,6 +698,18 @@ class Renderer::Gpu::FrameDraw {
       StyleEdges(items_[i]);
   }
 
+  // One triangle over the whole target (its vertex shader places it), in the program
+  // in use, reading `texture` (none when 0).
+  void FullScreenTriangle(GLuint texture = 0) {
+    if (texture != 0) {
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, texture);
+    }
+    glBindVertexArray(g_.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    if (texture != 0) glBindTexture(GL_TEXTURE_2D, 0);
+  }
+
   // The background where no opaque surface is. Leaves depth writes off.
   void Background() {
     glDisable(GL_CULL_FACE);
@@ -705,8 +717,7 @@ class Renderer::Gpu::FrameDraw {
     glUseProgram(g_.background);
     glUniform3fv(g_.backgroundTop, 1, settings_.backgroundTop.data());
     glUniform3fv(g_.backgroundBottom, 1, settings_.backgroundBottom.data());
-    glBindVertexArray(g_.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    FullScreenTriangle();
   }
 
   // Translucent parts, farthest first, without writing depth, each its back faces
@@ -781,11 +792,7 @@ class Renderer::Gpu::FrameDraw {
     glDisable(GL_CULL_FACE);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(g_.ghostComposite);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, g_.ghostColor);
-    glBindVertexArray(g_.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    FullScreenTriangle(g_.ghostColor);
     glEnable(GL_DEPTH_TEST);
   }
 
@@ -850,11 +857,7 @@ class Renderer::Gpu::FrameDraw {
       glUseProgram(g_.outline);
       glUniform4fv(g_.outlineColor, 1, kOutlineColor);
       glUniform1i(g_.outlineWidth, outlineWidth);
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, g_.maskTexture);
-      glBindVertexArray(g_.emptyVao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      glBindTexture(GL_TEXTURE_2D, 0);
+      FullScreenTriangle(g_.maskTexture);
       glDisable(GL_SCISSOR_TEST);
     }
     glEnable(GL_DEPTH_TEST);
