@@ -111,9 +111,11 @@ class RYX_HOST_API RyxRepWeakRef final {
 ///
 /// Memory: reps (and weak references) are made in blocks the host keeps for reuse, each
 /// class's side by side in the order they are made, so that walking a scene in the
-/// order it was built reads memory in order; the blocks stay with the process. Builds
-/// with AddressSanitizer take each one from the heap instead, so that the sanitizer
-/// sees every use of a freed one.
+/// order it was built reads memory in order; the blocks stay with the process. What a
+/// rep keeps beside it (its holders, model identificator and name) is in blocks of the
+/// host's too, apart from the reps, and a rep held by one bag has no list of holders.
+/// Builds with AddressSanitizer take each one from the heap instead, so that the
+/// sanitizer sees every use of a freed one.
 class RYX_HOST_API RyxRep {
  public:
   RyxRep(const RyxRep&) = delete;

@@ -212,16 +212,95 @@ class RyxHolderCounts {
   std::unique_ptr<std::vector<std::size_t>> slots_;
 };
 
+// The holders of one kind (bags or viewpoints) of a rep, in one word: none; a sole
+// holder that holds the rep once, which is what almost every rep of a large scene has
+// (its one bag), without a block of its own; or, past that, a RyxHolderCounts block.
+template <class T>
+class RyxRepHolders {
+ public:
+  RyxRepHolders() = default;
+  ~RyxRepHolders() { Clear(); }
+  RyxRepHolders(const RyxRepHolders&) = delete;
+  RyxRepHolders& operator=(const RyxRepHolders&) = delete;
+
+  bool Empty() const { return word_ == 0; }
+  void Add(T* holder) {
+    if (word_ == 0) {
+      word_ = reinterpret_cast<std::uintptr_t>(holder);
+      return;
+    }
+    if (IsSole()) {
+      auto counts = std::make_unique<RyxHolderCounts<T>>();
+      counts->Add(Sole());
+      counts->Add(holder);
+      word_ = reinterpret_cast<std::uintptr_t>(counts.release()) | kCounts;
+      return;
+    }
+    Counts()->Add(holder);
+  }
+  // Removes one occurrence; false when `holder` holds none.
+  bool RemoveOne(T* holder) {
+    if (IsSole()) {
+      if (Sole() != holder) return false;
+      word_ = 0;
+      return true;
+    }
+    if (word_ == 0 || !Counts()->RemoveOne(holder)) return false;
+    if (Counts()->Empty()) Clear();
+    return true;
+  }
+  // Removes every occurrence; returns how many there were.
+  int RemoveAll(T* holder) {
+    if (IsSole()) {
+      if (Sole() != holder) return 0;
+      word_ = 0;
+      return 1;
+    }
+    if (word_ == 0) return 0;
+    const int count = Counts()->RemoveAll(holder);
+    if (Counts()->Empty()) Clear();
+    return count;
+  }
+  // Calls `f(holder, occurrences)` for each holder once.
+  template <class F>
+  void ForEach(F f) const {
+    if (IsSole()) {
+      f(Sole(), 1);
+    } else if (word_ != 0) {
+      for (const auto& [holder, count] : Counts()->Entries())
+        f(holder, count);
+    }
+  }
+  void Clear() {
+    if (word_ != 0 && !IsSole()) delete Counts();
+    word_ = 0;
+  }
+
+ private:
+  // Holders are aligned objects: the low bit of the word marks a block of counts.
+  static constexpr std::uintptr_t kCounts = 1;
+  bool IsSole() const { return word_ != 0 && (word_ & kCounts) == 0; }
+  T* Sole() const { return reinterpret_cast<T*>(word_); }
+  RyxHolderCounts<T>* Counts() const {
+    return reinterpret_cast<RyxHolderCounts<T>*>(word_ & ~kCounts);
+  }
+  std::uintptr_t word_ = 0;
+};
+
 class RyxModelIdentificator;
 
 // What a rep keeps beside it rather than in it, since a walk of the scene reads none of
 // it: the bags and viewpoints that hold it (so that its destruction can detach it from
-// all of them), its model identificator and its name. Owned by the rep.
+// all of them), its model identificator and its name. Owned by the rep; in the host's
+// pools (RyxSlotPool.h), as is the name.
 struct RyxRepSide {
-  RyxHolderCounts<Ryx3DBagRep> parents;
-  RyxHolderCounts<RyxViewpoint> viewpoints;
+  RyxRepHolders<Ryx3DBagRep> parents;
+  RyxRepHolders<RyxViewpoint> viewpoints;
   RyxModelIdentificator* modelId = nullptr;  ///< owned; may be null
-  std::string name;                          ///< empty until one is set
+  char* name = nullptr;                      ///< RyxCopyName's; null until one is set
+
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 };
 
 // Drops from `reps` every element listed in `departed`, in one pass keeping the order

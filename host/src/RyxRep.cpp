@@ -10,6 +10,7 @@
 
 #include "RyxHostInternal.h"
 #include "RyxObject.h"
+#include "RyxSlotPool.h"
 #include "RyxViewpoint.h"
 
 // ---------------------------------------------------------------- interfaces, models
@@ -43,146 +44,31 @@ RyxModelIdentificator::~RyxModelIdentificator() {
 // ---------------------------------------------------------------- weak references
 
 namespace {
-
-// GCC says it builds with AddressSanitizer by a macro, clang by a feature test.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RYX_HOST_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(RYX_HOST_ADDRESS_SANITIZER)
-constexpr bool kPooled = false;  // the sanitizer sees each object on the heap
-#else
-constexpr bool kPooled = true;
-#endif
-
-// The memory of the objects a scene has by the million (reps, weak references): slots of
-// one size in chunks that are kept for reuse. Slots are handed out in address order
-// from the chunks, and a slot given back goes on a free list for the next request;
-// once every slot is free again (a scene taken down, a tour's references given back)
-// the free list is forgotten and the slots are handed out in address order anew. So
-// objects made one after the other lie side by side, and a walk of a scene in the
-// order it was built, or of a tour's references in the order they were taken, reads
-// memory in order. Taking and giving back a slot is a few instructions. Immortal, like
-// the host's state; only the user-interface thread makes and frees reps and weak
-// references.
-class SlotPool {
- public:
-  explicit SlotPool(std::size_t bytes) : slotBytes_(RoundedUp(bytes)) {}
-  // `bytes` rounded up to a whole number of the alignment every object may need.
-  static std::size_t RoundedUp(std::size_t bytes) { return (bytes + kAlign - 1) / kAlign * kAlign; }
-  std::size_t SlotBytes() const { return slotBytes_; }
-
-  void* Take() {
-    ++live_;
-    if (free_ != nullptr) {
-      FreeSlot* slot = free_;
-      free_ = slot->next;
-      return slot;
-    }
-    if (chunk_ == chunks_.size()) Grow();
-    const Chunk& chunk = chunks_[chunk_];
-    void* slot = chunk.bytes + next_ * slotBytes_;
-    if (++next_ == chunk.slots) {
-      ++chunk_;
-      next_ = 0;
-    }
-    return slot;
-  }
-  void Give(void* p) noexcept {
-    if (--live_ == 0) {
-      free_ = nullptr;
-      chunk_ = 0;
-      next_ = 0;
-      return;
-    }
-    FreeSlot* slot = static_cast<FreeSlot*>(p);
-    slot->next = free_;
-    free_ = slot;
-  }
-
- private:
-  struct FreeSlot {
-    FreeSlot* next;
-  };
-  struct Chunk {
-    unsigned char* bytes;
-    std::size_t slots;
-  };
-  static constexpr std::size_t kAlign = alignof(std::max_align_t);
-  // Chunks of about 64 KiB: small enough for the heap to carve them out of memory it
-  // has already (a scenario's text and document, freed before its scene is built),
-  // large enough that a million objects take a few thousand.
-  static constexpr std::size_t kChunkBytes = std::size_t{64} << 10;
-
-  // One chunk more.
-  void Grow() {
-    const std::size_t count = std::max<std::size_t>(16, kChunkBytes / slotBytes_);
-    auto* bytes = static_cast<unsigned char*>(::operator new(count * slotBytes_));
-    try {
-      chunks_.push_back({bytes, count});
-    } catch (...) {
-      ::operator delete(bytes);
-      throw;
-    }
-    slots_ += count;
-  }
-
-  std::size_t slotBytes_;
-  std::size_t live_ = 0;            // slots handed out and not given back
-  FreeSlot* free_ = nullptr;        // slots given back while others are live
-  std::vector<Chunk> chunks_;       // kept for the life of the process
-  std::size_t slots_ = 0;           // in all chunks
-  std::size_t chunk_ = 0, next_ = 0;  // the next slot never handed out since the reset
-};
-
-// The pool of objects of `bytes` bytes, or null when the host keeps none for that size
-// (a few sizes only: the rep classes' and the weak reference's).
-SlotPool* PoolFor(std::size_t bytes) {
-  constexpr int kPools = 8;
-  static SlotPool* pools[kPools] = {};
-  const std::size_t slotBytes = SlotPool::RoundedUp(bytes);
-  for (SlotPool*& pool : pools) {
-    if (pool == nullptr) pool = new SlotPool(bytes);  // immortal
-    if (pool->SlotBytes() == slotBytes) return pool;
-  }
-  return nullptr;
-}
-
 void* PooledNew(std::size_t bytes) {
-  if (kPooled) {
-    if (SlotPool* pool = PoolFor(bytes)) return pool->Take();
-  }
-  return ::operator new(bytes);
+  return RyxPoolAlloc(RyxPoolFamily::Reps, bytes);
 }
-
 void PooledDelete(void* p, std::size_t bytes) noexcept {
-  if (p == nullptr) return;
-  if (kPooled) {
-    if (SlotPool* pool = PoolFor(bytes)) return pool->Give(p);
-  }
-  ::operator delete(p);
+  RyxPoolFree(RyxPoolFamily::Reps, p, bytes);
 }
-
 }  // namespace
 
 namespace {
 // The weak references' pool, found once: a tour takes and gives back one per bag it
 // changes, and the class has one size.
-SlotPool* WeakRefPool() {
-  static SlotPool* const pool = kPooled ? PoolFor(sizeof(RyxRepWeakRef)) : nullptr;
+RyxSlotPool* WeakRefPool() {
+  static RyxSlotPool* const pool = RyxPoolOf(RyxPoolFamily::Reps, sizeof(RyxRepWeakRef));
   return pool;
 }
 }  // namespace
 
 void* RyxRepWeakRef::operator new(std::size_t size) {
-  SlotPool* const pool = WeakRefPool();
+  RyxSlotPool* const pool = WeakRefPool();
   if (pool != nullptr && size == sizeof(RyxRepWeakRef)) return pool->Take();
   return PooledNew(size);
 }
 
 void RyxRepWeakRef::operator delete(void* p, std::size_t size) noexcept {
-  SlotPool* const pool = WeakRefPool();
+  RyxSlotPool* const pool = WeakRefPool();
   if (p != nullptr && pool != nullptr && size == sizeof(RyxRepWeakRef)) return pool->Give(p);
   PooledDelete(p, size);
 }
@@ -296,6 +182,7 @@ RyxRep::RyxRep() : side_(new RyxRepSide) {
 }
 
 RyxRep::~RyxRep() {
+  RyxFreeName(side_->name);
   delete side_;
   --RyxHostGlobals().live.reps;
 }
@@ -325,19 +212,17 @@ void RyxRep::DetachFromScene() {
   // Each holder drops the rep from its list when it next reads it: no list is searched
   // here.
   const auto* self = static_cast<const Ryx3DRep*>(this);
-  for (const auto& [parent, count] : side_->parents.Entries())
-    parent->NoteDeparted(self);
+  side_->parents.ForEach([self](Ryx3DBagRep* parent, int) { parent->NoteDeparted(self); });
   side_->parents.Clear();
-  for (const auto& [vp, count] : side_->viewpoints.Entries())
-    vp->ForgetRep(static_cast<Ryx3DRep*>(this));
+  auto* rep = static_cast<Ryx3DRep*>(this);
+  side_->viewpoints.ForEach([rep](RyxViewpoint* vp, int) { vp->ForgetRep(rep); });
   side_->viewpoints.Clear();
 }
 
 void RyxRep::InvalidateParentSpheres() {
   std::vector<Ryx3DBagRep*> work;
   auto pushParents = [&work](const RyxRepSide& links) {
-    for (const auto& [parent, count] : links.parents.Entries())
-      work.push_back(parent);
+    links.parents.ForEach([&work](Ryx3DBagRep* parent, int) { work.push_back(parent); });
   };
   pushParents(*side_);
   while (!work.empty()) {
@@ -369,10 +254,20 @@ void RyxDropDeparted(list<Ryx3DRep>& reps, std::vector<const Ryx3DRep*>& departe
 }
 
 void RyxRep::SetName(const char* name) {
-  side_->name = name ? name : "";
+  // Copied before the old one is freed: `name` may be the rep's own.
+  char* copy = RyxCopyName(name);
+  RyxFreeName(side_->name);
+  side_->name = copy;
 }
 const char* RyxRep::GetName() const {
-  return side_->name.c_str();
+  return side_->name != nullptr ? side_->name : "";
+}
+
+void* RyxRepSide::operator new(std::size_t size) {
+  return RyxPoolAlloc(RyxPoolFamily::Sides, size);
+}
+void RyxRepSide::operator delete(void* p, std::size_t size) noexcept {
+  RyxPoolFree(RyxPoolFamily::Sides, p, size);
 }
 
 RyxModelIdentificator* RyxRep::GetModelIdentificator() const {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "RyxHostDiagnostics.h"
 #include "RyxObject.h"
@@ -172,6 +173,27 @@ TEST(RepAttributeTest, NameReadsEmptyUntilSetAndAfterItIsCleared) {
   rep->SetName(nullptr);
   EXPECT_STREQ(rep->GetName(), "");
   rep->DestroyRep();
+}
+
+// Names of every length read back as given, short and long, also when a rep is given
+// its own name or another rep's.
+TEST(RepAttributeTest, NamesOfEveryLengthReadBackAsGiven) {
+  Ryx3DRep* rep = Ryx3DRep::CreateRep();
+  Ryx3DRep* other = Ryx3DRep::CreateRep();
+  for (std::size_t length = 1; length <= 600; length += (length < 300 ? 1 : 97)) {
+    std::string name(length, 'a');
+    for (std::size_t k = 0; k < length; ++k)
+      name[k] = static_cast<char>('a' + (k * 7 + length) % 26);
+    rep->SetName(name.c_str());
+    rep->SetName(rep->GetName());
+    ASSERT_EQ(rep->GetName(), name);
+    other->SetName(rep->GetName());
+    rep->SetName("x");
+    ASSERT_EQ(other->GetName(), name);
+    ASSERT_STREQ(rep->GetName(), "x");
+  }
+  rep->DestroyRep();
+  other->DestroyRep();
 }
 
 TEST(RepDestroyTest, DestroyingAHeldRepDetachesItEverywhere) {

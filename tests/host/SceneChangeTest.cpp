@@ -169,4 +169,44 @@ TEST(HolderCounts, AgreeWithAMapOverRandomChanges) {
   }
 }
 
+// A rep's holders of one kind against a plain map, among so few holders that the rep
+// goes over and over between no holder, a sole holder and a block of counts.
+TEST(RepHolders, AgreeWithAMapOverRandomChanges) {
+  int holders[12];
+  RyxRepHolders<int> held;
+  std::map<int*, int> expected;
+  std::mt19937 random(11);
+  for (int step = 0; step < 20000; ++step) {
+    const int ranges[] = {1, 2, 3, 12};
+    const int range = ranges[(step / 1000) % 4];
+    int* holder = &holders[random() % range];
+    switch (random() % 3) {
+      case 0:
+        held.Add(holder);
+        ++expected[holder];
+        break;
+      case 1: {
+        const bool had = expected.count(holder) != 0;
+        ASSERT_EQ(held.RemoveOne(holder), had);
+        if (had && --expected[holder] == 0) expected.erase(holder);
+        break;
+      }
+      default: {
+        const auto it = expected.find(holder);
+        ASSERT_EQ(held.RemoveAll(holder), it == expected.end() ? 0 : it->second);
+        if (it != expected.end()) expected.erase(it);
+      }
+    }
+    std::map<int*, int> listed;
+    int calls = 0;
+    held.ForEach([&](int* h, int count) {
+      listed[h] += count;
+      ++calls;
+    });
+    ASSERT_EQ(calls, static_cast<int>(listed.size())) << "a holder listed twice";
+    ASSERT_EQ(listed, expected) << "step " << step;
+    ASSERT_EQ(held.Empty(), expected.empty());
+  }
+}
+
 }  // namespace
