@@ -12,9 +12,11 @@
 #include "RyxList.h"
 #include "common/PointerSet.h"
 
-// Inserts `p` (not null) into `members`; false when it was there already. Memory
-// running out is reported as the host's containers report it, with std::bad_alloc.
-inline bool InsertMember(RyxPointerSet& members, const void* p) {
+// Inserts `p` (not null) into `members`, a RyxPointerSet or a RyxObjectSet; false when
+// it was there already. Memory running out is reported as the host's containers report
+// it, with std::bad_alloc.
+template <class Set>
+bool InsertMember(Set& members, const void* p) {
   const RyxPointerSet::InsertResult result = members.Insert(p);
   if (result == RyxPointerSet::kNoMemory) throw std::bad_alloc();
   return result == RyxPointerSet::kAdded;

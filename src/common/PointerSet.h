@@ -1,6 +1,6 @@
-// A set of non-null pointers with open addressing (linear probing in one array). The
-// controller keeps the membership of its pointer lists and the bags a ghosting pass has
-// walked in sets of this kind; it needs nothing but the standard library.
+// Sets of non-null pointers with open addressing (linear probing in one array). The
+// controller keeps the membership of its pointer lists in a RyxPointerSet, and the bags a
+// ghosting pass has walked in a RyxObjectSet; they need nothing but the standard library.
 #pragma once
 
 #include <cstddef>
@@ -141,4 +141,140 @@ class RyxPointerSet {
   const void** _slots = nullptr;
   std::size_t _capacity = 0;  // zero or a power of two
   std::size_t _size = 0;
+};
+
+/// The addresses of distinct objects of at least kSpacing bytes each, so that no two lie
+/// in the same kSpacing bytes of memory: one bit per kSpacing bytes, 64 bits per 4 KiB
+/// page, in a table of the pages that hold one. Objects that lie side by side (a scene's
+/// reps, which the host makes in order) share a page: a million of them take a few
+/// megabytes instead of sixteen, growing the table moves a page's worth at a time, and
+/// inserting them in address order finds the page of the one before and probes nothing.
+/// Every allocation is nothrow, as in RyxPointerSet.
+class RyxObjectSet {
+ public:
+  /// The least size of the objects held, in bytes (and the memory one bit stands for).
+  static constexpr std::size_t kSpacing = 64;
+  using InsertResult = RyxPointerSet::InsertResult;
+
+  RyxObjectSet() noexcept = default;
+  ~RyxObjectSet() { delete[] _slots; }
+  RyxObjectSet(const RyxObjectSet&) = delete;
+  RyxObjectSet& operator=(const RyxObjectSet&) = delete;
+
+  /// The number of addresses held.
+  std::size_t Size() const noexcept { return _size; }
+  /// True when no address is held.
+  bool Empty() const noexcept { return _size == 0; }
+
+  /// Adds `p`, which must not be null.
+  InsertResult Insert(const void* p) noexcept {
+    const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p);
+    const std::uint64_t bit = Bit(a);
+    Slot* slot = _last;
+    if (slot == nullptr || slot->key != Key(a)) {
+      slot = Claim(Key(a));
+      if (slot == nullptr) return RyxPointerSet::kNoMemory;
+      _last = slot;
+    }
+    if ((slot->bits & bit) != 0) return RyxPointerSet::kPresent;
+    slot->bits |= bit;
+    ++_size;
+    return RyxPointerSet::kAdded;
+  }
+
+  /// True when `p` is held; false for null.
+  bool Contains(const void* p) const noexcept {
+    if (_size == 0 || p == nullptr) return false;
+    const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p);
+    const Slot* slot = Find(Key(a));
+    return slot != nullptr && (slot->bits & Bit(a)) != 0;
+  }
+
+  /// Asks the processor to fetch the slot where a search for the page of `p` starts,
+  /// ahead of an Insert or Contains of `p`; changes nothing.
+  void Prefetch(const void* p) const noexcept {
+    if (_capacity != 0) __builtin_prefetch(&_slots[Home(Key(reinterpret_cast<std::uintptr_t>(p)))]);
+  }
+
+  /// Empties the set and gives its memory back.
+  void Release() noexcept {
+    delete[] _slots;
+    _slots = nullptr;
+    _last = nullptr;
+    _capacity = 0;
+    _pages = 0;
+    _size = 0;
+  }
+
+ private:
+  struct Slot {
+    std::uintptr_t key;  // the page number plus one; 0 for an empty slot
+    std::uint64_t bits;  // bit k: the address at k * kSpacing bytes into the page is held
+  };
+  static constexpr std::size_t kMinCapacity = 16;
+  static constexpr unsigned kPageShift = 12;
+
+  static std::uintptr_t Key(std::uintptr_t a) noexcept { return (a >> kPageShift) + 1; }
+  static std::uint64_t Bit(std::uintptr_t a) noexcept {
+    return std::uint64_t{1} << ((a / kSpacing) & 63u);
+  }
+
+  // The home slot of a page: a place drawn for its run of 16 pages (Fibonacci hashing),
+  // plus its place in the run, so that pages side by side have homes side by side.
+  std::size_t Home(std::uintptr_t key) const noexcept {
+    const std::uint64_t k = static_cast<std::uint64_t>(key);
+    const std::uint64_t run = (k >> 4) * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(((run >> 32) << 4) + (k & 15u)) & (_capacity - 1);
+  }
+
+  const Slot* Find(std::uintptr_t key) const noexcept {
+    if (_capacity == 0) return nullptr;
+    for (std::size_t i = Home(key); _slots[i].key != 0; i = (i + 1) & (_capacity - 1))
+      if (_slots[i].key == key) return &_slots[i];
+    return nullptr;
+  }
+
+  // The slot of `key`, taken when the page has none yet; null when the table had to
+  // grow and could not.
+  Slot* Claim(std::uintptr_t key) noexcept {
+    if ((_pages + 1) * 2 > _capacity) {
+      if (const Slot* held = Find(key)) return const_cast<Slot*>(held);
+      if (_capacity > (static_cast<std::size_t>(-1) / sizeof(Slot)) / 4) return nullptr;
+      if (!Rehash(_capacity == 0 ? kMinCapacity : _capacity * 2)) return nullptr;
+    }
+    std::size_t i = Home(key);
+    while (_slots[i].key != 0) {
+      if (_slots[i].key == key) return &_slots[i];
+      i = (i + 1) & (_capacity - 1);
+    }
+    _slots[i] = Slot{key, 0};
+    ++_pages;
+    return &_slots[i];
+  }
+
+  // Moves every page into a new table of `capacity` slots (a power of two).
+  bool Rehash(std::size_t capacity) noexcept {
+    Slot* slots = new (std::nothrow) Slot[capacity]();
+    if (slots == nullptr) return false;
+    Slot* old = _slots;
+    const std::size_t oldCapacity = _capacity;
+    _slots = slots;
+    _capacity = capacity;
+    _last = nullptr;
+    for (std::size_t i = 0; i < oldCapacity; ++i) {
+      if (old[i].key == 0) continue;
+      std::size_t k = Home(old[i].key);
+      while (_slots[k].key != 0)
+        k = (k + 1) & (_capacity - 1);
+      _slots[k] = old[i];
+    }
+    delete[] old;
+    return true;
+  }
+
+  Slot* _slots = nullptr;
+  Slot* _last = nullptr;      // the slot of the page last inserted into, or null
+  std::size_t _capacity = 0;  // zero or a power of two
+  std::size_t _pages = 0;     // slots taken
+  std::size_t _size = 0;      // addresses held
 };

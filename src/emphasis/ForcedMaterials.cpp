@@ -5,6 +5,7 @@
 // Ownership: each weak reference in _forcedBags and _styledBags holds one reference;
 // ReactivateForcedMaterials (or ReleaseGhosting()) gives them back.
 #include <cstddef>
+#include <new>
 
 #include "RyxObject.h"
 #include "RyxRep.h"
@@ -51,7 +52,20 @@ class KindsSeen {
   int _count = 0;
 };
 
+// The set of bags walked holds each bag as a bit for the memory it starts in.
+static_assert(sizeof(Ryx3DBagRep) >= RyxObjectSet::kSpacing,
+              "bags too small for the set of bags walked");
+
 }  // namespace
+
+void SceneEmphasis::IndexStyledBags() {
+  _styledIndex.Release();
+  const int listed = _styledBags.Size();
+  if (listed == 0) return;
+  if (!_styledIndex.Reserve(static_cast<std::size_t>(listed))) throw std::bad_alloc();
+  for (int i = 0; i < listed; ++i)
+    if (RyxRepWeakRef* ref = _styledBags[i]) _styledIndex.Insert(ref);  // room reserved
+}
 
 void SceneEmphasis::Prefetch(const Ryx3DRep* rep) const {
   // The first two cache lines of a rep hold what the walk reads of it.
@@ -109,11 +123,11 @@ void SceneEmphasis::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
       RyxRepWeakRef* ref = plm->GetWeakRef();
       try {
         _savedStyles.Append(plm->GetPLMRenderingStyle(_tour._styleSlot));
+        _styledBags.Append(ref);
       } catch (...) {
         ref->Release();
         throw;
       }
-      AppendUniqueReference(_styledBags, _styledIndex, ref);
       plm->SetPLMRenderingStyle(_tour._styleSlot, kNeutralStyle);
     }
 

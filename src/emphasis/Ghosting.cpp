@@ -47,7 +47,7 @@ void SceneEmphasis::GhostScene(Ryx3DViewpoint& main) {
 
   const list<Ryx3DRep>& reps = main.GetRepList();
   const int repCount = reps.Size();
-  // Sized once for the top-level bags; the walk below them grows the sets by doubling.
+  // Sized once for the top-level bags.
   RyxPointerSet listed;  // the top-level bags listed so far
   if (!listed.Reserve(static_cast<std::size_t>(repCount))) throw std::bad_alloc();
   for (int r = 0; r < repCount; ++r) {
@@ -60,7 +60,6 @@ void SceneEmphasis::GhostScene(Ryx3DViewpoint& main) {
   listed.Release();
   const int n = _ghostedBags.Size();
   if (n == 0) return;
-  if (!_ghostVisited.Reserve(static_cast<std::size_t>(n))) throw std::bad_alloc();
   // Everything the pass needs is allocated before the scene is touched. When the memory
   // cannot be had, no array is kept and nothing is changed: the tour start, finding
   // bags listed without saved records, refuses the tour.
@@ -122,6 +121,7 @@ void SceneEmphasis::GhostScene(Ryx3DViewpoint& main) {
 
   _ghostVisited.Release();
   std::vector<Ryx3DRep*>().swap(_pendingReps);
+  IndexStyledBags();
 }
 
 void SceneEmphasis::RestoreGhostedBags() {

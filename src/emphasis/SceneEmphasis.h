@@ -44,6 +44,9 @@ class SceneEmphasis {
 
   // ---- ghosting (emphasis/Ghosting.cpp, emphasis/ForcedMaterials.cpp)
   void GhostScene(Ryx3DViewpoint& main);
+  // Fills _styledIndex with the weak references of _styledBags (the walk lists them
+  // without it); throws std::bad_alloc, the index then empty, when it cannot be had.
+  void IndexStyledBags();
   void DeactivateForcedMaterials(Ryx3DBagRep* bag);
   void RestoreGhostedBags();
   void ReactivateForcedMaterials();
@@ -76,13 +79,14 @@ class SceneEmphasis {
   RyxRawCollint _savedStyles{0};    // saved style values, parallel to _styledBags
   RyxRepWeakRef* _focusStyledRef = nullptr;  // last PLM bag leaf in focus; holds a reference
 
-  // Membership of the styled list, so that append-unique finds a pointer without
-  // scanning it (the ghosted list is made unique with a set of the pass's own; the
-  // forced list needs none: the ghosting pass walks each bag once).
+  // Membership of the styled list, for the focus to tell a PLM leaf that the ghosting
+  // set to 0 without scanning the list. Built in one pass when the ghosting pass ends:
+  // the walk needs none, since it reaches each bag once and so lists each once (nor
+  // does the forced list; the ghosted list is made unique with a set of the pass's own).
   RyxPointerSet _styledIndex;
   // Bags the running ghosting pass has already walked: a bag reached twice (shared,
   // or both top-level and a child) is walked once. Empty outside the pass.
-  RyxPointerSet _ghostVisited;
+  RyxObjectSet _ghostVisited;
   // The reps the running walk has still to reach, kept from one top-level bag's walk to
   // the next so that each does not allocate its own. Empty outside the pass.
   std::vector<Ryx3DRep*> _pendingReps;

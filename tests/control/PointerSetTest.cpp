@@ -1,4 +1,4 @@
-// The pointer set behind the controller's membership lists and the ghosting walk:
+// The pointer sets behind the controller's membership lists and the ghosting walk:
 // insertion, lookup and removal in runs of colliding slots, growth, and release.
 #include "common/PointerSet.h"
 
@@ -74,5 +74,58 @@ TEST(PointerSetReserve, ReservedRoomTakesInsertionsWithoutGrowing) {
   for (int& item : items)
     EXPECT_TRUE(set.Contains(&item));
 }
+
+// The set of objects at least 64 bytes apart (the bags a ghosting walk has reached):
+// addresses in one page, across many pages, in either order.
+struct ObjectSetCase {
+  const char* name;
+  int count;       // objects inserted
+  int stride;      // bytes between them, at least RyxObjectSet::kSpacing
+  bool backwards;  // inserted from the last to the first
+};
+
+class ObjectSetTest : public ::testing::TestWithParam<ObjectSetCase> {};
+
+TEST_P(ObjectSetTest, HoldsExactlyTheObjectsInserted) {
+  const ObjectSetCase& c = GetParam();
+  // Every other object of the block is inserted; the ones between, as near as objects
+  // of that size can be, must read absent.
+  const std::size_t bytes = static_cast<std::size_t>(2 * c.count + 1) * c.stride;
+  std::vector<char> block(bytes + RyxObjectSet::kSpacing);
+  char* base = block.data() + 40;  // objects start anywhere
+  auto at = [&](int i) {
+    return static_cast<const void*>(base + static_cast<std::size_t>(i) * c.stride);
+  };
+  RyxObjectSet set;
+  for (int k = 0; k < c.count; ++k) {
+    const int i = 2 * (c.backwards ? c.count - 1 - k : k);
+    ASSERT_EQ(set.Insert(at(i)), RyxPointerSet::kAdded) << i;
+  }
+  for (int k = 0; k < c.count; ++k)
+    ASSERT_EQ(set.Insert(at(2 * k)), RyxPointerSet::kPresent) << 2 * k;
+  EXPECT_EQ(set.Size(), static_cast<std::size_t>(c.count));
+  int wrong = 0;
+  for (int i = 0; i <= 2 * c.count; ++i)
+    wrong += set.Contains(at(i)) != (i % 2 == 0 && i < 2 * c.count) ? 1 : 0;
+  EXPECT_EQ(wrong, 0);
+  EXPECT_FALSE(set.Contains(nullptr));
+  set.Release();
+  EXPECT_EQ(set.Size(), 0u);
+  EXPECT_FALSE(set.Contains(at(0)));
+  EXPECT_EQ(set.Insert(at(0)), RyxPointerSet::kAdded);  // usable again after release
+}
+
+const ObjectSetCase kObjectSetCases[] = {
+    {"Empty", 0, 64, false},
+    {"OneObject", 1, 64, false},
+    {"SideBySideInOnePage", 32, 64, false},
+    {"SideBySideOverManyPages", 20000, 64, false},
+    {"RepSizedBackwards", 20000, 184, true},
+    {"OnePerPageGrowsTheTable", 3000, 4096, false},
+    {"PagesApartBackwards", 3000, 3 * 4096 + 64, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sets, ObjectSetTest, ::testing::ValuesIn(kObjectSetCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 // the host, the standard containers). Unarmed, they allocate as usual.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -75,6 +76,25 @@ TEST(OutOfMemorySet, InsertingAHeldPointerNeedsNoRoom) {
   EXPECT_EQ(set.Insert(&items[3]), RyxPointerSet::kPresent);
   allocationsBeforeFailure = -1;
   EXPECT_EQ(set.Size(), items.size());
+}
+
+// The set of bags walked: an object in a page it holds already needs no room, and one
+// that needs the table to grow when no memory is left is refused, the set unchanged.
+TEST(OutOfMemorySet, ObjectSetRefusesCleanlyWhenItCannotGrow) {
+  constexpr std::size_t kPage = 4096;
+  std::vector<char> block(10 * kPage);  // nine whole pages; eight fill half the smallest table
+  char* page = block.data() + (kPage - reinterpret_cast<std::uintptr_t>(block.data()) % kPage);
+  RyxObjectSet set;
+  for (int i = 0; i < 8; ++i)
+    ASSERT_EQ(set.Insert(page + i * kPage), RyxPointerSet::kAdded);
+  allocationsBeforeFailure = 0;
+  EXPECT_EQ(set.Insert(page + 3 * kPage + 64), RyxPointerSet::kAdded);  // a page held
+  EXPECT_EQ(set.Insert(page + 3 * kPage), RyxPointerSet::kPresent);
+  EXPECT_EQ(set.Insert(page + 8 * kPage), RyxPointerSet::kNoMemory);  // a ninth page
+  allocationsBeforeFailure = -1;
+  EXPECT_EQ(set.Size(), 9u);
+  EXPECT_FALSE(set.Contains(page + 8 * kPage));
+  EXPECT_EQ(set.Insert(page + 8 * kPage), RyxPointerSet::kAdded);
 }
 
 // The controller is made with its tour: wherever memory runs out on the way,
