@@ -14,6 +14,7 @@
 #include "camera/CameraCapture.h"
 #include "camera/CameraMaths.h"
 #include "camera/CameraState.h"
+#include "camera/OrbitPlan.h"
 
 // The unsigned angle (radians, 0 to π) through which `from` turns into `to`.
 inline double TurnAngle(const RyxMathDirection& from, const RyxMathDirection& to) {
@@ -96,18 +97,45 @@ inline CameraState TweenFrame(const CameraState& from, const CameraState& to,
 // the projection direction unturned. A duration that is not positive is at its end
 // from the start: the whole angle. `axis` is made unit by UnitAxis.
 inline CameraState OrbitFrame(const CameraState& from, const RyxMathLine& axis, double angle,
-                              float e, float duration) {
-  CameraState frame;
-  frame.hasProjectionDir = from.hasProjectionDir != 0 ? 1 : 0;
+                              float e, float duration);
+
+// What turns in an orbit's frame: the eye, the sight that joins it to the target, and
+// the up direction.
+struct OrbitTurn {
+  RyxMathPointf origin;
+  RyxMathDirection sight;
+  RyxMathDirection up;
+};
+
+// The eye, sight and up `e` seconds into an orbit by `angle` radians about `axis` (made
+// by UnitAxis) over `duration` seconds, for an eye at `eyeOffset` from the axis' point
+// (OffsetFromLine), looking at `target`, with the up direction `up` at the start.
+inline OrbitTurn TurnOrbit(const RyxMathLine& axis, const RyxMathVector& eyeOffset,
+                           const RyxMathDirection& up, const RyxMathPointf& target, double angle,
+                           float e, float duration) {
   const double theta =
       duration > 0.0f ? static_cast<double>(e) * angle / static_cast<double>(duration) : angle;
   const AxisTurn rotation(axis, theta);
-  const Triple eye = rotation.Point(from.origin.x, from.origin.y, from.origin.z);
-  frame.origin = RyxMathPointf(static_cast<float>(eye.x), static_cast<float>(eye.y),
-                               static_cast<float>(eye.z));
+  const Triple eye = rotation.PointAtOffset(eyeOffset);
+  OrbitTurn turn;
+  turn.origin = RyxMathPointf(static_cast<float>(eye.x), static_cast<float>(eye.y),
+                              static_cast<float>(eye.z));
+  turn.sight = SightBetween(turn.origin, target);
+  turn.up = NormalisedDirection(rotation.Vector(up));
+  return turn;
+}
+
+inline CameraState OrbitFrame(const CameraState& from, const RyxMathLine& axis, double angle,
+                              float e, float duration) {
+  CameraState frame;
+  frame.hasProjectionDir = from.hasProjectionDir != 0 ? 1 : 0;
+  const OrbitTurn turn =
+      TurnOrbit(axis, OffsetFromLine(axis, from.origin.x, from.origin.y, from.origin.z), from.up,
+                from.target, angle, e, duration);
+  frame.origin = turn.origin;
   frame.target = from.target;
-  frame.sight = SightBetween(frame.origin, frame.target);
-  frame.up = NormalisedDirection(rotation.Vector(from.up));
+  frame.sight = turn.sight;
+  frame.up = turn.up;
   frame.zoomOrAngle = from.zoomOrAngle;
   frame.projectionType = from.projectionType;
   frame.projectionDir = from.projectionDir;
@@ -137,6 +165,45 @@ inline bool WriteCameraFrame(Ryx3DViewpoint& viewpoint, const CameraState& frame
     viewpoint.SetAngle(zoomOrAngle);
   if (frame.hasProjectionDir != 0)
     viewpoint.SetProjectionDirectionAs(Narrowed(frame.projectionDir));
+  viewpoint.EndModification(1);
+  return true;
+}
+
+inline OrbitPlan::OrbitPlan(const CameraState& from, const RyxMathLine& axis)
+    : axis_(axis),
+      eyeOffset_(OffsetFromLine(axis, from.origin.x, from.origin.y, from.origin.z)),
+      up_(from.up),
+      target_(from.target),
+      projectionDir_(Narrowed(from.projectionDir)),
+      zoomOrAngle_(from.zoomOrAngle),
+      projectionType_(from.projectionType),
+      hasProjectionDir_(from.hasProjectionDir != 0) {
+  // The values every frame keeps, as IsFiniteCamera looks at them.
+  CameraState kept = from;
+  kept.origin = RyxMathPointf(0, 0, 0);
+  kept.sight = kept.up = RyxMathDirection(1.0, 0.0, 0.0);
+  keptFinite_ = IsFiniteCamera(kept);
+}
+
+inline bool OrbitPlan::Write(Ryx3DViewpoint& viewpoint, double angle, float e,
+                             float duration) const {
+  const OrbitTurn turn = TurnOrbit(axis_, eyeOffset_, up_, target_, angle, e, duration);
+  const auto finite = [](const auto& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+  };
+  if (!(keptFinite_ && finite(turn.origin) && finite(turn.sight) && finite(turn.up))) return false;
+  viewpoint.BeginModification();
+  viewpoint.SetOrigin(turn.origin);
+  viewpoint.SetSightDirectionAs(Narrowed(turn.sight));
+  viewpoint.SetTarget(target_);
+  viewpoint.SetUpDirection(Narrowed(turn.up));
+  viewpoint.SetProjectionType(projectionType_);
+  float zoomOrAngle = zoomOrAngle_;
+  if (projectionType_ == 0)
+    viewpoint.SetZoom(zoomOrAngle);
+  else
+    viewpoint.SetAngle(zoomOrAngle);
+  if (hasProjectionDir_) viewpoint.SetProjectionDirectionAs(projectionDir_);
   viewpoint.EndModification(1);
   return true;
 }

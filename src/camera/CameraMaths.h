@@ -91,6 +91,12 @@ inline RyxMathLine UnitAxis(const RyxMathLine& axis) {
   return unit;
 }
 
+// The offset of the point (x, y, z) from the point of `line`, as AxisTurn::Point takes
+// it before turning it.
+inline RyxMathVector OffsetFromLine(const RyxMathLine& line, double x, double y, double z) {
+  return RyxMathVector(x - line.origin.x, y - line.origin.y, z - line.origin.z);
+}
+
 // The turn by an angle about a line (right-hand rule), as plain values: Rodrigues'
 // matrix R = cI + s[k]x + (1 - c)kk^T of the line's unit direction k, applied as R·v to
 // vectors and about the line's point to points. Each term is computed in the order the
@@ -128,7 +134,13 @@ class AxisTurn {
   // The point (x, y, z) turned about the line: its offset from the line's point turned,
   // added back to that point.
   Triple Point(double x, double y, double z) const {
-    const Triple turned = Vector(x - pivot_.x, y - pivot_.y, z - pivot_.z);
+    return PointAtOffset(RyxMathVector(x - pivot_.x, y - pivot_.y, z - pivot_.z));
+  }
+
+  // The point whose offset from the line's point is `offset` (OffsetFromLine), turned:
+  // a point that turns on many frames has its offset worked out once.
+  Triple PointAtOffset(const RyxMathVector& offset) const {
+    const Triple turned = Vector(offset.x, offset.y, offset.z);
     return {pivot_.x + turned.x, pivot_.y + turned.y, pivot_.z + turned.z};
   }
 

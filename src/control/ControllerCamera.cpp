@@ -57,6 +57,7 @@ void RyxOrvTour::RotateViewpoint(const Ryx3DViewpoint& viewpoint, double angle, 
   // An orbit has one state: only the eye and the directions turn.
   CaptureCameraState(viewpoint, _from);
   _to = _from;
+  _orbitPlan = OrbitPlan(_from, _orbitAxis);
   _stepDuration = duration;
   UpdateViewpoint(t0);
 }
@@ -66,19 +67,24 @@ void RyxOrvTour::UpdateViewpoint(float t) {
   // The last frame of a step is drawn at exactly its duration: the step driver takes
   // that equality as the end of the step.
   _stepElapsed = t < _stepDuration ? t : _stepDuration;
+  // The position this frame reports depends on the step's time alone: it is worked out
+  // while the frame's camera is, and reported after the redraw.
+  const PositionInputs inputs = CurrentPositionInputs();
+  const float position = PositionNow();
   Ryx3DViewpoint& main = _viewer->GetMain3DViewpoint();
 
   // A frame that is not written still asks for its redraw and reports the position:
   // the step's time runs on whatever the camera shows.
   if (_isOrbit)
-    WriteCameraFrame(main, OrbitFrame(_from, _orbitAxis, _orbitAngle, _stepElapsed, _stepDuration));
+    _orbitPlan.Write(main, _orbitAngle, _stepElapsed, _stepDuration);
   else
     WriteCameraFrame(main,
                      TweenFrame(_from, _to, _upAxis, _upAngle, _projAxis, _projAngle, _stepElapsed,
                                 _stepDuration, TweenTolerance(_Epsilon, _IsEpsilonInitialized)));
   if (_viewer != nullptr) _viewer->RequestRedraw();
-  // The position report follows the frame.
-  ReportPosition();
+  // The position report follows the frame; a redraw observer that moved the tour on
+  // (running the event loop, seeking) has the position worked out anew.
+  ReportPosition(CurrentPositionInputs() == inputs ? position : PositionNow());
 }
 
 void RyxOrvTour::SetStdViewpoint(Ryx3DViewpoint& viewpoint, int index) {

@@ -111,7 +111,7 @@ constexpr Hundredths kHundredths;
 
 }  // namespace
 
-void RyxOrvTour::ReportPosition() {
+float RyxOrvTour::PositionNow() const {
   // In single precision, in this order.
   const float e = GetStepStartPos(_currentStep);
   const float r = (_totalDuration * e + _stepElapsed) / _totalDuration;
@@ -121,11 +121,14 @@ void RyxOrvTour::ReportPosition() {
       (scaled > static_cast<double>(INT_MIN) && scaled < static_cast<double>(INT_MAX))
           ? static_cast<int>(scaled)
           : 0;
-  const float p = hundredths >= 0 && hundredths < Hundredths::kCount
-                      ? kHundredths.value[hundredths]
-                      : static_cast<float>(static_cast<double>(hundredths) / 100.0);
-  if (p == _currentPos) return;
-  _currentPos = p;
+  return hundredths >= 0 && hundredths < Hundredths::kCount
+             ? kHundredths.value[hundredths]
+             : static_cast<float>(static_cast<double>(hundredths) / 100.0);
+}
+
+void RyxOrvTour::ReportPosition(float position) {
+  if (position == _currentPos) return;
+  _currentPos = position;
   if (RyxCallbackManager* manager = _owner.GetCallbackManager())
     manager->DispatchCallbacks(RyxOrvPlayController::PosChanged(), nullptr, nullptr);
 }

@@ -14,6 +14,7 @@
 #include "RyxMath.h"
 #include "RyxOrvPlayController.h"
 #include "camera/CameraState.h"
+#include "camera/OrbitPlan.h"
 #include "common/PointerSet.h"
 #include "common/TourSettings.h"
 #include "emphasis/SceneEmphasis.h"
@@ -88,7 +89,27 @@ class RyxOrvTour : public TourSettings {
   void UpdateStep(int step, float t0);
   void ViewerUpdateCB();  // the tick
   void StepUpdateCB();    // the end of the running step's animation
-  void ReportPosition();
+  // The tour's position at the running step's time, to two decimals (truncated).
+  float PositionNow() const;
+  // Sends PosChanged when `position` differs from the one last reported.
+  void ReportPosition(float position);
+  // What PositionNow() reads. A frame works its position out before its camera and
+  // reports it after the redraw, unless the redraw (whose observer may run the event
+  // loop) changed any of it.
+  struct PositionInputs {
+    float elapsed;
+    int step;
+    float total;
+    const PlayStep* steps;
+    unsigned int tourSerial;
+    bool operator==(const PositionInputs& o) const {
+      return elapsed == o.elapsed && step == o.step && total == o.total && steps == o.steps &&
+             tourSerial == o.tourSerial;
+    }
+  };
+  PositionInputs CurrentPositionInputs() const {
+    return {_stepElapsed, _currentStep, _totalDuration, _steps, _tourSerial};
+  }
   // The tick, the step's clock and the end-of-animation subscription.
   void ArmTick();     // the next tick in 34 ms, only while the subscription is held
   void CancelTick();  // the pending tick, if any
@@ -147,6 +168,9 @@ class RyxOrvTour : public TourSettings {
   RyxMathLine _orbitAxis;
 
   // ---- bookkeeping of our own
+  // The running orbit's frames as far as they are the same on every frame: made from
+  // _from and _orbitAxis when the orbit starts.
+  OrbitPlan _orbitPlan;
   // Membership of the paths list, so that append-unique finds a pointer without
   // scanning it.
   RyxPointerSet _pathsIndex;

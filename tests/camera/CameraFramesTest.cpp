@@ -2,7 +2,10 @@
 // capture of a state, the tween frame, the orbit frame and the writing of a frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -247,6 +250,109 @@ TEST(OrbitFrame, FullTurnBringsTheEyeBackBitForBit) {
   const RyxMathLine axis(RyxMathPoint(1, 1, 0), RyxMathVector(0, 0, 1));
   EXPECT_EQ(Floats(OrbitFrame(from, axis, Ryx2PI, 6.0f, 6.0f).origin), Floats(from.origin));
 }
+
+// An orbit drawn through its plan writes, at every time, what WriteCameraFrame writes of
+// OrbitFrame, to the bit: the same frames written, the same frames refused.
+struct PlanCase {
+  const char* name;
+  void (*shape)(CameraState&);
+  double angle;
+  float duration;
+};
+void PrintTo(const PlanCase& plan, std::ostream* os) {
+  *os << plan.name;
+}
+const PlanCase kPlanCases[] = {
+    {"Perspective", [](CameraState&) {}, Ryx2PI, 6.0f},
+    {"ParallelWithItsOwnProjectionDirection",
+     [](CameraState& s) {
+       s.projectionType = RyxParallelProjection;
+       s.zoomOrAngle = 7.5f;
+       s.projectionDir = RyxMathDirection(0.6, 0.0, -0.8);
+       s.hasProjectionDir = 1;
+     },
+     -Ryx2PI, 6.0f},
+    {"EyeOffTheAxisByAnOddAmount", [](CameraState& s) { s.origin = {4.1f, -2.9f, 1.7f}; },
+     0.9, 3.0f},
+    {"ZeroDuration", [](CameraState&) {}, RyxPIBY2, 0.0f},
+    {"TargetInfinite", [](CameraState& s) { s.target.x = kInf; }, Ryx2PI, 6.0f},
+    {"AngleNotANumber", [](CameraState& s) { s.zoomOrAngle = kNaN; }, Ryx2PI, 6.0f},
+    {"OwnProjectionDirectionNotANumber",
+     [](CameraState& s) {
+       s.hasProjectionDir = 1;
+       s.projectionDir.y = kNaN;
+     },
+     Ryx2PI, 6.0f},
+    {"UnusedProjectionDirectionNotANumber", [](CameraState& s) { s.projectionDir.y = kNaN; },
+     Ryx2PI, 6.0f},
+    // The eye swings out of the float range on part of the turn only.
+    {"EyeLeavingTheFloatRange", [](CameraState& s) { s.origin = {3.0e38f, 3.0e38f, 2.0f}; },
+     Ryx2PI, 6.0f},
+};
+
+// Every camera value of a viewpoint, as bits, with its modification count.
+std::array<std::uint32_t, 21> CameraBits(const Ryx3DViewpoint& vp) {
+  const float values[] = {vp.GetOrigin().x,
+                          vp.GetOrigin().y,
+                          vp.GetOrigin().z,
+                          vp.GetTarget().x,
+                          vp.GetTarget().y,
+                          vp.GetTarget().z,
+                          vp.GetSightDirection().x,
+                          vp.GetSightDirection().y,
+                          vp.GetSightDirection().z,
+                          vp.GetUpDirection().x,
+                          vp.GetUpDirection().y,
+                          vp.GetUpDirection().z,
+                          vp.GetProjectionDirection().x,
+                          vp.GetProjectionDirection().y,
+                          vp.GetProjectionDirection().z,
+                          vp.GetZoom(),
+                          vp.GetAngle()};
+  std::array<std::uint32_t, 21> bits{};
+  std::memcpy(bits.data(), values, sizeof values);
+  bits[17] = static_cast<std::uint32_t>(vp.GetProjectionType());
+  bits[18] = static_cast<std::uint32_t>(vp.IsProjectionDirection());
+  bits[19] = static_cast<std::uint32_t>(vp.GetModificationCount());
+  bits[20] = static_cast<std::uint32_t>(vp.IsInModification());
+  return bits;
+}
+
+class OrbitPlans : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(OrbitPlans, WriteEveryFrameAsTheOrbitFrameIsWritten) {
+  const PlanCase& plan = GetParam();
+  CameraState from = State({4, -3, 2}, {1, 1, 1}, RyxMathDirection(0.0, 0.6, 0.8), 0.6f);
+  plan.shape(from);
+  // Through a point off the origin along a tilted direction, made unit as a step's is.
+  const RyxMathLine axis = UnitAxis(RyxMathLine(RyxMathPoint(1, 1, 0), RyxMathVector(0.1, 0, 1)));
+  const OrbitPlan planned(from, axis);
+  Ryx3DViewpoint byPlan;
+  Ryx3DViewpoint byFrame;
+  PlaceCamera(byPlan, {3, -7, 2}, {1, 1, 1}, {0, 0, 1});
+  PlaceCamera(byFrame, {3, -7, 2}, {1, 1, 1}, {0, 0, 1});
+  int written = 0;
+  for (int tick = 0; tick <= 180; ++tick) {
+    const float e = std::min(static_cast<float>(tick) * 0.034f, plan.duration);
+    const bool wrote = planned.Write(byPlan, plan.angle, e, plan.duration);
+    EXPECT_EQ(wrote, WriteCameraFrame(byFrame, OrbitFrame(from, axis, plan.angle, e, plan.duration)))
+        << "at " << e;
+    EXPECT_EQ(CameraBits(byPlan), CameraBits(byFrame)) << "at " << e;
+    written += wrote ? 1 : 0;
+  }
+  // The cases are not all refused, nor all written, by accident.
+  const bool spoilt = std::string(plan.name).find("NotANumber") != std::string::npos &&
+                      std::string(plan.name).find("Unused") == std::string::npos;
+  if (spoilt || std::string(plan.name) == "TargetInfinite")
+    EXPECT_EQ(written, 0);
+  else if (std::string(plan.name) == "EyeLeavingTheFloatRange")
+    EXPECT_GT(written, 0);
+  else
+    EXPECT_EQ(written, 181);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orbits, OrbitPlans, ::testing::ValuesIn(kPlanCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- writing a frame
 

@@ -92,6 +92,37 @@ TEST_F(Reentry, ListenersThatRunTheEventLoopNeverDrawAFrameOfAStepNotStarted) {
   EXPECT_EQ(app.PendingTimeOutCount(controller), 0);
 }
 
+TEST_F(Reentry, RedrawObserverThatRunsTheEventLoopLeavesThePositionsInOrder) {
+  // A redraw while a tick is pending (the first frame of the tour, the frame of a seek)
+  // runs the loop for a second, whose frames move the tour on by a few hundredths before
+  // the outer frame reports its position.
+  int loops = 0;
+  bool nested = false;
+  viewer->SetRedrawObserver([&](const RyxVizViewer&) {
+    if (nested || app.IsTimeOutPending(34, controller) == 0) return;
+    nested = true;
+    ++loops;
+    app.RunFor(1000);
+    nested = false;
+  });
+  Listen();
+  ASSERT_EQ(Start(2, false, false, 1), S_OK);
+  app.RunFor(2000);
+  ASSERT_EQ(controller->SetPos(0.6f), S_OK);
+  RunToEnd();
+  EXPECT_EQ(loops, 2);
+  viewer->SetRedrawObserver(nullptr);
+  ASSERT_EQ(NoticesNamed("ReplayDone").size(), 1u);
+  const std::vector<Notice> positions = NoticesNamed("PosChanged");
+  ASSERT_GT(positions.size(), 20u);
+  float last = 0;
+  for (const Notice& n : positions) {
+    EXPECT_GT(n.pos, last) << "at " << n.ms << " ms";
+    last = n.pos;
+  }
+  EXPECT_EQ(app.PendingTimeOutCount(controller), 0);
+}
+
 TEST_F(Reentry, TourStartedWhileTheViewerIsDestroyedPlaysOnAnotherViewerAndEndsClean) {
   auto second = std::make_unique<RyxVizViewer>(640.0f, 480.0f);
   Ryx3DRep* shownThere = MakePart(0, 0, 0);
