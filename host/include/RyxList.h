@@ -10,14 +10,16 @@
 /// An ordered list of pointers to T, indexed from 0. The list never owns, deletes or
 /// releases what its elements point to.
 ///
-/// Storage is one block of pointer slots with spare slots after the last element; when
-/// none is left the block is reallocated with as many spare slots as there are
-/// elements (one when empty), the elements are copied over and the old block freed.
+/// Storage: a list of one element keeps it in the list itself (most bags of a large
+/// scene hold one rep). Past one, the elements are in one block of pointer slots with
+/// spare slots after the last element; when none is left the block is reallocated with
+/// as many spare slots as there are elements, the elements are copied over and the old
+/// block freed.
 template <class T>
 class list {
  public:
   list() = default;
-  ~list() { delete[] slots_; }
+  ~list() { FreeBlock(); }
   list(const list&) = delete;
   list& operator=(const list&) = delete;
 
@@ -55,25 +57,30 @@ class list {
   }
   /// Frees the storage; the count becomes 0.
   void RemoveAll() {
-    delete[] slots_;
-    slots_ = nullptr;
-    count_ = capacity_ = 0;
+    FreeBlock();
+    slots_ = &one_;
+    count_ = 0;
+    capacity_ = 1;
   }
 
  private:
   void Grow() {
-    const int spare = count_ == 0 ? 1 : count_;
+    const int spare = count_;  // at least one: the list's own slot is full
     T** block = new T*[static_cast<std::size_t>(count_ + spare)];
     for (int k = 0; k < count_; ++k)
       block[k] = slots_[k];
-    delete[] slots_;
+    FreeBlock();
     slots_ = block;
     capacity_ = count_ + spare;
   }
+  void FreeBlock() {
+    if (slots_ != &one_) delete[] slots_;
+  }
 
-  T** slots_ = nullptr;
+  T** slots_ = &one_;  ///< the elements: `one_` or a block
   int count_ = 0;
-  int capacity_ = 0;
+  int capacity_ = 1;
+  T* one_ = nullptr;  ///< the slot of a list of one element
 };
 
 /// The host's collection of integers, indexed from 1.

@@ -49,11 +49,25 @@ class RYX_HOST_API RyxInterface {
   std::string name_;
 };
 
-/// The model object behind a rep: it offers a set of named interfaces.
+/// The list of interfaces a model object offers, which model objects offering the same
+/// interfaces may share (a model's parts by the hundred thousand offer the same one).
+using RyxInterfaceNames = std::shared_ptr<const std::vector<std::string>>;
+
+/// The model object behind a rep: it offers a set of named interfaces. Made with new
+/// and deleted by its identificator; the host makes model objects and identificators in
+/// blocks of its own, as it makes reps.
 class RYX_HOST_API RyxModelObject {
  public:
   /// A model object offering the interfaces named in `interfaces`.
   explicit RyxModelObject(std::vector<std::string> interfaces);
+  /// A model object offering the interfaces named in `interfaces` (not null), shared
+  /// with whoever else holds the list.
+  explicit RyxModelObject(RyxInterfaceNames interfaces);
+  /// The host's own allocation (see the class comment).
+  ///@{
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  ///@}
   /// A new interface object when the model offers `name`, else null. Each returned
   /// interface must be given back with Release.
   RyxInterface* QueryInterface(const char* name);
@@ -61,7 +75,7 @@ class RYX_HOST_API RyxModelObject {
   int GetQueryCount() const { return queries_; }
 
  private:
-  std::vector<std::string> interfaces_;
+  RyxInterfaceNames interfaces_;
   int queries_ = 0;
 };
 
@@ -73,6 +87,11 @@ class RYX_HOST_API RyxModelIdentificator {
   ~RyxModelIdentificator();
   RyxModelIdentificator(const RyxModelIdentificator&) = delete;
   RyxModelIdentificator& operator=(const RyxModelIdentificator&) = delete;
+  /// The host's own allocation (see RyxModelObject).
+  ///@{
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  ///@}
   /// The model object, borrowed (not to be released); may be null.
   RyxModelObject* GetId() const { return model_; }
 
@@ -248,10 +267,17 @@ class RYX_HOST_API Ryx3DRep : public RyxRep {
  protected:
   Ryx3DRep();
   ~Ryx3DRep() override;
-  /// The sphere set or computed for this rep, in its parent's coordinates.
-  Ryx3DBoundingSphere sphere_;
+  /// The sphere given to the rep or, for a bag without one, its subtree's as last
+  /// computed (by a reading, hence mutable); in its parent's coordinates.
+  mutable Ryx3DBoundingSphere sphere_;
   /// True once a sphere was set with SetBoundingElement (or SetMesh).
   bool sphereGiven_ = false;
+  /// A bag's computed sphere is up to date; a bag is on the stack of a computation.
+  /// Kept beside the sphere, where they take no room of their own.
+  ///@{
+  mutable bool computedValid_ = false;
+  mutable bool computing_ = false;
+  ///@}
   /// The mesh the rep draws; may be null.
   std::shared_ptr<const RyxMesh> mesh_;
 };
@@ -267,7 +293,7 @@ class RYX_HOST_API Ryx3DBagRep : public Ryx3DRep {
   const RyxMetaClass* GetMetaObject() const override;
 
   /// The bag's matrix, or null when none was set (identity placement).
-  const Ryx4x4Matrix* GetMatrix() const { return matrix_.get(); }
+  const Ryx4x4Matrix* GetMatrix() const { return matrix_; }
   /// Sets the bag's matrix (GetMatrix no longer reads null); the cached spheres of
   /// the bag and of the bags above it go out of date.
   void SetMatrix(const Ryx4x4Matrix& m);
@@ -305,12 +331,9 @@ class RYX_HOST_API Ryx3DBagRep : public Ryx3DRep {
   /// Entries may be dangling: they are compared, never followed. Made on the first
   /// departure only, so that a bag stays small.
   mutable std::unique_ptr<std::vector<const Ryx3DRep*>> departed_;
-  /// The matrix once one was set; most bags of a large scene have none, and a bag
-  /// without one does not carry the room for it.
-  std::unique_ptr<Ryx4x4Matrix> matrix_;
-  mutable Ryx3DBoundingSphere computed_;
-  mutable bool computedValid_ = false;
-  mutable bool computing_ = false;  ///< on the stack of a bounding-sphere computation
+  /// The matrix once one was set, owned, in the host's pools; a bag without one does
+  /// not carry the room for it.
+  Ryx4x4Matrix* matrix_ = nullptr;
 };
 
 /// A PLM bag rep: a bag with a rendering style per viewpoint style slot (0 when unset).

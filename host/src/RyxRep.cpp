@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <unordered_set>
 #include <utility>
 
@@ -26,12 +27,28 @@ void RyxInterface::Release() {
 }
 
 RyxModelObject::RyxModelObject(std::vector<std::string> interfaces)
-    : interfaces_(std::move(interfaces)) {}
+    : interfaces_(std::make_shared<const std::vector<std::string>>(std::move(interfaces))) {}
+RyxModelObject::RyxModelObject(RyxInterfaceNames interfaces) : interfaces_(std::move(interfaces)) {
+  if (interfaces_ == nullptr) interfaces_ = std::make_shared<const std::vector<std::string>>();
+}
+
+void* RyxModelObject::operator new(std::size_t size) {
+  return RyxPoolAlloc(RyxPoolFamily::Models, size);
+}
+void RyxModelObject::operator delete(void* p, std::size_t size) noexcept {
+  RyxPoolFree(RyxPoolFamily::Models, p, size);
+}
+void* RyxModelIdentificator::operator new(std::size_t size) {
+  return RyxPoolAlloc(RyxPoolFamily::Models, size);
+}
+void RyxModelIdentificator::operator delete(void* p, std::size_t size) noexcept {
+  RyxPoolFree(RyxPoolFamily::Models, p, size);
+}
 
 RyxInterface* RyxModelObject::QueryInterface(const char* name) {
   ++queries_;
   if (name == nullptr) return nullptr;
-  for (const std::string& offered : interfaces_)
+  for (const std::string& offered : *interfaces_)
     if (offered == name) return new RyxInterface(name);
   return nullptr;
 }
@@ -333,7 +350,9 @@ void Ryx3DRep::SetMesh(std::shared_ptr<const RyxMesh> mesh) {
 // ---------------------------------------------------------------- Ryx3DBagRep
 
 Ryx3DBagRep::Ryx3DBagRep() = default;
-Ryx3DBagRep::~Ryx3DBagRep() = default;
+Ryx3DBagRep::~Ryx3DBagRep() {
+  RyxPoolFree(RyxPoolFamily::Matrices, matrix_, sizeof(Ryx4x4Matrix));  // trivially destroyed
+}
 
 Ryx3DBagRep* Ryx3DBagRep::CreateRep() {
   if (RyxTakeAllocationFailure(RyxAllocKind::CreateRep)) return nullptr;
@@ -342,7 +361,7 @@ Ryx3DBagRep* Ryx3DBagRep::CreateRep() {
 
 void Ryx3DBagRep::SetMatrix(const Ryx4x4Matrix& m) {
   if (matrix_ == nullptr)
-    matrix_ = std::make_unique<Ryx4x4Matrix>(m);
+    matrix_ = new (RyxPoolAlloc(RyxPoolFamily::Matrices, sizeof(Ryx4x4Matrix))) Ryx4x4Matrix(m);
   else
     *matrix_ = m;
   SubtreeChanged();
@@ -440,23 +459,22 @@ void Ryx3DBagRep::ComputeSphere() const {
     if (bag == nullptr || bag->sphereGiven_) {
       s = &child->GetBoundingElement();
     } else if (bag->computedValid_) {
-      s = &bag->computed_;
+      s = &bag->sphere_;
     }  // else: a bag of a cycle, still being computed; left out
     if (s != nullptr && (s->GetFlags() & 5) != 0) Enclose(any, c, r, *s);
   }
-  computed_ = Ryx3DBoundingSphere();
+  sphere_ = Ryx3DBoundingSphere();
   if (any) {
-    computed_ = Ryx3DBoundingSphere(
+    sphere_ = Ryx3DBoundingSphere(
         RyxMathPointf(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])),
         static_cast<float>(r), 5);
-    if (matrix_ != nullptr) computed_ *= *matrix_;
+    if (matrix_ != nullptr) sphere_ *= *matrix_;
   }
   computedValid_ = true;
 }
 
 const Ryx3DBoundingSphere& Ryx3DBagRep::GetBoundingElement() const {
-  if (sphereGiven_) return sphere_;
-  if (computedValid_) return computed_;
+  if (sphereGiven_ || computedValid_) return sphere_;
   // Depth-first over the out-of-date bags below, with an explicit stack: each bag is
   // computed after its children.
   struct Frame {
@@ -482,7 +500,7 @@ const Ryx3DBoundingSphere& Ryx3DBagRep::GetBoundingElement() const {
     top.bag->computing_ = false;
     stack.pop_back();
   }
-  return computed_;
+  return sphere_;
 }
 
 // ---------------------------------------------------------------- Ryx3DPLMBagRep

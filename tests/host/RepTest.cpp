@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "RyxHostDiagnostics.h"
 #include "RyxObject.h"
@@ -240,6 +242,35 @@ TEST(RepModelTest, QueriedInterfacesAreCountedUntilReleased) {
   EXPECT_EQ(RyxGetLiveCounts().interfaces, before + 1);
   products->Release();
   EXPECT_EQ(RyxGetLiveCounts().interfaces, before);
+}
+
+// Model objects sharing one list of interfaces answer each for itself, and a rep's
+// identificator frees its model object with it.
+TEST(RepModelTest, ModelObjectsSharingAnInterfaceListAnswerEachForItself) {
+  const RyxLiveCounts before = RyxGetLiveCounts();
+  const RyxInterfaceNames names =
+      std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"RyxIPLMProducts"});
+  std::vector<Ryx3DRep*> reps;
+  for (int i = 0; i < 3; ++i) {
+    reps.push_back(Ryx3DRep::CreateRep());
+    reps.back()->SetModelIdentificator(new RyxModelIdentificator(new RyxModelObject(names)));
+  }
+  EXPECT_EQ(names.use_count(), 4);
+  RyxModelObject* first = reps[0]->GetModelIdentificator()->GetId();
+  RyxInterface* products = first->QueryInterface("RyxIPLMProducts");
+  ASSERT_NE(products, nullptr);
+  products->Release();
+  EXPECT_EQ(first->QueryInterface("RyxIImmUITreeNode"), nullptr);
+  EXPECT_EQ(first->GetQueryCount(), 2);
+  EXPECT_EQ(reps[1]->GetModelIdentificator()->GetId()->GetQueryCount(), 0);
+  RyxModelObject none(RyxInterfaceNames{});  // a null list offers nothing
+  EXPECT_EQ(none.QueryInterface("RyxIPLMProducts"), nullptr);
+  reps[2]->SetModelIdentificator(nullptr);
+  EXPECT_EQ(names.use_count(), 3);
+  for (Ryx3DRep* rep : reps)
+    rep->DestroyRep();
+  EXPECT_EQ(names.use_count(), 1);
+  EXPECT_EQ(RyxGetLiveCounts(), before);
 }
 
 TEST(PLMBagTest, RenderingStylesPerSlot) {

@@ -1,5 +1,7 @@
 #include "run/Scene.h"
 
+#include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 #include "RyxMesh.h"
@@ -36,11 +38,26 @@ RyxMathPointf Point(const std::array<float, 3>& v) {
   return RyxMathPointf(v[0], v[1], v[2]);
 }
 
-void SetUp(Ryx3DRep& rep, const RepDef& def) {
+// The interface list of the model object made last, which the next one shares when it
+// offers the same interfaces (a model's parts all offer the same one).
+class SharedInterfaces {
+ public:
+  RyxInterfaceNames For(const CompactList<std::string>& interfaces) {
+    if (last_ == nullptr ||
+        !std::equal(last_->begin(), last_->end(), interfaces.begin(), interfaces.end()))
+      last_ = std::make_shared<const std::vector<std::string>>(interfaces.begin(), interfaces.end());
+    return last_;
+  }
+
+ private:
+  RyxInterfaceNames last_;
+};
+
+void SetUp(Ryx3DRep& rep, const RepDef& def, SharedInterfaces& interfaces) {
   rep.SetName(def.name.c_str());
   if (def.hasModel)
-    rep.SetModelIdentificator(new RyxModelIdentificator(
-        new RyxModelObject(std::vector<std::string>(def.interfaces))));
+    rep.SetModelIdentificator(
+        new RyxModelIdentificator(new RyxModelObject(interfaces.For(def.interfaces))));
   if (def.hasSphere)
     rep.SetBoundingElement(Ryx3DBoundingSphere(Point(def.center), def.radius, def.flags));
   if (def.mesh != nullptr) rep.SetMesh(def.mesh);
@@ -94,11 +111,12 @@ Scene::~Scene() {
 
 void Scene::Build() {
   reps_.assign(scenario_.reps.size(), nullptr);
+  SharedInterfaces interfaces;
   for (std::size_t i = 0; i < reps_.size(); ++i) {
     reps_[i] = CreateRep(scenario_.reps[i].kind);
     if (reps_[i] == nullptr)
       throw std::runtime_error("the host could not make the rep " + Quoted(scenario_.reps[i].name));
-    SetUp(*reps_[i], scenario_.reps[i]);
+    SetUp(*reps_[i], scenario_.reps[i], interfaces);
   }
   for (std::size_t i = 0; i < reps_.size(); ++i)
     for (int child : scenario_.reps[i].children)
