@@ -49,32 +49,30 @@ struct RyxApplicationState {
   // there without rounding; a real clock waits.
   void ReachDue(double due);
 
-  // Index of the earliest pending time-out, or -1.
-  int Earliest() const {
-    if (pending.size() <= 1) return pending.empty() ? -1 : 0;
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < pending.size(); ++i) {
-      const TimeOut& t = pending[i];
-      const TimeOut& b = pending[best];
-      if (t.due < b.due || (t.due == b.due && t.order < b.order)) best = i;
-    }
-    return static_cast<int>(best);
+  // The earliest pending time-out, or null. Walked by pointer: a tour's tick is
+  // usually the only one pending, and this runs twice a tick.
+  TimeOut* Earliest() {
+    TimeOut* best = pending.data();
+    TimeOut* const end = best + pending.size();
+    if (best == end) return nullptr;
+    for (TimeOut* t = best + 1; t != end; ++t)
+      if (t->due < best->due || (t->due == best->due && t->order < best->order)) best = t;
+    return best;
   }
-  void Erase(int index) {
+  void Erase(TimeOut* t) {
     // The order of the others is kept (ties fire in request order through `order`, not
     // the position, but a short list is cheapest left as it is).
-    if (static_cast<std::size_t>(index) + 1 == pending.size())
+    if (t + 1 == pending.data() + pending.size())
       pending.pop_back();
     else
-      pending.erase(pending.begin() + index);
+      pending.erase(pending.begin() + (t - pending.data()));
     --RyxHostGlobals().live.timeOuts;
   }
-  int Find(int ms, const RyxCommand* command) const {
-    for (int i = 0; i < static_cast<int>(pending.size()); ++i) {
-      const TimeOut& t = pending[static_cast<std::size_t>(i)];
-      if (t.command == command && t.ms == ms) return i;
-    }
-    return -1;
+  TimeOut* Find(int ms, const RyxCommand* command) {
+    TimeOut* const end = pending.data() + pending.size();
+    for (TimeOut* t = pending.data(); t != end; ++t)
+      if (t->command == command && t->ms == ms) return t;
+    return nullptr;
   }
 };
 
@@ -115,19 +113,21 @@ RyxClockMode RyxApplication::GetClockMode() const {
 
 int RyxApplication::AddTimeOut(int ms, RyxCommand* command, void* data, RyxTimeOutFunction function,
                                int* out) {
-  if (out != nullptr) *out = 0;
-  if (function == nullptr) return 0;  // nothing could be called
+  if (function == nullptr) {  // nothing could be called
+    if (out != nullptr) *out = 0;
+    return 0;
+  }
   ms = ClampDelay(ms);
+  RyxApplicationState& state = *state_;
+  RyxHostState& host = RyxHostGlobals();
   // With a delay of 1 ms or more the due time is later than the time-out firing now,
   // so a loop never fires it in the same instant. A request for a pending pair takes
   // its place: the time-out is due anew, in the order of this request.
-  const TimeOut timeOut{command, ms, data, function, state_->Now() + ms, state_->nextOrder++};
-  RyxHostState& host = RyxHostGlobals();
-  const int existing = state_->Find(ms, command);
-  if (existing >= 0) {
-    state_->pending[static_cast<std::size_t>(existing)] = timeOut;
+  const TimeOut timeOut{command, ms, data, function, state.Now() + ms, state.nextOrder++};
+  if (TimeOut* const existing = state.Find(ms, command)) {
+    *existing = timeOut;
   } else {
-    state_->pending.push_back(timeOut);
+    state.pending.push_back(timeOut);
     ++host.live.timeOuts;
   }
   const int id = host.nextTimeOutId++;
@@ -136,8 +136,7 @@ int RyxApplication::AddTimeOut(int ms, RyxCommand* command, void* data, RyxTimeO
 }
 
 void RyxApplication::RemoveTimeOut(int ms, RyxCommand* command) {
-  const int index = state_->Find(ClampDelay(ms), command);
-  if (index >= 0) state_->Erase(index);
+  if (TimeOut* const pending = state_->Find(ClampDelay(ms), command)) state_->Erase(pending);
 }
 
 int RyxApplication::PendingTimeOutCount(const RyxCommand* command) const {
@@ -148,12 +147,12 @@ int RyxApplication::PendingTimeOutCount(const RyxCommand* command) const {
 }
 
 int RyxApplication::IsTimeOutPending(int ms, const RyxCommand* command) const {
-  return state_->Find(ClampDelay(ms), command) >= 0 ? 1 : 0;
+  return state_->Find(ClampDelay(ms), command) != nullptr ? 1 : 0;
 }
 
 double RyxApplication::NextDueMs() const {
-  const int index = state_->Earliest();
-  return index < 0 ? -1.0 : state_->pending[static_cast<std::size_t>(index)].due;
+  const TimeOut* const next = state_->Earliest();
+  return next == nullptr ? -1.0 : next->due;
 }
 
 double RyxApplication::NowMs() const {
@@ -178,7 +177,7 @@ void ReachTime(RyxApplicationState& state, double ms) {
 
 }  // namespace
 
-void RyxApplicationState::ReachDue(double due) {
+inline void RyxApplicationState::ReachDue(double due) {
   if (mode == RyxClockMode::Virtual) {
     if (due > virtualNow) virtualNow = due;
     return;
@@ -189,18 +188,16 @@ void RyxApplicationState::ReachDue(double due) {
 namespace {
 // Fires the earliest pending time-out when it is due by `limit`; false when none is.
 // The function may destroy the application: nothing of `state` is read after it here.
-bool FireNext(RyxApplicationState& state, double limit) {
-  const int index = state.Earliest();
-  if (index < 0) return false;
-  const TimeOut& due = state.pending[static_cast<std::size_t>(index)];
-  if (due.due > limit) return false;
+inline bool FireNext(RyxApplicationState& state, double limit) {
+  TimeOut* const next = state.Earliest();
+  if (next == nullptr || next->due > limit) return false;
   // Only what the call needs is kept: the request is erased before the call (the
   // function may ask for the same pair again), and the list may grow while it runs.
-  const RyxTimeOutFunction function = due.function;
-  RyxCommand* const command = due.command;
-  void* const data = due.data;
-  state.ReachDue(due.due);
-  state.Erase(index);
+  const RyxTimeOutFunction function = next->function;
+  RyxCommand* const command = next->command;
+  void* const data = next->data;
+  state.ReachDue(next->due);
+  state.Erase(next);
   function(command, 0, data);
   return true;
 }
@@ -295,11 +292,13 @@ int RyxGetTimes(int handle, unsigned int* first, unsigned int* ms) {
     s.lastCounterStart = it->second;
   }
   const double elapsed = app->NowMs() - s.lastCounterStart;
-  // Truncated to whole ms, then kept to 32 bits as the counter wraps.
-  const uint64_t whole = (elapsed > 0 && std::isfinite(elapsed) && elapsed < 1.8e19)
-                             ? static_cast<uint64_t>(elapsed)
-                             : 0;
-  const auto value = static_cast<unsigned int>(whole & 0xFFFFFFFFu);
+  // Truncated to whole ms, then kept to 32 bits as the counter wraps. A reading below
+  // 2^32 ms (49 days), as every tick's is, converts in one step.
+  unsigned int value = 0;
+  if (elapsed > 0 && elapsed < 4294967296.0)
+    value = static_cast<unsigned int>(static_cast<int64_t>(elapsed));
+  else if (elapsed > 0 && std::isfinite(elapsed) && elapsed < 1.8e19)
+    value = static_cast<unsigned int>(static_cast<uint64_t>(elapsed) & 0xFFFFFFFFu);
   if (ms != nullptr) *ms = value;
   if (first != nullptr) *first = value / 1000u;
   return 0;

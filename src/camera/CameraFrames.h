@@ -107,15 +107,19 @@ struct OrbitTurn {
   RyxMathDirection up;
 };
 
+// The share of `angle` an orbit of `duration` seconds has turned through at `e`; the
+// whole angle when the duration is not positive.
+inline double OrbitAngleAt(double angle, float e, float duration) {
+  return duration > 0.0f ? static_cast<double>(e) * angle / static_cast<double>(duration) : angle;
+}
+
 // The eye, sight and up `e` seconds into an orbit by `angle` radians about `axis` (made
 // by UnitAxis) over `duration` seconds, for an eye at `eyeOffset` from the axis' point
 // (OffsetFromLine), looking at `target`, with the up direction `up` at the start.
 inline OrbitTurn TurnOrbit(const RyxMathLine& axis, const RyxMathVector& eyeOffset,
                            const RyxMathDirection& up, const RyxMathPointf& target, double angle,
                            float e, float duration) {
-  const double theta =
-      duration > 0.0f ? static_cast<double>(e) * angle / static_cast<double>(duration) : angle;
-  const AxisTurn rotation(axis, theta);
+  const AxisTurn rotation(axis, OrbitAngleAt(angle, e, duration));
   const Triple eye = rotation.PointAtOffset(eyeOffset);
   OrbitTurn turn;
   turn.origin = RyxMathPointf(static_cast<float>(eye.x), static_cast<float>(eye.y),
@@ -178,10 +182,11 @@ inline OrbitPlan::OrbitPlan(const CameraState& from, const RyxMathLine& axis)
       zoomOrAngle_(from.zoomOrAngle),
       projectionType_(from.projectionType),
       hasProjectionDir_(from.hasProjectionDir != 0) {
-  // The values every frame keeps, as IsFiniteCamera looks at them.
+  // The values every frame keeps, as IsFiniteCamera looks at them, and the start's up
+  // direction: turned by a finite angle, it stays finite (see Write).
   CameraState kept = from;
   kept.origin = RyxMathPointf(0, 0, 0);
-  kept.sight = kept.up = RyxMathDirection(1.0, 0.0, 0.0);
+  kept.sight = RyxMathDirection(1.0, 0.0, 0.0);
   keptFinite_ = IsFiniteCamera(kept);
 }
 
@@ -191,7 +196,12 @@ inline bool OrbitPlan::Write(Ryx3DViewpoint& viewpoint, double angle, float e,
   const auto finite = [](const auto& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
   };
-  if (!(keptFinite_ && finite(turn.origin) && finite(turn.sight) && finite(turn.up))) return false;
+  // The up direction is finite exactly when the start's is and the turn's angle is: a
+  // finite direction (of float components) turned by a finite rotation stays far
+  // inside the double range, and so does its square norm; made unit it stays finite.
+  // An angle that is not finite makes every entry of the turn, hence the eye, not a
+  // number: the eye's test covers it.
+  if (!(keptFinite_ && finite(turn.origin) && finite(turn.sight))) return false;
   viewpoint.BeginModification();
   viewpoint.SetOrigin(turn.origin);
   viewpoint.SetSightDirectionAs(Narrowed(turn.sight));

@@ -93,22 +93,21 @@ class RyxOrvTour : public TourSettings {
   float PositionNow() const;
   // Sends PosChanged when `position` differs from the one last reported.
   void ReportPosition(float position);
-  // What PositionNow() reads. A frame works its position out before its camera and
-  // reports it after the redraw, unless the redraw (whose observer may run the event
-  // loop) changed any of it.
+  // What PositionNow() reads, as far as a redraw observer (which may run the event
+  // loop, seek or start a tour) can change it: the step and its time, and the tour
+  // (whose table and length change only with _tourSerial). A frame works its position
+  // out before its camera and reports it after the redraw, unless the redraw changed
+  // any of it.
   struct PositionInputs {
     float elapsed;
     int step;
-    float total;
-    const PlayStep* steps;
     unsigned int tourSerial;
     bool operator==(const PositionInputs& o) const {
-      return elapsed == o.elapsed && step == o.step && total == o.total && steps == o.steps &&
-             tourSerial == o.tourSerial;
+      return elapsed == o.elapsed && step == o.step && tourSerial == o.tourSerial;
     }
   };
   PositionInputs CurrentPositionInputs() const {
-    return {_stepElapsed, _currentStep, _totalDuration, _steps, _tourSerial};
+    return {_stepElapsed, _currentStep, _tourSerial};
   }
   // The tick, the step's clock and the end-of-animation subscription.
   void ArmTick();     // the next tick in 34 ms, only while the subscription is held

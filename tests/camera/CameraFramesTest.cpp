@@ -285,6 +285,11 @@ const PlanCase kPlanCases[] = {
      Ryx2PI, 6.0f},
     {"UnusedProjectionDirectionNotANumber", [](CameraState& s) { s.projectionDir.y = kNaN; },
      Ryx2PI, 6.0f},
+    {"UpNotANumber", [](CameraState& s) { s.up.z = kNaN; }, Ryx2PI, 6.0f},
+    {"UpOfTheLargestFloats",
+     [](CameraState& s) { s.up = RyxMathDirection(3.4e38, -3.4e38, 3.4e38); }, Ryx2PI, 6.0f},
+    // No turn can be drawn by an angle that is not finite.
+    {"AngleInfinite", [](CameraState&) {}, std::numeric_limits<double>::infinity(), 6.0f},
     // The eye swings out of the float range on part of the turn only.
     {"EyeLeavingTheFloatRange", [](CameraState& s) { s.origin = {3.0e38f, 3.0e38f, 2.0f}; },
      Ryx2PI, 6.0f},
@@ -343,7 +348,8 @@ TEST_P(OrbitPlans, WriteEveryFrameAsTheOrbitFrameIsWritten) {
   // The cases are not all refused, nor all written, by accident.
   const bool spoilt = std::string(plan.name).find("NotANumber") != std::string::npos &&
                       std::string(plan.name).find("Unused") == std::string::npos;
-  if (spoilt || std::string(plan.name) == "TargetInfinite")
+  if (spoilt || std::string(plan.name) == "TargetInfinite" ||
+      std::string(plan.name) == "AngleInfinite")
     EXPECT_EQ(written, 0);
   else if (std::string(plan.name) == "EyeLeavingTheFloatRange")
     EXPECT_GT(written, 0);
