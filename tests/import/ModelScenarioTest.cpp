@@ -14,6 +14,7 @@
 #include "TestFiles.h"
 #include "run/Scene.h"
 #include "scenario/ModelScenario.h"
+#include "scenario/PathText.h"
 #include "scenario/ScenarioError.h"
 #include "scenario/ScenarioReader.h"
 
@@ -50,8 +51,8 @@ TEST(ModelScenarioTest, NodesBecomeBagsAndMeshInstancesReps) {
   Scenario scenario;
   const std::vector<int> nodeReps = AddModelReps(model, scenario);
   std::vector<std::string> names;
-  for (const RepDef& rep : scenario.reps)
-    names.push_back(rep.name);
+  for (std::size_t i = 0; i < scenario.reps.size(); ++i)
+    names.push_back(RepName(scenario, static_cast<int>(i)));
   EXPECT_EQ(names,
             (std::vector<std::string>{"crank", "crank / crank", "crank / crank / shaft",
                                       "crank / arm", "crank / arm / arm", "crank / arm / pin",
@@ -70,7 +71,7 @@ TEST(ModelScenarioTest, NodesBecomeBagsAndMeshInstancesReps) {
   EXPECT_TRUE(own.matrix.empty());  // where the root is
   EXPECT_EQ(own.children, (std::vector<int>{2}));
   for (int empty : {5, 8}) {
-    EXPECT_EQ(scenario.reps[empty].kind, RepKind::Bag) << scenario.reps[empty].name;
+    EXPECT_EQ(scenario.reps[empty].kind, RepKind::Bag) << RepName(scenario, empty);
     EXPECT_FALSE(scenario.reps[empty].hasModel);
   }
   EXPECT_EQ(scenario.reps[6].matrix,

@@ -56,26 +56,38 @@ TEST(TraceLine, FieldsNestAndStringsAreEscaped) {
 }  // namespace
 
 // Paths as the trace prints them: names joined, null elements as "-", and a model's
-// reps, named by their whole paths, read once.
+// reps, named by their whole paths, read once, whether a name is written whole or
+// after the name of another rep (nameParents, -1 where written whole).
 TEST(TracePath, NamesJoinedAndModelPathsReadOnce) {
   struct Case {
     std::vector<std::string> names;
     std::vector<int> path;
     const char* text;
+    std::vector<int> nameParents;
   } cases[] = {
-      {{"gearbox", "lid"}, {0, 1}, "gearbox / lid"},
-      {{"gearbox", "lid"}, {0, -1, 1}, "gearbox / - / lid"},
-      {{"engine", "engine / rod", "engine / rod / pin"}, {0, 1, 2}, "engine / rod / pin"},
-      {{"engine", "engine / rod"}, {1}, "engine / rod"},
+      {{"gearbox", "lid"}, {0, 1}, "gearbox / lid", {}},
+      {{"gearbox", "lid"}, {0, -1, 1}, "gearbox / - / lid", {}},
+      {{"engine", "engine / rod", "engine / rod / pin"}, {0, 1, 2}, "engine / rod / pin", {}},
+      {{"engine", "engine / rod"}, {1}, "engine / rod", {}},
       // Only a name that goes on from the whole text so far is read as a path.
-      {{"engine", "engineer"}, {0, 1}, "engine / engineer"},
-      {{"a", "a / "}, {0, 1}, "a / a / "},
+      {{"engine", "engineer"}, {0, 1}, "engine / engineer", {}},
+      {{"a", "a / "}, {0, 1}, "a / a / ", {}},
+      {{"engine", "rod", "pin"}, {0, 1, 2}, "engine / rod / pin", {-1, 0, 1}},
+      {{"engine", "rod", "pin"}, {1, 2}, "engine / rod / pin", {-1, 0, 1}},
+      {{"engine", "rod", "pin"}, {2}, "engine / rod / pin", {-1, 0, 1}},
+      {{"engine", "rod", "pin"}, {0, 2}, "engine / rod / pin", {-1, 0, 1}},
+      {{"engine", "rod", "pin"}, {0, -1, 2}, "engine / - / engine / rod / pin", {-1, 0, 1}},
+      {{"engine", "rod", "pin"}, {2, 1}, "engine / rod / pin / engine / rod", {-1, 0, 1}},
+      {{"x", "rod", "pin"}, {0, 2}, "x / rod / pin", {-1, -1, 1}},
+      {{"a", "a / b", "c"}, {0, 1, 2}, "a / b / c", {-1, -1, 1}},
+      {{"a", ""}, {0, 1}, "a / a / ", {-1, 0}},
   };
   for (const Case& c : cases) {
     ryxtour::Scenario scenario;
-    for (const std::string& name : c.names) {
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
       scenario.reps.emplace_back();
-      scenario.reps.back().name = name;
+      scenario.reps.back().name = c.names[i];
+      if (!c.nameParents.empty()) scenario.reps.back().nameParent = c.nameParents[i];
     }
     EXPECT_EQ(ryxtour::PathText(scenario, c.path), c.text);
   }

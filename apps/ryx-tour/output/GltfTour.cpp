@@ -247,11 +247,13 @@ int Builder::Mesh(const RyxMesh& mesh, const render::Look& look, bool sphere) {
 }
 
 // The rep's name as its node's: a model's reps are named by their paths, so the part
-// after the parent's name is kept.
+// after the parent's name is kept (a rep named after its parent: its own part).
 std::string NodeName(const Scenario& scenario, int rep, int parentRep) {
-  const std::string& name = scenario.reps[static_cast<std::size_t>(rep)].name;
+  const RepDef& def = scenario.reps[static_cast<std::size_t>(rep)];
+  if (parentRep >= 0 && def.nameParent == parentRep && !def.name.empty()) return def.name;
+  const std::string name = RepName(scenario, rep);
   if (parentRep < 0) return name;
-  const std::string prefix = scenario.reps[static_cast<std::size_t>(parentRep)].name + " / ";
+  const std::string prefix = RepName(scenario, parentRep) + " / ";
   return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0
              ? name.substr(prefix.size())
              : name;

@@ -7,6 +7,7 @@
 #include "RyxMesh.h"
 #include "RyxRep.h"
 #include "RyxVizViewer.h"
+#include "scenario/PathText.h"
 #include "scenario/ScenarioError.h"
 
 namespace ryxtour {
@@ -53,8 +54,9 @@ class SharedInterfaces {
   RyxInterfaceNames last_;
 };
 
-void SetUp(Ryx3DRep& rep, const RepDef& def, SharedInterfaces& interfaces) {
-  rep.SetName(def.name.c_str());
+void SetUp(Ryx3DRep& rep, const RepDef& def, const std::string& name,
+           SharedInterfaces& interfaces) {
+  rep.SetName(name.c_str());
   if (def.hasModel)
     rep.SetModelIdentificator(
         new RyxModelIdentificator(new RyxModelObject(interfaces.For(def.interfaces))));
@@ -113,10 +115,11 @@ void Scene::Build() {
   reps_.assign(scenario_.reps.size(), nullptr);
   SharedInterfaces interfaces;
   for (std::size_t i = 0; i < reps_.size(); ++i) {
+    const std::string name = RepName(scenario_, static_cast<int>(i));
     reps_[i] = CreateRep(scenario_.reps[i].kind);
     if (reps_[i] == nullptr)
-      throw std::runtime_error("the host could not make the rep " + Quoted(scenario_.reps[i].name));
-    SetUp(*reps_[i], scenario_.reps[i], interfaces);
+      throw std::runtime_error("the host could not make the rep " + Quoted(name));
+    SetUp(*reps_[i], scenario_.reps[i], name, interfaces);
   }
   for (std::size_t i = 0; i < reps_.size(); ++i)
     for (int child : scenario_.reps[i].children)

@@ -6,6 +6,7 @@
 
 #include "import/NodeNames.h"
 #include "import/ReaderGuard.h"
+#include "scenario/PathText.h"
 #include "scenario/RepGraph.h"
 #include "scenario/ScenarioError.h"
 
@@ -35,7 +36,8 @@ std::vector<int> AddModelReps(const ImportedModel& model, Scenario& scenario) {
   for (std::size_t n = 0; n < model.nodes.size(); ++n) {
     const ModelNode& node = model.nodes[n];
     RepDef bag;
-    bag.name = model.PathOf(static_cast<int>(n));
+    bag.name = node.name;
+    if (node.parent >= 0) bag.nameParent = nodeReps[node.parent];
     bag.kind = node.HoldsGeometry() ? RepKind::PlmBag : RepKind::Bag;
     if (node.HoldsGeometry()) {
       bag.hasModel = true;
@@ -50,10 +52,8 @@ std::vector<int> AddModelReps(const ImportedModel& model, Scenario& scenario) {
     for (const MeshInstance& instance : node.instances) {
       const ModelMesh& mesh = model.meshes[instance.mesh];
       RepDef rep;
-      // Made at its size: a million names grown by appending hold twice their bytes.
-      const std::string& bagName = scenario.reps[nodeReps[n]].name;
-      rep.name.reserve(bagName.size() + kPathSeparatorBytes + instance.name.size());
-      rep.name.append(bagName).append(kPathSeparator).append(instance.name);
+      rep.name = instance.name;
+      rep.nameParent = nodeReps[n];
       rep.mesh = mesh.mesh;
       if (mesh.material >= 0) {
         const ModelMaterial& material = model.materials[mesh.material];
@@ -182,9 +182,9 @@ void ReadModel(const Json& value, const std::string& pointer, Scenario& scenario
   const std::size_t first = scenario.reps.size();
   const std::vector<int> nodeReps = AddModelReps(model, scenario);
   for (std::size_t i = first; i < scenario.reps.size(); ++i) {
-    auto [it, added] = names.emplace(scenario.reps[i].name, static_cast<int>(i));
+    auto [it, added] = names.emplace(RepName(scenario, static_cast<int>(i)), static_cast<int>(i));
     if (!added)
-      Fail(pointer, "the model's " + Quoted(scenario.reps[i].name) +
+      Fail(pointer, "the model's " + Quoted(it->first) +
                         " has the name of the rep defined at " + RepPointer(scenario, it->second));
   }
   scenario.hasModel = true;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "RyxMesh.h"
+#include "scenario/PathText.h"
 #include "scenario/ScenarioError.h"
 
 namespace ryxtour {
@@ -110,13 +111,13 @@ void CheckNoCycle(const Scenario& scenario) {
       scenario,
       [&](int bag, std::size_t slot) {
         const int childIndex = scenario.reps[bag].children[slot];
-        const std::string& child = scenario.reps[childIndex].name;
+        const std::string child = RepName(scenario, childIndex);
         if (childIndex == bag)
           throw ScenarioError(ChildPointer(scenario, bag, slot),
                               Quoted(child) + " is listed as its own child (a cycle)");
         throw ScenarioError(ChildPointer(scenario, bag, slot),
                             "the child " + Quoted(child) +
-                                " makes a cycle: " + Quoted(scenario.reps[bag].name) +
+                                " makes a cycle: " + Quoted(RepName(scenario, bag)) +
                                 " already lies below " + Quoted(child));
       },
       [](int) {});

@@ -31,7 +31,12 @@ constexpr int kInModel = -3;  // the reps of "model" (all at "/model")
 // One per rep of the scene, a million for a large one: small fields packed, lists
 // compact, the JSON pointer of the definition kept as where it is written.
 struct RepDef {
+  // The rep's name (RepName, PathText.h, gives it whole): for a rep of the file, all of
+  // it; for a rep of a model, what follows the name of the rep `nameParent` and
+  // kPathSeparator (a model's reps are named by their paths: a deep tree holds no path
+  // per rep).
   std::string name;
+  int nameParent = -1;     // -1: `name` is the whole name
   int parent = kInModel;   // where the definition is written: kIn... or a bag's index,
   std::uint32_t slot = 0;  // and its index in that list
   RepKind kind = RepKind::Rep;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "scenario/JsonFields.h"
+#include "scenario/PathText.h"
 #include "scenario/ScenarioError.h"
 
 namespace ryxtour {
@@ -25,9 +26,6 @@ constexpr std::size_t kLinearChildSearch = 16;
 
 // ---- Reads of the definitions, kept here in one place.
 
-const std::string& RepName(const Scenario& s, int rep) {
-  return s.reps[rep].name;
-}
 bool HasModel(const Scenario& s, int rep) {
   return s.reps[rep].hasModel;
 }

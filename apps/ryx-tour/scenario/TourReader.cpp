@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "scenario/PathText.h"
 #include "scenario/ScenarioError.h"
 #include "scenario/ScenarioParts.h"
 #include "scenario/RepGraph.h"
@@ -182,7 +183,7 @@ void CheckDestroyedOnce(const Scenario& scenario) {
     if (a.op != Op::DestroyRep) continue;
     auto [it, added] = destroyedBy.emplace(a.rep, &a);
     if (!added)
-      Fail(PointerMember(a.pointer, "rep"), Quoted(scenario.reps[a.rep].name) +
+      Fail(PointerMember(a.pointer, "rep"), Quoted(RepName(scenario, a.rep)) +
                                                 " is destroyed already by the action at " +
                                                 it->second->pointer);
   }

@@ -62,7 +62,7 @@ void TraceWriter::OnCall(double ms, const ControllerCall& call) {
 void TraceWriter::OnAction(double ms, const ActionDef& action) {
   JsonLine line = Begin("action", ms);
   line.Field("do", OpName(action.op));
-  if (action.op == Op::DestroyRep) line.Field("rep", scenario_.reps[action.rep].name);
+  if (action.op == Op::DestroyRep) line.Field("rep", RepName(scenario_, action.rep));
   Emit(line);
 }
 
@@ -127,14 +127,14 @@ void TraceWriter::OnEnd(double ms, const Scene& scene, const RunTotals& totals) 
   line.Key("scene").BeginArray();
   for (int i = 0; i < scene.RepCount(); ++i) {
     const RepState now = scene.State(i);
-    WriteRepState(line, scenario_.reps[i].name, now);
+    WriteRepState(line, RepName(scenario_, i), now);
     if (now != totals.sceneBefore[static_cast<std::size_t>(i)]) changed.push_back(i);
     PassOnPart(line);
   }
   line.EndArray();
   line.Key("sceneBefore").BeginArray();
   for (int i : changed) {
-    WriteRepState(line, scenario_.reps[i].name, totals.sceneBefore[static_cast<std::size_t>(i)]);
+    WriteRepState(line, RepName(scenario_, i), totals.sceneBefore[static_cast<std::size_t>(i)]);
     PassOnPart(line);
   }
   line.EndArray();
