@@ -250,9 +250,10 @@ TEST(TourAssetTest, ATexturedMeshTakesItsTextureAlongAsAPng) {
   texture->height = 1;
   texture->rgba = {255, 0, 0, 255, 0, 0, 255, 255};
   surface.baseColor = texture;
-  scenario.reps[0].mesh =
-      RyxMesh::Make({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {}, {0, 1, 2, 0, 2, 3}, surface);
-  ASSERT_NE(scenario.reps[0].mesh, nullptr);
+  scenario.meshes.push_back(
+      RyxMesh::Make({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {}, {0, 1, 2, 0, 2, 3}, surface));
+  scenario.reps[0].mesh = static_cast<int>(scenario.meshes.size()) - 1;
+  ASSERT_NE(scenario.Mesh(0), nullptr);
   TourSampler sampler;
   Play(scenario, sampler);
   const gltf::TourAsset asset = gltf::BuildTourAsset(scenario, sampler, {"quad", 0});

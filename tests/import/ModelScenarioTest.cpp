@@ -63,28 +63,30 @@ TEST(ModelScenarioTest, NodesBecomeBagsAndMeshInstancesReps) {
   const RepDef& crank = scenario.reps[0];
   EXPECT_EQ(crank.kind, RepKind::PlmBag);
   EXPECT_TRUE(crank.hasModel);
-  EXPECT_EQ(crank.interfaces, (std::vector<std::string>{"RyxIPLMProducts"}));
-  EXPECT_EQ(crank.children, (std::vector<int>{1, 3, 6, 8}));  // its meshes' node first
-  EXPECT_EQ(crank.matrix.size(), 16u);                        // turned to Z up
+  EXPECT_EQ(scenario.Details(0).interfaces, (std::vector<std::string>{"RyxIPLMProducts"}));
+  // its meshes' node first
+  EXPECT_EQ(std::vector<int>(scenario.Children(0)), (std::vector<int>{1, 3, 6, 8}));
+  EXPECT_EQ(crank.matrixValues, 16);  // turned to Z up
   const RepDef& own = scenario.reps[1];
   EXPECT_EQ(own.kind, RepKind::PlmBag);
-  EXPECT_TRUE(own.matrix.empty());  // where the root is
-  EXPECT_EQ(own.children, (std::vector<int>{2}));
+  EXPECT_FALSE(scenario.HasMatrix(1));  // where the root is
+  EXPECT_EQ(std::vector<int>(scenario.Children(1)), (std::vector<int>{2}));
   for (int empty : {5, 8}) {
     EXPECT_EQ(scenario.reps[empty].kind, RepKind::Bag) << RepName(scenario, empty);
     EXPECT_FALSE(scenario.reps[empty].hasModel);
   }
-  EXPECT_EQ(scenario.reps[6].matrix,
-            (std::vector<double>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1}));
+  EXPECT_EQ(scenario.reps[6].matrixValues, 3);  // a translation: three numbers kept
+  EXPECT_EQ(scenario.Matrix(6),
+            (std::array<double, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1}));
 
   const RepDef& arm = scenario.reps[4];
   EXPECT_EQ(arm.kind, RepKind::Rep);
   EXPECT_FALSE(arm.hasModel);
-  EXPECT_EQ(arm.mesh, scenario.reps[7].mesh);  // one mesh, two instances
-  EXPECT_NE(arm.mesh, scenario.reps[2].mesh);
-  ASSERT_TRUE(arm.hasMaterial);
-  EXPECT_EQ(arm.color, (std::array<double, 3>{0.5, 0.25, 1}));
-  EXPECT_EQ(arm.transparency, 0.75);
+  EXPECT_EQ(scenario.Mesh(4), scenario.Mesh(7));  // one mesh, two instances
+  EXPECT_NE(scenario.Mesh(4), scenario.Mesh(2));
+  ASSERT_NE(scenario.Material(4), nullptr);
+  EXPECT_EQ(scenario.Material(4)->color, (std::array<double, 3>{0.5, 0.25, 1}));
+  EXPECT_EQ(scenario.Material(4)->transparency, 0.75);
   EXPECT_EQ(arm.materialMode, 1);
 }
 

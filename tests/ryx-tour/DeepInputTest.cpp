@@ -79,7 +79,7 @@ constexpr int kChain = 100'000;
 TEST(DeepScene, ChainOfAHundredThousandBagsLoadsBuildsAndIsTakenDown) {
   const ryxtour::Scenario scenario = ryxtour::ReadScenarioText(Chain(kChain, false), "chain.json");
   ASSERT_EQ(scenario.reps.size(), static_cast<std::size_t>(kChain + 1));
-  EXPECT_EQ(scenario.reps[kChain - 1].children[0], kChain);
+  EXPECT_EQ(scenario.Children(kChain - 1)[0], kChain);
   const RyxLiveCounts before = RyxGetLiveCounts();
   const long attachedBefore = RyxRepsDestroyedWhileAttached();
   {

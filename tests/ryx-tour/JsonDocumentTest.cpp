@@ -99,8 +99,8 @@ TEST(LargeArrays, KeysInAnyOrderReadTheSame) {
       Text("{" + actions + ", " + tour + ", " + reps + ", " + scene + "}"), "reversed.json");
   for (const ryxtour::Scenario* s : {&usual, &reversed}) {
     ASSERT_EQ(s->reps.size(), 2u);
-    EXPECT_EQ(s->reps[0].name, "bag");
-    EXPECT_EQ(s->reps[0].children, (std::vector<int>{1}));
+    EXPECT_EQ(s->OwnName(0), "bag");
+    EXPECT_EQ(std::vector<int>(s->Children(0)), (std::vector<int>{1}));
     EXPECT_EQ(ryxtour::RepPointer(*s, 1), "/reps/0");
     EXPECT_EQ(s->scene, (std::vector<int>{0}));
     EXPECT_EQ(s->tours[0].entries, (std::vector<int>{0, -1, 0}));

@@ -86,7 +86,7 @@ TEST(TracePath, NamesJoinedAndModelPathsReadOnce) {
     ryxtour::Scenario scenario;
     for (std::size_t i = 0; i < c.names.size(); ++i) {
       scenario.reps.emplace_back();
-      scenario.reps.back().name = c.names[i];
+      scenario.SetOwnName(scenario.reps.back(), c.names[i]);
       if (!c.nameParents.empty()) scenario.reps.back().nameParent = c.nameParents[i];
     }
     EXPECT_EQ(ryxtour::PathText(scenario, c.path), c.text);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "scenario/PathText.h"
 #include "scenario/RepGraph.h"
 #include "scenario/ScenarioReader.h"
 
@@ -47,21 +48,22 @@ TEST(ScenarioRead, ContractExampleReadsWhole) {
   const Scenario s = ReadScenarioText(kContractExample, "example.json");
   ASSERT_EQ(s.reps.size(), 3u);
   const RepDef& assembly = s.reps[0];
-  EXPECT_EQ(assembly.name, "assembly");
+  EXPECT_EQ(s.OwnName(0), "assembly");
+  EXPECT_EQ(RepName(s, 0), "assembly");
   EXPECT_EQ(assembly.kind, RepKind::PlmBag);
-  EXPECT_EQ(assembly.interfaces, std::vector<std::string>{"RyxIPLMProducts"});
-  EXPECT_EQ(assembly.matrix.size(), 16u);
-  EXPECT_TRUE(assembly.hasMaterial);
-  EXPECT_EQ(assembly.color[0], 0.8);
+  EXPECT_EQ(s.Details(0).interfaces, std::vector<std::string>{"RyxIPLMProducts"});
+  EXPECT_TRUE(s.HasMatrix(0));
+  ASSERT_NE(s.Material(0), nullptr);
+  EXPECT_EQ(s.Material(0)->color[0], 0.8);
   EXPECT_EQ(assembly.materialMode, 2);
-  EXPECT_EQ(assembly.styles, (std::vector<std::pair<int, int>>{{0, 3}}));
-  EXPECT_EQ(assembly.children, (std::vector<int>{1, 2}));
+  EXPECT_EQ(s.Details(0).styles, (std::vector<std::pair<int, int>>{{0, 3}}));
+  EXPECT_EQ(std::vector<int>(s.Children(0)), (std::vector<int>{1, 2}));
   EXPECT_EQ(ryxtour::RepPointer(s, 1), "/scene/0/children/0");
   EXPECT_TRUE(s.reps[1].hasModel);
-  EXPECT_TRUE(s.reps[1].interfaces.empty());
-  EXPECT_EQ(s.reps[1].radius, 0.5f);
+  EXPECT_TRUE(s.Details(1).interfaces.empty());
+  EXPECT_EQ(s.Details(1).radius, 0.5f);
   EXPECT_FALSE(s.reps[2].hasModel);
-  EXPECT_EQ(s.reps[2].flags, 5);
+  EXPECT_EQ(s.Details(2).flags, 5);
   EXPECT_EQ(s.scene, std::vector<int>{0});
 
   EXPECT_EQ(s.viewer.framingScale, 2.0f);
@@ -100,11 +102,15 @@ TEST(ScenarioRead, CommentKeysChangeNothing) {
   const Scenario s = ReadScenarioText(commented, "commented.json");
   ASSERT_EQ(s.reps.size(), plain.reps.size());
   for (std::size_t i = 0; i < s.reps.size(); ++i) {
-    EXPECT_EQ(s.reps[i].name, plain.reps[i].name);
-    EXPECT_EQ(s.reps[i].children, plain.reps[i].children);
-    EXPECT_EQ(s.reps[i].styles, plain.reps[i].styles);
-    EXPECT_EQ(s.reps[i].color, plain.reps[i].color);
-    EXPECT_EQ(s.reps[i].radius, plain.reps[i].radius);
+    const int rep = static_cast<int>(i);
+    EXPECT_EQ(RepName(s, rep), RepName(plain, rep));
+    EXPECT_EQ(std::vector<int>(s.Children(rep)), std::vector<int>(plain.Children(rep)));
+    EXPECT_EQ(s.Details(rep).styles, plain.Details(rep).styles);
+    ASSERT_EQ(s.Material(rep) != nullptr, plain.Material(rep) != nullptr);
+    if (s.Material(rep) != nullptr) {
+      EXPECT_EQ(s.Material(rep)->color, plain.Material(rep)->color);
+    }
+    EXPECT_EQ(s.Details(rep).radius, plain.Details(rep).radius);
   }
   EXPECT_EQ(s.viewer.camera.zoom, plain.viewer.camera.zoom);
   EXPECT_EQ(s.viewer.styleSlot, plain.viewer.styleSlot);
@@ -154,7 +160,7 @@ TEST(ScenarioRead, ValuesAtTheSceneBoundAreRead) {
                                    "sphere": {"center": [0, 0, 0], "radius": 1e9}}]}],
           "tour": {"paths": [["bag", "leaf"]]}})",
       "bound.json");
-  EXPECT_EQ(s.reps[0].radius, 1e18f);
+  EXPECT_EQ(s.Details(0).radius, 1e18f);
   EXPECT_EQ(s.viewer.camera.zoom, 1e18f);
 }
 

@@ -250,7 +250,8 @@ int Builder::Mesh(const RyxMesh& mesh, const render::Look& look, bool sphere) {
 // after the parent's name is kept (a rep named after its parent: its own part).
 std::string NodeName(const Scenario& scenario, int rep, int parentRep) {
   const RepDef& def = scenario.reps[static_cast<std::size_t>(rep)];
-  if (parentRep >= 0 && def.nameParent == parentRep && !def.name.empty()) return def.name;
+  if (parentRep >= 0 && def.nameParent == parentRep && def.nameBytes > 0)
+    return std::string(scenario.OwnName(rep));
   const std::string name = RepName(scenario, rep);
   if (parentRep < 0) return name;
   const std::string prefix = RepName(scenario, parentRep) + " / ";
@@ -259,7 +260,7 @@ std::string NodeName(const Scenario& scenario, int rep, int parentRep) {
              : name;
 }
 
-bool IsIdentity(const CompactList<double>& m) {
+bool IsIdentity(const std::array<double, 16>& m) {
   for (int i = 0; i < 16; ++i)
     if (m[static_cast<std::size_t>(i)] != (i % 5 == 0 ? 1.0 : 0.0)) return false;
   return true;
@@ -268,19 +269,22 @@ bool IsIdentity(const CompactList<double>& m) {
 int Builder::AddNode(int rep, int parentRep) {
   const RepDef& def = scenario_.reps[static_cast<std::size_t>(rep)];
   Json node = {{"name", NodeName(scenario_, rep, parentRep)}};
-  if (def.kind != RepKind::Rep && def.matrix.size() == 16 && !IsIdentity(def.matrix))
-    node["matrix"] = Json(std::vector<double>(def.matrix.begin(), def.matrix.end()));
+  if (def.kind != RepKind::Rep && scenario_.HasMatrix(rep)) {
+    const std::array<double, 16> matrix = scenario_.Matrix(rep);
+    if (!IsIdentity(matrix)) node["matrix"] = Json(std::vector<double>(matrix.begin(), matrix.end()));
+  }
   const std::vector<render::Look>& looks = sampler_.LooksOf(rep);
   int& drawn = drawnSoFar_[static_cast<std::size_t>(rep)];
   if (def.kind == RepKind::Rep && drawn < static_cast<int>(looks.size())) {
     const render::Look& look = looks[static_cast<std::size_t>(drawn++)];
-    if (def.mesh != nullptr) {
-      node["mesh"] = Mesh(*def.mesh, look, false);
+    if (const std::shared_ptr<const RyxMesh>& mesh = scenario_.Mesh(rep)) {
+      node["mesh"] = Mesh(*mesh, look, false);
     } else {
+      const RepDetails& details = scenario_.Details(rep);
       if (sphere_ == nullptr) sphere_ = UnitSphere();
       node["mesh"] = Mesh(*sphere_, look, true);
-      node["translation"] = {def.center[0], def.center[1], def.center[2]};
-      node["scale"] = {def.radius, def.radius, def.radius};
+      node["translation"] = {details.center[0], details.center[1], details.center[2]};
+      node["scale"] = {details.radius, details.radius, details.radius};
     }
   }
   nodes_.push_back(node);
@@ -315,13 +319,14 @@ void Builder::AddScene(Json& rootChildren) {
     while (!stack.empty()) {
       Frame& f = stack.back();
       const RepDef& def = scenario_.reps[static_cast<std::size_t>(f.rep)];
-      if (def.kind == RepKind::Rep || f.next >= def.children.size()) {
+      const ChildList children = scenario_.Children(f.rep);
+      if (def.kind == RepKind::Rep || f.next >= children.size()) {
         onPath[static_cast<std::size_t>(f.rep)] = 0;
         stack.pop_back();
         chain.pop_back();
         continue;
       }
-      const int child = def.children[f.next++];
+      const int child = children[f.next++];
       if (onPath[static_cast<std::size_t>(child)] != 0) continue;
       const int parentNode = f.node, parentRep = f.rep;
       const int node = AddNode(child, parentRep);

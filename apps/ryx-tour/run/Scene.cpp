@@ -54,29 +54,32 @@ class SharedInterfaces {
   RyxInterfaceNames last_;
 };
 
-void SetUp(Ryx3DRep& rep, const RepDef& def, const std::string& name,
+void SetUp(Ryx3DRep& rep, const Scenario& scenario, int index, const std::string& name,
            SharedInterfaces& interfaces) {
+  const RepDef& def = scenario.reps[static_cast<std::size_t>(index)];
+  const RepDetails& details = scenario.Details(index);
   rep.SetName(name.c_str());
   if (def.hasModel)
     rep.SetModelIdentificator(
-        new RyxModelIdentificator(new RyxModelObject(interfaces.For(def.interfaces))));
-  if (def.hasSphere)
-    rep.SetBoundingElement(Ryx3DBoundingSphere(Point(def.center), def.radius, def.flags));
-  if (def.mesh != nullptr) rep.SetMesh(def.mesh);
-  if (def.hasMaterial) {
+        new RyxModelIdentificator(new RyxModelObject(interfaces.For(details.interfaces))));
+  if (details.hasSphere)
+    rep.SetBoundingElement(
+        Ryx3DBoundingSphere(Point(details.center), details.radius, details.flags));
+  if (const std::shared_ptr<const RyxMesh>& mesh = scenario.Mesh(index)) rep.SetMesh(mesh);
+  if (const MaterialDef* look = scenario.Material(index)) {
     auto* material = new RyxGraphicMaterial();
     for (int type = 0; type < 3; ++type)
-      material->SetColor(type, def.color[0], def.color[1], def.color[2]);
-    if (def.transparency != 0) material->SetCoefficient(3, def.transparency);
+      material->SetColor(type, look->color[0], look->color[1], look->color[2]);
+    if (look->transparency != 0) material->SetCoefficient(3, look->transparency);
     rep.SetMaterial(material);
     material->Destroy();  // the rep's reference keeps it alive
     rep.SetMaterialMode(def.materialMode);
   }
   if (def.kind == RepKind::Rep) return;
   auto& bag = static_cast<Ryx3DBagRep&>(rep);
-  if (!def.matrix.empty()) bag.SetMatrix(Ryx4x4Matrix(def.matrix.data()));
+  if (scenario.HasMatrix(index)) bag.SetMatrix(Ryx4x4Matrix(scenario.Matrix(index).data()));
   if (def.kind == RepKind::PlmBag)
-    for (const auto& [slot, value] : def.styles)
+    for (const auto& [slot, value] : details.styles)
       static_cast<Ryx3DPLMBagRep&>(bag).SetPLMRenderingStyle(slot, value);
 }
 
@@ -119,10 +122,10 @@ void Scene::Build() {
     reps_[i] = CreateRep(scenario_.reps[i].kind);
     if (reps_[i] == nullptr)
       throw std::runtime_error("the host could not make the rep " + Quoted(name));
-    SetUp(*reps_[i], scenario_.reps[i], name, interfaces);
+    SetUp(*reps_[i], scenario_, static_cast<int>(i), name, interfaces);
   }
   for (std::size_t i = 0; i < reps_.size(); ++i)
-    for (int child : scenario_.reps[i].children)
+    for (int child : scenario_.Children(static_cast<int>(i)))
       static_cast<Ryx3DBagRep*>(reps_[i])->AddChild(reps_[child]);
 
   const ViewerDef& v = scenario_.viewer;

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 #include "import/NodeNames.h"
@@ -26,43 +27,77 @@ std::string FolderOf(const std::string& file) {
 std::vector<int> AddModelReps(const ImportedModel& model, Scenario& scenario) {
   // Rep indices first: each node's bag, then its mesh instances, in node order (which
   // is file order, each node before its children).
+  // The tables are made at their sizes: a million entries grown by doubling hold up
+  // to twice their bytes.
   std::vector<int> nodeReps(model.nodes.size());
   int next = static_cast<int>(scenario.reps.size());
+  std::size_t nameBytes = 0, children = 0, matrixValues = 0;
   for (std::size_t n = 0; n < model.nodes.size(); ++n) {
+    const ModelNode& node = model.nodes[n];
     nodeReps[n] = next;
-    next += 1 + static_cast<int>(model.nodes[n].instances.size());
+    next += 1 + static_cast<int>(node.instances.size());
+    nameBytes += node.name.size();
+    for (const MeshInstance& instance : node.instances)
+      nameBytes += instance.name.size();
+    children += node.instances.size() + node.children.size();
+    if (node.matrix.size() == 16) matrixValues += Scenario::KeptMatrixValues(node.matrix.data());
   }
   scenario.reps.reserve(static_cast<std::size_t>(next));
+  scenario.names.reserve(scenario.names.size() + nameBytes);
+  scenario.childLists.reserve(scenario.childLists.size() + children);
+  scenario.placements.reserve(scenario.placements.size() + matrixValues);
+  // The model's host meshes and materials, each once, shared by their instances (the
+  // meshes of equal contents share one host mesh: one entry for them all).
+  std::vector<int> meshOf(model.meshes.size());
+  {
+    std::unordered_map<const RyxMesh*, int> distinct;
+    distinct.reserve(model.meshes.size());
+    for (std::size_t m = 0; m < model.meshes.size(); ++m) {
+      const auto [it, added] = distinct.emplace(model.meshes[m].mesh.get(),
+                                                static_cast<int>(scenario.meshes.size()));
+      if (added) scenario.meshes.push_back(model.meshes[m].mesh);
+      meshOf[m] = it->second;
+    }
+  }
+  const int firstMaterial = static_cast<int>(scenario.materials.size());
+  for (const ModelMaterial& material : model.materials) {
+    MaterialDef def;
+    for (int c = 0; c < 3; ++c)
+      def.color[c] = material.diffuse[c];
+    def.transparency = 1.0 - double{material.opacity};
+    scenario.materials.push_back(def);
+  }
+  // The product bags' details, one for all of them.
+  const int products = static_cast<int>(scenario.details.size());
+  scenario.details.emplace_back();
+  scenario.details.back().interfaces = {kProductInterface};
+
   for (std::size_t n = 0; n < model.nodes.size(); ++n) {
     const ModelNode& node = model.nodes[n];
     RepDef bag;
-    bag.name = node.name;
+    scenario.SetOwnName(bag, node.name);
     if (node.parent >= 0) bag.nameParent = nodeReps[node.parent];
     bag.kind = node.HoldsGeometry() ? RepKind::PlmBag : RepKind::Bag;
     if (node.HoldsGeometry()) {
       bag.hasModel = true;
-      bag.interfaces = {kProductInterface};
+      bag.details = products;
     }
-    bag.matrix = node.matrix;
+    if (node.matrix.size() == 16) scenario.SetMatrix(bag, node.matrix.data());
+    scenario.SetChildCount(bag, node.instances.size() + node.children.size());
+    int* slot = scenario.childLists.data() + bag.childrenAt;
     for (std::size_t k = 0; k < node.instances.size(); ++k)
-      bag.children.push_back(nodeReps[n] + 1 + static_cast<int>(k));
+      *slot++ = nodeReps[n] + 1 + static_cast<int>(k);
     for (int child : node.children)
-      bag.children.push_back(nodeReps[child]);
-    scenario.reps.push_back(std::move(bag));
+      *slot++ = nodeReps[child];
+    scenario.reps.push_back(bag);
     for (const MeshInstance& instance : node.instances) {
       const ModelMesh& mesh = model.meshes[instance.mesh];
       RepDef rep;
-      rep.name = instance.name;
+      scenario.SetOwnName(rep, instance.name);
       rep.nameParent = nodeReps[n];
-      rep.mesh = mesh.mesh;
-      if (mesh.material >= 0) {
-        const ModelMaterial& material = model.materials[mesh.material];
-        rep.hasMaterial = true;
-        for (int c = 0; c < 3; ++c)
-          rep.color[c] = material.diffuse[c];
-        rep.transparency = 1.0 - double{material.opacity};
-      }
-      scenario.reps.push_back(std::move(rep));
+      rep.mesh = meshOf[static_cast<std::size_t>(instance.mesh)];
+      if (mesh.material >= 0) rep.material = firstMaterial + mesh.material;
+      scenario.reps.push_back(rep);
     }
   }
   scenario.scene.push_back(nodeReps[0]);

@@ -11,12 +11,12 @@ std::string RepName(const Scenario& scenario, int rep) {
   std::size_t bytes = 0;
   for (int at = rep; at >= 0; at = scenario.reps[static_cast<std::size_t>(at)].nameParent) {
     up.push_back(at);
-    bytes += scenario.reps[static_cast<std::size_t>(at)].name.size() + kPathSeparatorBytes;
+    bytes += scenario.reps[static_cast<std::size_t>(at)].nameBytes + kPathSeparatorBytes;
   }
   std::string name;
   name.reserve(bytes);
   for (std::size_t k = up.size(); k-- > 0;) {
-    name += scenario.reps[static_cast<std::size_t>(up[k])].name;
+    name += scenario.OwnName(up[k]);
     if (k > 0) name += kPathSeparator;
   }
   return name;
@@ -34,8 +34,8 @@ std::string PathText(const Scenario& scenario, const std::vector<int>& path) {
   for (int rep : path) {
     if (rep >= 0 && textIsName && !text.empty()) {
       const RepDef& def = scenario.reps[static_cast<std::size_t>(rep)];
-      if (def.nameParent == previous && !def.name.empty()) {
-        text.append(separator).append(def.name);
+      if (def.nameParent == previous && def.nameBytes > 0) {
+        text.append(separator).append(scenario.OwnName(rep));
         previous = rep;
         continue;
       }

@@ -28,7 +28,7 @@ void DepthFirst(const Scenario& scenario, OnCycle onCycle, OnDone onDone) {
     stack.emplace_back(static_cast<int>(root), 0);
     while (!stack.empty()) {
       auto& [rep, slot] = stack.back();
-      const CompactList<int>& children = reps[rep].children;
+      const ChildList children = scenario.Children(rep);
       if (slot == children.size()) {
         state[rep] = kDone;
         onDone(rep);
@@ -48,11 +48,11 @@ void DepthFirst(const Scenario& scenario, OnCycle onCycle, OnDone onDone) {
 
 }  // namespace
 
-void PlacementGrowth(const RepDef& rep, double& scale, double& shift) {
+void PlacementGrowth(const Scenario& scenario, int rep, double& scale, double& shift) {
   scale = 1;
   shift = 0;
-  if (rep.matrix.size() != 16) return;
-  const CompactList<double>& m = rep.matrix;
+  if (!scenario.HasMatrix(rep)) return;
+  const std::array<double, 16> m = scenario.Matrix(rep);
   double squares = 0;
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col)
@@ -67,12 +67,15 @@ std::vector<double> SphereReaches(const Scenario& scenario) {
       scenario, [](int, std::size_t) {},
       [&](int index) {
         const RepDef& rep = scenario.reps[index];
-        if (rep.hasSphere || rep.kind == RepKind::Rep) {
+        const RepDetails& details = scenario.Details(index);
+        if (details.hasSphere || rep.kind == RepKind::Rep) {
           // The host's reps without a sphere of their own have an unusable one, unless
           // they draw a mesh, whose sphere they take.
-          Ryx3DBoundingSphere sphere(RyxMathPointf(rep.center[0], rep.center[1], rep.center[2]),
-                                     rep.radius, rep.hasSphere ? rep.flags : 0);
-          if (rep.mesh != nullptr) sphere = rep.mesh->Bounds();
+          Ryx3DBoundingSphere sphere(
+              RyxMathPointf(details.center[0], details.center[1], details.center[2]),
+              details.radius, details.hasSphere ? details.flags : 0);
+          if (const std::shared_ptr<const RyxMesh>& mesh = scenario.Mesh(index))
+            sphere = mesh->Bounds();
           if ((sphere.GetFlags() & 5) != 0) {
             const RyxMathPointf& p = sphere.GetCenter();
             const double c[3] = {p.x, p.y, p.z};
@@ -81,10 +84,10 @@ std::vector<double> SphereReaches(const Scenario& scenario) {
           return;
         }
         double widest = 0;
-        for (int child : rep.children)
+        for (int child : scenario.Children(index))
           widest = std::max(widest, reach[child]);
         double scale, shift;
-        PlacementGrowth(rep, scale, shift);
+        PlacementGrowth(scenario, index, scale, shift);
         reach[index] = widest > 0 ? widest * scale + shift : 0;
       });
   return reach;
@@ -92,9 +95,9 @@ std::vector<double> SphereReaches(const Scenario& scenario) {
 
 std::string RepPointer(const Scenario& scenario, int rep) {
   std::vector<std::uint32_t> slots;  // in the bags' children, innermost first
-  for (; scenario.reps[rep].parent >= 0; rep = scenario.reps[rep].parent)
-    slots.push_back(scenario.reps[rep].slot);
-  const RepDef& top = scenario.reps[rep];
+  for (; scenario.Details(rep).parent >= 0; rep = scenario.Details(rep).parent)
+    slots.push_back(scenario.Details(rep).slot);
+  const RepDetails& top = scenario.Details(rep);
   if (top.parent == kInModel) return "/model";
   std::string pointer = PointerIndex(top.parent == kInScene ? "/scene" : "/reps", top.slot);
   for (auto slot = slots.rbegin(); slot != slots.rend(); ++slot)
@@ -110,7 +113,7 @@ void CheckNoCycle(const Scenario& scenario) {
   DepthFirst(
       scenario,
       [&](int bag, std::size_t slot) {
-        const int childIndex = scenario.reps[bag].children[slot];
+        const int childIndex = scenario.Children(bag)[slot];
         const std::string child = RepName(scenario, childIndex);
         if (childIndex == bag)
           throw ScenarioError(ChildPointer(scenario, bag, slot),

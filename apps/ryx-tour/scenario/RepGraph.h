@@ -21,7 +21,7 @@ std::vector<double> SphereReaches(const Scenario& scenario);
 // How a bag's matrix can widen a reach r: to at most r × `scale` + `shift` (the
 // Frobenius norm of its linear part and the length of its translation). 1 and 0 for a
 // bag without a matrix.
-void PlacementGrowth(const RepDef& rep, double& scale, double& shift);
+void PlacementGrowth(const Scenario& scenario, int rep, double& scale, double& shift);
 
 // The JSON pointer of the definition of rep `rep` ("/scene/0/children/3").
 std::string RepPointer(const Scenario& scenario, int rep);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,34 +29,68 @@ constexpr int kInScene = -1;  // "scene"
 constexpr int kInReps = -2;   // "reps"
 constexpr int kInModel = -3;  // the reps of "model" (all at "/model")
 
-// One per rep of the scene, a million for a large one: small fields packed, lists
-// compact, the JSON pointer of the definition kept as where it is written.
-struct RepDef {
-  // The rep's name (RepName, PathText.h, gives it whole): for a rep of the file, all of
-  // it; for a rep of a model, what follows the name of the rep `nameParent` and
-  // kPathSeparator (a model's reps are named by their paths: a deep tree holds no path
-  // per rep).
-  std::string name;
-  int nameParent = -1;     // -1: `name` is the whole name
+// What few reps give beyond their RepDef: each rep written in the file has its own; the
+// reps of a model share one per kind (Scenario::details).
+struct RepDetails {
   int parent = kInModel;   // where the definition is written: kIn... or a bag's index,
   std::uint32_t slot = 0;  // and its index in that list
-  RepKind kind = RepKind::Rep;
-  bool hasModel = false;  // false: no model identificator at all
-  bool hasMaterial = false;
-  bool hasSphere = false;
-  std::uint8_t materialMode = 1;            // 2: forced on everything below
-  std::uint8_t flags = 5;                   // of the sphere
   CompactList<std::string> interfaces;      // what the model object offers
-  CompactList<double> matrix;               // 16 values, row-major; empty: none set
-  CompactList<int> children;                // in order; a rep may be listed more than once
-  std::array<double, 3> color{};            // 0 to 1
   CompactList<std::pair<int, int>> styles;  // (slot, value), as written
+  bool hasSphere = false;
+  std::uint8_t flags = 5;  // of the sphere
   std::array<float, 3> center{};
   float radius = 0;
-  // Reps of an imported model: the triangle mesh drawn (its sphere is the rep's) and
-  // the transparency of the material (coefficient 3: 1 − opacity).
-  std::shared_ptr<const RyxMesh> mesh;
+};
+
+// A rep's material: its diffuse colour and its transparency (coefficient 3: 1 − opacity).
+struct MaterialDef {
+  std::array<double, 3> color{};  // 0 to 1
   double transparency = 0;
+};
+
+constexpr std::uint32_t kNoMatrix = 0xFFFFFFFFu;
+
+// One per rep of the scene, a million for a large one: 40 bytes, what it holds kept in
+// the scenario's tables (Scenario gives it whole: OwnName, Details, Material, Mesh,
+// Matrix, Children), where a model's reps share what they have in common.
+struct RepDef {
+  // The rep's own name (Scenario::OwnName; RepName, PathText.h, gives it whole): for a
+  // rep of the file, all of it; for a rep of a model, what follows the name of the rep
+  // `nameParent` and kPathSeparator (a model's reps are named by their paths: a deep
+  // tree holds no path per rep).
+  std::uint32_t nameAt = 0;  // in Scenario::names
+  std::uint32_t nameBytes = 0;
+  int nameParent = -1;  // -1: the own name is the whole name
+  int details = -1;     // index into Scenario::details; -1: RepDetails{}
+  int material = -1;    // index into Scenario::materials; -1: no material
+  // The triangle mesh drawn (its sphere is the rep's), index into Scenario::meshes; -1:
+  // none (a rep is then drawn as its sphere).
+  int mesh = -1;
+  std::uint32_t matrix = kNoMatrix;  // in Scenario::placements; kNoMatrix: none set
+  std::uint32_t childrenAt = 0;      // in order, in Scenario::childLists; a rep may be
+  std::uint32_t childCount = 0;      // listed more than once
+  RepKind kind = RepKind::Rep;
+  bool hasModel = false;  // false: no model identificator at all
+  std::uint8_t materialMode = 1;  // 2: forced on everything below
+  // The values kept of the matrix: 16 (row-major), or 3 for a translation (elements 12
+  // to 14; the others those of the identity, +0 and 1 to the bit).
+  std::uint8_t matrixValues = 0;
+};
+
+// A rep's children, in the scenario's table.
+class ChildList {
+ public:
+  ChildList(const int* first, std::size_t count) : first_(first), count_(count) {}
+  const int* begin() const { return first_; }
+  const int* end() const { return first_ + count_; }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  int operator[](std::size_t i) const { return first_[i]; }
+  explicit operator std::vector<int>() const { return std::vector<int>(begin(), end()); }
+
+ private:
+  const int* first_;
+  std::size_t count_;
 };
 
 struct CameraDef {
@@ -137,6 +172,13 @@ struct Scenario {
   std::string file;  // as named on the command line, for messages
   ViewerDef viewer;
   std::vector<RepDef> reps;
+  // What the reps hold (RepDef says where); read and written through the calls below.
+  std::string names;
+  std::vector<RepDetails> details;
+  std::vector<MaterialDef> materials;
+  std::vector<std::shared_ptr<const RyxMesh>> meshes;
+  std::vector<double> placements;
+  std::vector<int> childLists;
   std::vector<int> scene;          // top-level reps of the main viewpoint, in order
   std::vector<TourDef> tours;      // [0] the file's tour, then those of StartTour actions
   std::vector<ActionDef> actions;  // in file order
@@ -148,6 +190,28 @@ struct Scenario {
   std::vector<std::string> modelLabels;
   // What the import mended: lines for stderr, each to follow "FILE: ".
   std::vector<std::string> warnings;
+
+  std::string_view OwnName(int rep) const;
+  const RepDetails& Details(int rep) const;
+  const MaterialDef* Material(int rep) const;  // null: none
+  // Null when the rep draws no mesh.
+  const std::shared_ptr<const RyxMesh>& Mesh(int rep) const;
+  bool HasMatrix(int rep) const { return reps[static_cast<std::size_t>(rep)].matrixValues != 0; }
+  std::array<double, 16> Matrix(int rep) const;  // the identity when none is set
+  ChildList Children(int rep) const;
+
+  // The writers, each once per rep (the tables only grow). Throw std::length_error
+  // past 2^32 - 1 entries of a table.
+  void SetOwnName(RepDef& rep, std::string_view name);
+  RepDetails& OwnDetails(RepDef& rep);  // a record of the rep's own, made on the first call
+  void SetMatrix(RepDef& rep, const double* values);  // 16 values, row-major
+  // How many of the 16 `values` SetMatrix keeps (RepDef::matrixValues).
+  static std::size_t KeptMatrixValues(const double* values);
+  // Makes room for `count` children, each -1 until set through ChildSlot.
+  void SetChildCount(RepDef& rep, std::size_t count);
+  int& ChildSlot(int rep, std::size_t slot) {
+    return childLists[reps[static_cast<std::size_t>(rep)].childrenAt + slot];
+  }
 };
 
 // Names of the notifications and operations as they appear in files and traces.

@@ -30,13 +30,13 @@ bool HasModel(const Scenario& s, int rep) {
   return s.reps[rep].hasModel;
 }
 bool OffersLeafInterface(const Scenario& s, int rep) {
-  for (const std::string& offered : s.reps[rep].interfaces)
+  for (const std::string& offered : s.Details(rep).interfaces)
     for (const char* wanted : kLeafInterfaces)
       if (offered == wanted) return true;
   return false;
 }
-const CompactList<int>& Children(const Scenario& s, int rep) {
-  return s.reps[rep].children;
+ChildList Children(const Scenario& s, int rep) {
+  return s.Children(rep);
 }
 std::size_t PathCount(const TourDef& tour) {
   return tour.paths.size();
@@ -150,7 +150,7 @@ class WarningFinder {
   }
 
   bool IsChild(int parent, int child) {
-    const CompactList<int>& children = Children(s_, parent);
+    const ChildList children = Children(s_, parent);
     if (children.size() <= kLinearChildSearch)
       return std::find(children.begin(), children.end(), child) != children.end();
     auto [it, added] = sortedChildren_.try_emplace(parent);

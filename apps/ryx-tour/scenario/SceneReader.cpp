@@ -63,33 +63,43 @@ std::string KindNames() {
   return names + ")";
 }
 
-void RequireBag(const RepDef& rep, const std::string& pointer, const char* what) {
-  if (rep.kind == RepKind::Rep)
+// A definition as it is read: the rep, its name, and where what it holds goes.
+struct Reading {
+  Scenario& scenario;
+  RepDef& rep;
+  std::string name;
+  RepDetails& Details() { return scenario.OwnDetails(rep); }
+};
+
+void RequireBag(const Reading& r, const std::string& pointer, const char* what) {
+  if (r.rep.kind == RepKind::Rep)
     Fail(pointer,
-         std::string("only bags have ") + what + "; " + Quoted(rep.name) + " is a \"rep\"");
+         std::string("only bags have ") + what + "; " + Quoted(r.name) + " is a \"rep\"");
 }
 
-void ReadMaterial(const Json& value, const std::string& pointer, RepDef& rep) {
+void ReadMaterial(const Json& value, const std::string& pointer, Reading& r) {
   if (value.is_null()) return;
+  MaterialDef material;
   RequireObject(value, pointer, {"color", "mode"});
   const std::string colorPointer = PointerMember(pointer, "color");
   const Json& color = RequireMember(value, pointer, "color");
   RequireArraySize(color, colorPointer, 3, "numbers");
   for (std::size_t i = 0; i < 3; ++i) {
-    rep.color[i] = ReadNumber(color[i], PointerIndex(colorPointer, i));
-    RequireRange(rep.color[i], PointerIndex(colorPointer, i), 0, true, 1, true);
+    material.color[i] = ReadNumber(color[i], PointerIndex(colorPointer, i));
+    RequireRange(material.color[i], PointerIndex(colorPointer, i), 0, true, 1, true);
   }
   if (const Json* mode = FindMember(value, "mode"))
-    rep.materialMode =
+    r.rep.materialMode =
         static_cast<std::uint8_t>(ReadInteger(*mode, PointerMember(pointer, "mode"), 1, 2));
-  rep.hasMaterial = true;
+  r.rep.material = static_cast<int>(r.scenario.materials.size());
+  r.scenario.materials.push_back(material);
 }
 
 // "styles": {"slot": value, ...}, PLM bags only.
-void ReadStyles(const Json& value, const std::string& pointer, RepDef& rep) {
-  if (rep.kind != RepKind::PlmBag)
-    Fail(pointer, "only PLM bags (\"plmbag\") have rendering styles; " + Quoted(rep.name) +
-                      " is a \"" + KindName(rep.kind) + "\"");
+void ReadStyles(const Json& value, const std::string& pointer, Reading& r) {
+  if (r.rep.kind != RepKind::PlmBag)
+    Fail(pointer, "only PLM bags (\"plmbag\") have rendering styles; " + Quoted(r.name) +
+                      " is a \"" + KindName(r.rep.kind) + "\"");
   if (!value.is_object())
     Fail(pointer, std::string("expected an object of slot numbers and style values, found ") +
                       TypeName(value));
@@ -105,12 +115,13 @@ void ReadStyles(const Json& value, const std::string& pointer, RepDef& rep) {
       Fail(slotPointer,
            "a style slot is written as a slot number, such as \"0\"; found " + Quoted(key));
     const int style = static_cast<int>(ReadInteger(it.value(), slotPointer, INT_MIN, INT_MAX));
-    rep.styles.emplace_back(static_cast<int>(slot), style);
+    r.Details().styles.emplace_back(static_cast<int>(slot), style);
   }
 }
 
-void ReadSphere(const Json& value, const std::string& pointer, RepDef& rep) {
+void ReadSphere(const Json& value, const std::string& pointer, Reading& r) {
   RequireObject(value, pointer, {"center", "radius", "flags"});
+  RepDetails& rep = r.Details();
   rep.center =
       ReadCoordinates(RequireMember(value, pointer, "center"), PointerMember(pointer, "center"));
   const std::string radiusPointer = PointerMember(pointer, "radius");
@@ -124,11 +135,13 @@ void ReadSphere(const Json& value, const std::string& pointer, RepDef& rep) {
 }
 
 // Reads the fields of one definition, its children apart.
-void ReadRepFields(const Json& value, const std::string& pointer, RepDef& rep) {
+void ReadRepFields(const Json& value, const std::string& pointer, Reading& r) {
   RequireObject(value, pointer,
                 {"name", "kind", "model", "matrix", "children", "material", "styles", "sphere"});
-  rep.name = ReadString(RequireMember(value, pointer, "name"), PointerMember(pointer, "name"));
-  if (rep.name.empty()) Fail(PointerMember(pointer, "name"), "a rep name must not be empty");
+  RepDef& rep = r.rep;
+  r.name = ReadString(RequireMember(value, pointer, "name"), PointerMember(pointer, "name"));
+  if (r.name.empty()) Fail(PointerMember(pointer, "name"), "a rep name must not be empty");
+  r.scenario.SetOwnName(rep, r.name);
   const std::string kindPointer = PointerMember(pointer, "kind");
   const std::string kind = ReadString(RequireMember(value, pointer, "kind"), kindPointer);
   if (!FindKind(kind, rep.kind)) Fail(kindPointer, "unknown kind " + Quoted(kind) + KindNames());
@@ -137,31 +150,33 @@ void ReadRepFields(const Json& value, const std::string& pointer, RepDef& rep) {
     const std::string modelPointer = PointerMember(pointer, "model");
     RequireArray(*model, modelPointer);
     for (std::size_t i = 0; i < model->size(); ++i)
-      rep.interfaces.push_back(ReadString((*model)[i], PointerIndex(modelPointer, i)));
+      r.Details().interfaces.push_back(ReadString((*model)[i], PointerIndex(modelPointer, i)));
     rep.hasModel = true;
   }
   if (const Json* matrix = FindMember(value, "matrix")) {
     const std::string matrixPointer = PointerMember(pointer, "matrix");
-    RequireBag(rep, matrixPointer, "a matrix");
+    RequireBag(r, matrixPointer, "a matrix");
     RequireArraySize(*matrix, matrixPointer, 16, "numbers (a row-major 4x4 matrix)");
+    double values[16];
     for (std::size_t i = 0; i < 16; ++i) {
       const std::string entry = PointerIndex(matrixPointer, i);
-      rep.matrix.push_back(ReadNumber((*matrix)[i], entry));
-      RequireSceneMagnitude(rep.matrix.back(), entry);
+      values[i] = ReadNumber((*matrix)[i], entry);
+      RequireSceneMagnitude(values[i], entry);
       // Row vectors: the last column maps w, which an affine placement keeps at 1.
       const double affine = i == 15 ? 1 : 0;
-      if (i % 4 == 3 && rep.matrix.back() != affine)
-        Fail(entry, "found " + NumberText(rep.matrix.back()) + ", expected " + NumberText(affine) +
+      if (i % 4 == 3 && values[i] != affine)
+        Fail(entry, "found " + NumberText(values[i]) + ", expected " + NumberText(affine) +
                         ": a placement is affine, its last column 0, 0, 0, 1 (the "
                         "translation goes in elements 12 to 14)");
     }
+    r.scenario.SetMatrix(rep, values);
   }
   if (const Json* material = FindMember(value, "material"))
-    ReadMaterial(*material, PointerMember(pointer, "material"), rep);
+    ReadMaterial(*material, PointerMember(pointer, "material"), r);
   if (const Json* styles = FindMember(value, "styles"))
-    ReadStyles(*styles, PointerMember(pointer, "styles"), rep);
+    ReadStyles(*styles, PointerMember(pointer, "styles"), r);
   if (const Json* sphere = FindMember(value, "sphere"))
-    ReadSphere(*sphere, PointerMember(pointer, "sphere"), rep);
+    ReadSphere(*sphere, PointerMember(pointer, "sphere"), r);
 }
 
 class SceneReader {
@@ -214,22 +229,23 @@ class SceneReader {
   void Define(const Entry& e) {
     const int index = static_cast<int>(s_.reps.size());
     s_.reps.emplace_back();
-    RepDef& rep = s_.reps.back();
-    rep.parent = e.parent;
-    rep.slot = static_cast<std::uint32_t>(e.slot);
-    ReadRepFields(*e.value, e.pointer, rep);
-    auto [it, added] = names_.emplace(rep.name, index);
+    Reading r{s_, s_.reps.back(), {}};
+    RepDetails& details = r.Details();
+    details.parent = e.parent;
+    details.slot = static_cast<std::uint32_t>(e.slot);
+    ReadRepFields(*e.value, e.pointer, r);
+    auto [it, added] = names_.emplace(r.name, index);
     if (!added)
-      Fail(PointerMember(e.pointer, "name"), "the name " + Quoted(rep.name) +
+      Fail(PointerMember(e.pointer, "name"), "the name " + Quoted(r.name) +
                                                  " is defined twice (first at " +
                                                  RepPointer(s_, it->second) + ")");
     Link(e.parent, e.slot, index);
     const Json* children = FindMember(*e.value, "children");
     if (children == nullptr) return;
     const std::string childrenPointer = PointerMember(e.pointer, "children");
-    RequireBag(rep, childrenPointer, "children");
+    RequireBag(r, childrenPointer, "children");
     RequireArray(*children, childrenPointer);
-    rep.children.assign(children->size(), -1);
+    s_.SetChildCount(r.rep, children->size());
     for (std::size_t k = children->size(); k-- > 0;)
       pending_.push_back(Entry{&(*children)[k], PointerIndex(childrenPointer, k), index, k});
   }
@@ -238,7 +254,7 @@ class SceneReader {
     if (parent == kInScene)
       s_.scene[slot] = index;
     else if (parent >= 0)
-      s_.reps[parent].children[slot] = index;
+      s_.ChildSlot(parent, slot) = index;
   }
 
   void Resolve() {

@@ -207,16 +207,15 @@ void CheckPlacedSpheres(const Scenario& scenario) {
       const std::vector<int>& reps = tour.paths[path];
       for (std::size_t i = 0; i < reps.size(); ++i) {
         if (reps[i] < 0) continue;
-        const RepDef& rep = scenario.reps[reps[i]];
         const double placed = reach[reps[i]] > 0 ? reach[reps[i]] * scale + shift : 0;
         if (!(placed <= kMaxSceneMagnitude))
           Fail(PointerIndex(pointer, i),
-               "the sphere of " + Quoted(rep.name) + " reaches " + NumberText(placed) +
+               "the sphere of " + Quoted(RepName(scenario, reps[i])) + " reaches " + NumberText(placed) +
                    " from the origin once placed by the bags above it on this path; spheres "
                    "lie within 1e18 of it, so that the camera's distances stay finite (scale "
                    "the matrices or the scene down)");
         double bagScale, bagShift;
-        PlacementGrowth(rep, bagScale, bagShift);
+        PlacementGrowth(scenario, reps[i], bagScale, bagShift);
         shift += scale * bagShift;
         scale *= bagScale;
       }
