@@ -2,7 +2,10 @@
 // distinct objects, actions with their times and values, and the defaults.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "scenario/PathText.h"
@@ -190,5 +193,40 @@ TEST_P(NthRead, IsTheIntegerWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Numbers, NthRead, ::testing::ValuesIn(kNthCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+
+// A placement comes back to the bit, whether it is kept whole or, a translation, as its
+// three numbers: a -0 or a 1 off the diagonal keeps all sixteen.
+TEST(ScenarioRead, MatricesComeBackToTheBit) {
+  struct Case {
+    const char* name;
+    std::array<double, 16> m;
+    int kept;
+  } cases[] = {
+      {"identity", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 3},
+      {"translation", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.1, -2.5, -0.0, 1}, 3},
+      {"negative zero", {1, -0.0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 0, 0, 1}, 16},
+      {"turn", {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1}, 16},
+      {"scale", {2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 16},
+      {"last column", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2}, 16},
+  };
+  Scenario s;
+  for (const Case& c : cases) {
+    s.reps.emplace_back();
+    s.reps.back().kind = RepKind::Bag;
+    s.SetMatrix(s.reps.back(), c.m.data());
+  }
+  s.reps.emplace_back();  // none set: the identity, and no matrix
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const int rep = static_cast<int>(i);
+    EXPECT_TRUE(s.HasMatrix(rep)) << cases[i].name;
+    EXPECT_EQ(s.reps[i].matrixValues, cases[i].kept) << cases[i].name;
+    const std::array<double, 16> back = s.Matrix(rep);
+    EXPECT_EQ(std::memcmp(back.data(), cases[i].m.data(), sizeof back), 0) << cases[i].name;
+  }
+  const int none = static_cast<int>(std::size(cases));
+  EXPECT_FALSE(s.HasMatrix(none));
+  EXPECT_EQ(s.Matrix(none), cases[0].m);
+}
 
 }  // namespace
