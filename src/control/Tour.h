@@ -91,8 +91,14 @@ class RyxOrvTour : public TourSettings {
   void StepUpdateCB();    // the end of the running step's animation
   // The tour's position at the running step's time, to two decimals (truncated).
   float PositionNow() const;
-  // Sends PosChanged when `position` differs from the one last reported.
-  void ReportPosition(float position);
+  // Sends PosChanged when `position` differs from the one last reported. Inline: it
+  // ends every frame.
+  void ReportPosition(float position) {
+    if (position == _currentPos) return;
+    _currentPos = position;
+    if (RyxCallbackManager* manager = _owner.GetCallbackManager())
+      manager->DispatchCallbacks(RyxOrvPlayController::PosChanged(), nullptr, nullptr);
+  }
   // What PositionNow() reads, as far as a redraw observer (which may run the event
   // loop, seek or start a tour) can change it: the step and its time, and the tour
   // (whose table and length change only with _tourSerial). A frame works its position
