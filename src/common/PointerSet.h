@@ -170,11 +170,17 @@ class RyxObjectSet {
   InsertResult Insert(const void* p) noexcept {
     const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p);
     const std::uint64_t bit = Bit(a);
-    Slot* slot = _last;
-    if (slot == nullptr || slot->key != Key(a)) {
-      slot = Claim(Key(a));
-      if (slot == nullptr) return RyxPointerSet::kNoMemory;
-      _last = slot;
+    const std::uintptr_t key = Key(a);
+    Slot* slot = _recent[0];
+    if (slot == nullptr || slot->key != key) {
+      Slot* other = _recent[1];
+      if (other == nullptr || other->key != key) {
+        // Looked up, which may move every slot and forget both: `slot` is stale then.
+        other = Claim(key);
+        if (other == nullptr) return RyxPointerSet::kNoMemory;
+      }
+      _recent[1] = _recent[0];
+      _recent[0] = slot = other;
     }
     if ((slot->bits & bit) != 0) return RyxPointerSet::kPresent;
     slot->bits |= bit;
@@ -200,7 +206,7 @@ class RyxObjectSet {
   void Release() noexcept {
     delete[] _slots;
     _slots = nullptr;
-    _last = nullptr;
+    ForgetRecent();
     _capacity = 0;
     _pages = 0;
     _size = 0;
@@ -213,6 +219,8 @@ class RyxObjectSet {
   };
   static constexpr std::size_t kMinCapacity = 16;
   static constexpr unsigned kPageShift = 12;
+
+  void ForgetRecent() noexcept { _recent[0] = _recent[1] = nullptr; }
 
   static std::uintptr_t Key(std::uintptr_t a) noexcept { return (a >> kPageShift) + 1; }
   static std::uint64_t Bit(std::uintptr_t a) noexcept {
@@ -260,7 +268,7 @@ class RyxObjectSet {
     const std::size_t oldCapacity = _capacity;
     _slots = slots;
     _capacity = capacity;
-    _last = nullptr;
+    ForgetRecent();
     for (std::size_t i = 0; i < oldCapacity; ++i) {
       if (old[i].key == 0) continue;
       std::size_t k = Home(old[i].key);
@@ -273,7 +281,10 @@ class RyxObjectSet {
   }
 
   Slot* _slots = nullptr;
-  Slot* _last = nullptr;      // the slot of the page last inserted into, or null
+  // The slots of the two pages last inserted into, the last first, or null: a scene's
+  // reps of each class lie side by side, the classes apart, and a walk goes from a bag
+  // to a PLM bag and back.
+  Slot* _recent[2] = {};
   std::size_t _capacity = 0;  // zero or a power of two
   std::size_t _pages = 0;     // slots taken
   std::size_t _size = 0;      // addresses held

@@ -4,6 +4,7 @@
 //
 // Ownership: each weak reference in _forcedBags and _styledBags holds one reference;
 // ReactivateForcedMaterials (or ReleaseGhosting()) gives them back.
+#include <algorithm>
 #include <cstddef>
 #include <new>
 
@@ -58,6 +59,16 @@ static_assert(sizeof(Ryx3DBagRep) >= RyxObjectSet::kSpacing,
 
 }  // namespace
 
+void SceneEmphasis::PrefetchListed(const list<RyxRepWeakRef>& refs, int i) {
+  // The weak references lie side by side, the reps they name anywhere: the reference
+  // is asked for twice as far ahead as its rep, which is read through it.
+  if (const RyxRepWeakRef* far = refs[i + 2 * static_cast<int>(kLookAhead)])
+    __builtin_prefetch(far);
+  if (const RyxRepWeakRef* near = refs[i + static_cast<int>(kLookAhead)]) {
+    if (const Ryx3DRep* rep = near->GetRep()) PrefetchWhole(rep);
+  }
+}
+
 void SceneEmphasis::IndexStyledBags() {
   _styledIndex.Release();
   const int listed = _styledBags.Size();
@@ -67,12 +78,23 @@ void SceneEmphasis::IndexStyledBags() {
     if (RyxRepWeakRef* ref = _styledBags[i]) _styledIndex.Insert(ref);  // room reserved
 }
 
+void SceneEmphasis::PrefetchWhole(const Ryx3DRep* rep) {
+  // A rep reached through its weak reference is a bag or a PLM bag, whose style lies
+  // past the bag's own members.
+  const char* bytes = reinterpret_cast<const char*>(rep);
+  for (std::size_t at = 0; at < sizeof(Ryx3DPLMBagRep); at += 64)
+    __builtin_prefetch(bytes + at);
+  __builtin_prefetch(bytes + sizeof(Ryx3DPLMBagRep) - 1);
+}
+
 void SceneEmphasis::Prefetch(const Ryx3DRep* rep) const {
-  // The first two cache lines of a rep hold what the walk reads of it.
+  // What the walk reads of a rep (its class, material and mode) and of a bag (its
+  // children) lies in its first 128 bytes, which start on any 16-byte boundary: up to
+  // three cache lines.
   const char* bytes = reinterpret_cast<const char*>(rep);
   __builtin_prefetch(bytes);
   __builtin_prefetch(bytes + 64);
-  _ghostVisited.Prefetch(rep);
+  __builtin_prefetch(bytes + 127);
 }
 
 void SceneEmphasis::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
@@ -83,11 +105,10 @@ void SceneEmphasis::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
   // nothing left to change and is not walked again, so a scene whose bags share
   // children costs time linear in its bags, not in its paths.
   //
-  // The reps of a large scene lie scattered in memory, and so do their places in the
-  // set of bags walked: the walk asks for the reps a few places ahead of it on its stack
-  // and for their places in the set, so that their cache misses overlap instead of
+  // The reps of a large scene lie scattered in memory: the walk asks for the reps a few
+  // places ahead of it on its stack, so that their cache misses overlap instead of
   // coming one after the other. A child's kind is therefore tested when the walk
-  // reaches it (the tests ask nothing of the scene but the rep's class).
+  // reaches it (the tests ask nothing of the scene but the rep's class), once.
   KindsSeen kinds;
   std::vector<Ryx3DRep*>& pending = _pendingReps;
   pending.clear();
@@ -97,7 +118,8 @@ void SceneEmphasis::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
     pending.pop_back();
     if (pending.size() > kLookAhead) Prefetch(pending[pending.size() - 1 - kLookAhead]);
     // Children that are not bags are neither changed nor searched.
-    if (rep != bag && !kinds.Of(*rep).bag) continue;
+    const KindsSeen::Kind kind = kinds.Of(*rep);
+    if (rep != bag && !kind.bag) continue;
     Ryx3DBagRep* const current = static_cast<Ryx3DBagRep*>(rep);
     if (!InsertMember(_ghostVisited, current)) continue;
 
@@ -114,7 +136,7 @@ void SceneEmphasis::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
       current->SetMaterialMode(kMaterialNotForced);
     }
 
-    if (_tour._highlight && _tour._styleSlot >= 0 && kinds.Of(*current).plm) {
+    if (_tour._highlight && _tour._styleSlot >= 0 && kind.plm) {
       Ryx3DPLMBagRep* plm = static_cast<Ryx3DPLMBagRep*>(current);
       // Walked once, so listed once: _savedStyles stays parallel to _styledBags and
       // every style can be written back. The style is saved before the bag is listed:
@@ -133,25 +155,31 @@ void SceneEmphasis::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
 
     const list<Ryx3DRep>* children = current->GetChildren();
     if (children == nullptr) continue;
-    // Pushed last to first, so that the first child is walked first; the first few,
-    // walked next, are asked for at once.
+    // The first child is to be walked first, so it goes on the stack last: the list is
+    // read from the first (a long list is read ahead by the processor only forwards),
+    // then the children pushed are turned round. The first few, walked next, are asked
+    // for at once.
+    const std::size_t base = pending.size();
     const int count = children->Size();
-    for (int k = count - 1; k >= 0; --k) {
-      Ryx3DRep* child = (*children)[k];
-      if (child == nullptr) continue;
-      pending.push_back(child);
-      if (k < static_cast<int>(kLookAhead)) Prefetch(child);
-    }
+    for (int k = 0; k < count; ++k)
+      if (Ryx3DRep* child = (*children)[k]) pending.push_back(child);
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(base), pending.end());
+    for (std::size_t j = pending.size(); j > base && pending.size() - j < kLookAhead;)
+      Prefetch(pending[--j]);
   }
 }
 
 void SceneEmphasis::ReactivateForcedMaterials() {
-  for (int i = 0; i < _forcedBags.Size(); ++i) {
+  // Each bag gets its mode back and its reference goes, in one pass over the list.
+  const int forced = _forcedBags.Size();
+  for (int i = 0; i < forced; ++i) {
+    PrefetchListed(_forcedBags, i);
     RyxRepWeakRef* ref = _forcedBags[i];
     if (ref == nullptr) continue;
     if (Ryx3DRep* bag = ref->GetRep()) bag->SetMaterialMode(kMaterialForced);
+    ref->Release();
   }
-  ReleaseAndEmpty(_forcedBags);
+  _forcedBags.RemoveAll();
 
   // Only saved values that cover every listed bag, entry for entry from the first, can
   // say which value belongs to which bag (a save cut short leaves one value more at the
@@ -159,15 +187,17 @@ void SceneEmphasis::ReactivateForcedMaterials() {
   // before the ghosting: a bag without a value of its own read 0, and gets 0, which the
   // host draws as it draws no value.
   const int listed = _styledBags.Size();
-  if (listed <= _savedStyles.Size()) {
-    for (int i = 0; i < listed; ++i) {
-      RyxRepWeakRef* ref = _styledBags[i];
-      Ryx3DRep* target = ref != nullptr ? ref->GetRep() : nullptr;
-      if (target == nullptr) continue;
+  const bool writeBack = listed <= _savedStyles.Size();
+  for (int i = 0; i < listed; ++i) {
+    PrefetchListed(_styledBags, i);
+    RyxRepWeakRef* ref = _styledBags[i];
+    if (ref == nullptr) continue;
+    if (Ryx3DRep* target = ref->GetRep(); target != nullptr && writeBack) {
       static_cast<Ryx3DPLMBagRep*>(target)->SetPLMRenderingStyle(_tour._styleSlot,
                                                                  _savedStyles[i + 1]);
     }
+    ref->Release();
   }
-  ReleaseAndEmpty(_styledBags, _styledIndex);
+  EmptyUnique(_styledBags, _styledIndex);
   _savedStyles.RemoveAll(1);
 }

@@ -128,6 +128,7 @@ void SceneEmphasis::RestoreGhostedBags() {
   if (_savedAttributes == nullptr) return;  // nothing was ghosted
   const int n = _ghostedBags.Size();
   for (int i = 0; i < n; ++i) {
+    PrefetchListed(_ghostedBags, i);
     RyxRepWeakRef* ref = _ghostedBags[i];
     Ryx3DRep* bag = ref != nullptr ? ref->GetRep() : nullptr;
     // A bag gone during the tour: its saved material keeps its reference until

@@ -52,6 +52,11 @@ class SceneEmphasis {
   void ReactivateForcedMaterials();
   // Asks for the memory the walk reads of `rep` ahead of reaching it; changes nothing.
   void Prefetch(const Ryx3DRep* rep) const;
+  // Asks for the memory of the whole of `rep` (not null); changes nothing.
+  static void PrefetchWhole(const Ryx3DRep* rep);
+  // Ahead of a pass over `refs` that has reached entry `i`: asks for the references and
+  // the reps that the pass reads a few entries later; changes nothing.
+  static void PrefetchListed(const list<RyxRepWeakRef>& refs, int i);
   // Gives back the ghosting's records and references without writing anything back to
   // the scene; safe to call twice.
   void ReleaseGhosting();
