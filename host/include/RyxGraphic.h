@@ -43,13 +43,17 @@ class RYX_HOST_API RyxGraphicMaterial {
   RyxGraphicMaterial();
   RyxGraphicMaterial(const RyxGraphicMaterial&) = delete;
   RyxGraphicMaterial& operator=(const RyxGraphicMaterial&) = delete;
+  /// A new material, the same as `new RyxGraphicMaterial`, in blocks the host keeps for
+  /// reuse as it keeps reps (see RyxRep): a scene with a material per rep, a million of
+  /// them, takes no heap block for each. Never null.
+  static RyxGraphicMaterial* Create();
 
   /// Takes one reference (a holder other than a rep); give it back with SubReference.
   void AddReference();
   /// Gives one reference back (never frees; see the class comment).
   void SubReference();
   /// Number of references held, the reps' included.
-  int GetReferenceCount() const { return references_; }
+  int GetReferenceCount() const { return static_cast<int>(references_); }
   /// See the class comment.
   void Destroy();
 
@@ -73,11 +77,15 @@ class RYX_HOST_API RyxGraphicMaterial {
   /// A rep lets the material go: frees it when that was the last reference and
   /// Destroy() had been called.
   void DropRepReference();
+  /// Frees the material, the way it was made (new or Create).
+  void Free();
   double colors_[3][3];
   double coefficients_[4];
   int activation_ = 0;
-  int references_ = 0;
-  bool destroyRequested_ = false;
+  // In one word: a material made by Create takes 112 bytes.
+  unsigned int references_ : 30;
+  unsigned int destroyRequested_ : 1;
+  unsigned int pooled_ : 1;  ///< made by Create
 };
 
 /// A 4×4 matrix of doubles, row-major, acting on row vectors: a point p maps to p × M,

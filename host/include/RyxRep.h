@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -364,17 +365,25 @@ class RYX_HOST_API Ryx3DPLMBagRep : public Ryx3DBagRep {
 
  protected:
   Ryx3DPLMBagRep() = default;
-  ~Ryx3DPLMBagRep() override = default;
+  ~Ryx3DPLMBagRep() override;
 
  private:
+  using Styles = std::vector<std::pair<int, int>>;
+  /// styles_ when the bag has exactly one value, in soleSlot_.
+  static constexpr std::uintptr_t kSoleStyle = 1;
+  /// The block of values, or null while the bag keeps its value in itself.
+  Styles* Block() const {
+    return styles_ > kSoleStyle ? reinterpret_cast<Styles*>(styles_) : nullptr;
+  }
   // Most PLM bags have a value in one slot only: that value is kept in the bag itself,
   // and a bag with more keeps them all in a block of its own, so that reading and
   // writing a bag's style touches the bag alone.
   int soleSlot_ = 0;
   int soleValue_ = 0;
-  bool hasSole_ = false;  ///< the bag has exactly one value, in soleSlot_
-  /// Every value, sorted by slot, once the bag has had two or more; null before.
-  std::unique_ptr<std::vector<std::pair<int, int>>> styles_;
+  /// 0: no value; kSoleStyle: the one value in soleSlot_; else the block (owned) of
+  /// every value, sorted by slot, once the bag has had two or more. One word for the
+  /// three, which keeps a PLM bag in 160 bytes.
+  std::uintptr_t styles_ = 0;
 };
 
 /// A path through the scene graph, root first. Does not own its reps. Made with new

@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "RyxHostInternal.h"
+#include "RyxSlotPool.h"
 
 // ---------------------------------------------------------------- RyxGraphicMaterial
 
-RyxGraphicMaterial::RyxGraphicMaterial() : coefficients_{1.0, 1.0, 0.0, 0.0} {
+RyxGraphicMaterial::RyxGraphicMaterial()
+    : coefficients_{1.0, 1.0, 0.0, 0.0}, references_(0), destroyRequested_(0), pooled_(0) {
   for (auto& color : colors_)
     for (double& c : color)
       c = 1.0;
@@ -19,24 +22,40 @@ RyxGraphicMaterial::~RyxGraphicMaterial() {
   --RyxHostGlobals().live.materials;
 }
 
+RyxGraphicMaterial* RyxGraphicMaterial::Create() {
+  void* memory = RyxPoolAlloc(RyxPoolFamily::Materials, sizeof(RyxGraphicMaterial));
+  auto* material = new (memory) RyxGraphicMaterial();
+  material->pooled_ = 1;
+  return material;
+}
+
+void RyxGraphicMaterial::Free() {
+  if (pooled_ == 0) {
+    delete this;
+    return;
+  }
+  this->~RyxGraphicMaterial();
+  RyxPoolFree(RyxPoolFamily::Materials, this, sizeof(RyxGraphicMaterial));
+}
+
 void RyxGraphicMaterial::AddReference() {
   ++references_;
 }
 
 void RyxGraphicMaterial::SubReference() {
-  if (references_ <= 0) return;  // nothing to give back
+  if (references_ == 0) return;  // nothing to give back
   --references_;
 }
 
 void RyxGraphicMaterial::DropRepReference() {
-  if (references_ <= 0) return;
+  if (references_ == 0) return;
   --references_;
-  if (references_ == 0 && destroyRequested_) delete this;
+  if (references_ == 0 && destroyRequested_) Free();
 }
 
 void RyxGraphicMaterial::Destroy() {
-  destroyRequested_ = true;
-  if (references_ == 0) delete this;
+  destroyRequested_ = 1;
+  if (references_ == 0) Free();
 }
 
 void RyxGraphicMaterial::SetColor(int type, double r, double g, double b) {

@@ -519,55 +519,62 @@ auto SlotPosition(Styles& styles, int slot) {
 }
 }  // namespace
 
+Ryx3DPLMBagRep::~Ryx3DPLMBagRep() {
+  delete Block();
+}
+
 int Ryx3DPLMBagRep::GetPLMRenderingStyle(int slot) const {
-  if (styles_ == nullptr) return hasSole_ && soleSlot_ == slot ? soleValue_ : 0;
-  const auto it = SlotPosition(*styles_, slot);
-  return (it != styles_->end() && it->first == slot) ? it->second : 0;
+  if (const Styles* styles = Block()) {
+    const auto it = SlotPosition(*styles, slot);
+    return (it != styles->end() && it->first == slot) ? it->second : 0;
+  }
+  return styles_ == kSoleStyle && soleSlot_ == slot ? soleValue_ : 0;
 }
 
 void Ryx3DPLMBagRep::SetPLMRenderingStyle(int slot, int value) {
-  if (styles_ == nullptr) {
-    if (!hasSole_ || soleSlot_ == slot) {
-      soleSlot_ = slot;
-      soleValue_ = value;
-      hasSole_ = true;
-      return;
-    }
-    // A second slot: both values move to a block of their own (the bag is unchanged
-    // when that block cannot be made).
-    auto styles = std::make_unique<std::vector<std::pair<int, int>>>();
-    styles->reserve(2);
-    styles->emplace_back(soleSlot_, soleValue_);
-    styles->insert(SlotPosition(*styles, slot), {slot, value});
-    styles_ = std::move(styles);
-    hasSole_ = false;
+  if (Styles* styles = Block()) {
+    const auto it = SlotPosition(*styles, slot);
+    if (it != styles->end() && it->first == slot)
+      it->second = value;
+    else
+      styles->insert(it, {slot, value});
     return;
   }
-  const auto it = SlotPosition(*styles_, slot);
-  if (it != styles_->end() && it->first == slot)
-    it->second = value;
-  else
-    styles_->insert(it, {slot, value});
+  if (styles_ != kSoleStyle || soleSlot_ == slot) {
+    soleSlot_ = slot;
+    soleValue_ = value;
+    styles_ = kSoleStyle;
+    return;
+  }
+  // A second slot: both values move to a block of their own (the bag is unchanged
+  // when that block cannot be made).
+  auto block = std::make_unique<Styles>();
+  block->reserve(2);
+  block->emplace_back(soleSlot_, soleValue_);
+  block->insert(SlotPosition(*block, slot), {slot, value});
+  styles_ = reinterpret_cast<std::uintptr_t>(block.release());
 }
 
 int Ryx3DPLMBagRep::HasPLMRenderingStyle(int slot) const {
-  if (styles_ == nullptr) return hasSole_ && soleSlot_ == slot ? 1 : 0;
-  const auto it = SlotPosition(*styles_, slot);
-  return (it != styles_->end() && it->first == slot) ? 1 : 0;
+  if (const Styles* styles = Block()) {
+    const auto it = SlotPosition(*styles, slot);
+    return (it != styles->end() && it->first == slot) ? 1 : 0;
+  }
+  return styles_ == kSoleStyle && soleSlot_ == slot ? 1 : 0;
 }
 
 void Ryx3DPLMBagRep::RemovePLMRenderingStyle(int slot) {
-  if (styles_ == nullptr) {
-    if (hasSole_ && soleSlot_ == slot) hasSole_ = false;
+  if (Styles* styles = Block()) {
+    const auto it = SlotPosition(*styles, slot);
+    if (it != styles->end() && it->first == slot) styles->erase(it);
     return;
   }
-  const auto it = SlotPosition(*styles_, slot);
-  if (it != styles_->end() && it->first == slot) styles_->erase(it);
+  if (styles_ == kSoleStyle && soleSlot_ == slot) styles_ = 0;
 }
 
 std::vector<std::pair<int, int>> Ryx3DPLMBagRep::GetPLMRenderingStyles() const {
-  if (styles_ != nullptr) return *styles_;
-  if (hasSole_) return {{soleSlot_, soleValue_}};
+  if (const Styles* styles = Block()) return *styles;
+  if (styles_ == kSoleStyle) return {{soleSlot_, soleValue_}};
   return {};
 }
 

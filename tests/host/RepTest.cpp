@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "RyxHostDiagnostics.h"
@@ -113,13 +114,17 @@ const MaterialCase kMaterialCases[] = {
     {"NoDestroyKeepsItWithoutReferences", false, true, false, 1},
     {"DestroyWithoutReferencesFreesAtOnce", false, true, true, 0},
 };
-class MaterialLifetimeTest : public ::testing::TestWithParam<MaterialCase> {};
+// Each case for a material made with new and one made by Create (the host's blocks).
+class MaterialLifetimeTest : public ::testing::TestWithParam<std::tuple<MaterialCase, bool>> {};
 
 TEST_P(MaterialLifetimeTest, FreedOnlyWhenDestroyedAndUnreferenced) {
-  const MaterialCase& c = GetParam();
+  const MaterialCase& c = std::get<0>(GetParam());
   const long before = RyxGetLiveCounts().materials;
   Ryx3DRep* rep = Ryx3DRep::CreateRep();
-  auto* material = new RyxGraphicMaterial;
+  RyxGraphicMaterial* material =
+      std::get<1>(GetParam()) ? RyxGraphicMaterial::Create() : new RyxGraphicMaterial;
+  EXPECT_EQ(material->GetReferenceCount(), 0);
+  EXPECT_EQ(RyxGetLiveCounts().materials, before + 1);
   rep->SetMaterial(material);
   rep->SetMaterial(material);  // the same again holds still one reference
   EXPECT_EQ(material->GetReferenceCount(), 1);
@@ -131,8 +136,12 @@ TEST_P(MaterialLifetimeTest, FreedOnlyWhenDestroyedAndUnreferenced) {
   if (!c.destroyFirst && !c.destroyAfter) material->Destroy();
   EXPECT_EQ(RyxGetLiveCounts().materials, before);
 }
-INSTANTIATE_TEST_SUITE_P(Materials, MaterialLifetimeTest, ::testing::ValuesIn(kMaterialCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Materials, MaterialLifetimeTest,
+                         ::testing::Combine(::testing::ValuesIn(kMaterialCases), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) ? "Created" : "New");
+                         });
 
 // A holder gives its reference back with SubReference then Destroy: even when the rep
 // that used the material is gone and the material was already destroyed by its

@@ -67,7 +67,7 @@ void SetUp(Ryx3DRep& rep, const Scenario& scenario, int index, const std::string
         Ryx3DBoundingSphere(Point(details.center), details.radius, details.flags));
   if (const std::shared_ptr<const RyxMesh>& mesh = scenario.Mesh(index)) rep.SetMesh(mesh);
   if (const MaterialDef* look = scenario.Material(index)) {
-    auto* material = new RyxGraphicMaterial();
+    RyxGraphicMaterial* material = RyxGraphicMaterial::Create();
     for (int type = 0; type < 3; ++type)
       material->SetColor(type, look->color[0], look->color[1], look->color[2]);
     if (look->transparency != 0) material->SetCoefficient(3, look->transparency);
