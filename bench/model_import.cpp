@@ -206,10 +206,22 @@ BENCHMARK(BM_AssimpManyNodes)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// The bytes a scenario holds for its reps: the definitions and their tables.
+double DefinitionBytes(const ryxtour::Scenario& s) {
+  std::size_t bytes = s.reps.capacity() * sizeof(ryxtour::RepDef) + s.names.capacity() +
+                      s.details.capacity() * sizeof(ryxtour::RepDetails) +
+                      s.materials.capacity() * sizeof(ryxtour::MaterialDef) +
+                      s.meshes.capacity() * sizeof(s.meshes[0]) +
+                      s.placements.capacity() * sizeof(double) +
+                      s.childLists.capacity() * sizeof(int);
+  return static_cast<double>(bytes);
+}
+
 // What `play` builds on an imported many-node model, in a fresh process: the scenario's
 // rep definitions, the host's scene with its viewer, and the snapshot of the reps'
 // states that the tour is compared with. Its peak memory per node ("bytes/node"), the
-// model itself left out (it is made before and shared with the benchmark's process).
+// model itself left out (it is made before and shared with the benchmark's process),
+// and of that the definitions' own ("definitions/node").
 void BM_PlaySceneManyNodes(benchmark::State& state) {
   const std::string bytes = ManyNodesOf(static_cast<int>(state.range(0)));
   const ryxtour::ImportedModel model =
@@ -229,6 +241,8 @@ void BM_PlaySceneManyNodes(benchmark::State& state) {
   const double nodes = static_cast<double>(model.nodes.size());
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(nodes));
   state.counters["bytes/node"] = peak / static_cast<double>(state.iterations()) / nodes;
+  state.counters["definitions/node"] =
+      DefinitionBytes(ryxtour::ModelPlayScenario(model, elements, {})) / nodes;
 }
 BENCHMARK(BM_PlaySceneManyNodes)
     ->ArgName("parts")
