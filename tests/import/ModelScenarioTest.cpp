@@ -90,6 +90,44 @@ TEST(ModelScenarioTest, NodesBecomeBagsAndMeshInstancesReps) {
   EXPECT_EQ(arm.materialMode, 1);
 }
 
+// A deep chain of nodes: each rep keeps its own name only, and the whole names, the
+// paths and the host's rep names are made from the links (whole paths held per rep
+// would be 2,000 names of about 1,000 links each).
+TEST(ModelScenarioTest, ADeepChainHoldsEachNameOnce) {
+  constexpr int kDepth = 2000;
+  glb::Model chain;
+  chain.roots = {0};
+  chain.meshes = {importtest::Triangle("leaf")};
+  for (int i = 0; i < kDepth; ++i)
+    chain.nodes.push_back(glb::MakeNode("link-" + std::to_string(i),
+                                        i + 1 < kDepth ? std::vector<int>{i + 1} : std::vector<int>{},
+                                        i + 1 < kDepth ? -1 : 0));
+  const ImportedModel model = importtest::Import(chain);
+  ASSERT_EQ(model.nodes.size(), static_cast<std::size_t>(kDepth));
+  Scenario scenario;
+  const std::vector<int> nodeReps = AddModelReps(model, scenario);
+  ASSERT_EQ(scenario.reps.size(), static_cast<std::size_t>(kDepth + 1));
+  std::size_t own = 0;
+  for (const ModelNode& node : model.nodes) {
+    own += node.name.size();
+    for (const MeshInstance& instance : node.instances)
+      own += instance.name.size();
+  }
+  EXPECT_EQ(scenario.names.size(), own);
+
+  const int last = kDepth - 1;
+  const std::string path = model.PathOf(last);
+  const std::string instance = path + " / " + model.nodes[last].instances[0].name;
+  EXPECT_EQ(RepName(scenario, nodeReps[last]), path);
+  EXPECT_EQ(RepName(scenario, kDepth), instance);
+  std::vector<int> down = ElementPaths(model, nodeReps, {last})[0];
+  EXPECT_EQ(PathText(scenario, down), path);
+  down.push_back(kDepth);
+  EXPECT_EQ(PathText(scenario, down), instance);
+  Scene scene(scenario);
+  EXPECT_EQ(std::string(scene.Rep(kDepth)->GetName()), instance);
+}
+
 TEST(ModelScenarioTest, TheSceneDrawsTheMeshesAndTheBagsOfferTheProductInterface) {
   const ImportedModel model = importtest::Import(Crank());
   Scenario scenario;
