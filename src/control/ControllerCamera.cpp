@@ -67,24 +67,26 @@ void RyxOrvTour::UpdateViewpoint(float t) {
   // The last frame of a step is drawn at exactly its duration: the step driver takes
   // that equality as the end of the step.
   _stepElapsed = t < _stepDuration ? t : _stepDuration;
-  // The position this frame reports depends on the step's time alone: it is worked out
-  // while the frame's camera is, and reported after the redraw.
-  const PositionInputs inputs = CurrentPositionInputs();
-  const float position = PositionNow();
   Ryx3DViewpoint& main = _viewer->GetMain3DViewpoint();
 
   // A frame that is not written still asks for its redraw and reports the position:
-  // the step's time runs on whatever the camera shows.
-  if (_isOrbit)
+  // the step's time runs on whatever the camera shows. The position a frame reports
+  // depends on the step's time alone: an orbit frame works it out while its camera is
+  // worked out, and reports it after the redraw; a redraw observer that moved the tour
+  // on (running the event loop, seeking) has it worked out anew.
+  if (_isOrbit) {
+    const PositionInputs inputs = CurrentPositionInputs();
+    const float position = PositionNow();
     _orbitPlan.Write(main, _orbitAngle, _stepElapsed, _stepDuration);
-  else
-    WriteCameraFrame(main,
-                     TweenFrame(_from, _to, _upAxis, _upAngle, _projAxis, _projAngle, _stepElapsed,
-                                _stepDuration, TweenTolerance(_Epsilon, _IsEpsilonInitialized)));
+    if (_viewer != nullptr) _viewer->RequestRedraw();
+    ReportPosition(CurrentPositionInputs() == inputs ? position : PositionNow());
+    return;
+  }
+  WriteCameraFrame(main,
+                   TweenFrame(_from, _to, _upAxis, _upAngle, _projAxis, _projAngle, _stepElapsed,
+                              _stepDuration, TweenTolerance(_Epsilon, _IsEpsilonInitialized)));
   if (_viewer != nullptr) _viewer->RequestRedraw();
-  // The position report follows the frame; a redraw observer that moved the tour on
-  // (running the event loop, seeking) has the position worked out anew.
-  ReportPosition(CurrentPositionInputs() == inputs ? position : PositionNow());
+  ReportPosition(PositionNow());
 }
 
 void RyxOrvTour::SetStdViewpoint(Ryx3DViewpoint& viewpoint, int index) {
