@@ -22,6 +22,9 @@ RyxGraphicMaterial::~RyxGraphicMaterial() {
   --RyxHostGlobals().live.materials;
 }
 
+static_assert(alignof(RyxGraphicMaterial) <= RyxPoolAlignment(RyxPoolFamily::Materials),
+              "the pool's slots are aligned for materials");
+
 RyxGraphicMaterial* RyxGraphicMaterial::Create() {
   void* memory = RyxPoolAlloc(RyxPoolFamily::Materials, sizeof(RyxGraphicMaterial));
   auto* material = new (memory) RyxGraphicMaterial();

@@ -32,6 +32,12 @@ RyxModelObject::RyxModelObject(RyxInterfaceNames interfaces) : interfaces_(std::
   if (interfaces_ == nullptr) interfaces_ = std::make_shared<const std::vector<std::string>>();
 }
 
+static_assert(alignof(RyxModelObject) <= RyxPoolAlignment(RyxPoolFamily::Models) &&
+                  alignof(RyxModelIdentificator) <= RyxPoolAlignment(RyxPoolFamily::Models) &&
+                  alignof(RyxRepSide) <= RyxPoolAlignment(RyxPoolFamily::Sides) &&
+                  alignof(Ryx4x4Matrix) <= RyxPoolAlignment(RyxPoolFamily::Matrices),
+              "the pools' slots are aligned for the objects they hold");
+
 void* RyxModelObject::operator new(std::size_t size) {
   return RyxPoolAlloc(RyxPoolFamily::Models, size);
 }

@@ -10,9 +10,9 @@ namespace {
 // already (a scenario's text and document, freed before its scene is built), large
 // enough that a million objects take a few thousand.
 constexpr std::size_t kChunkBytes = std::size_t{64} << 10;
-// Pooled sizes: up to 256 bytes, in steps of the slot alignment.
-constexpr std::size_t kStep = alignof(std::max_align_t);
-constexpr std::size_t kSizes = 256 / kStep;
+// Pooled sizes: up to 256 bytes, in steps of the family's slot alignment.
+constexpr std::size_t kLargest = 256;
+constexpr std::size_t kSizes = kLargest / alignof(void*);
 constexpr std::size_t kFamilies = 5;
 }  // namespace
 
@@ -28,12 +28,12 @@ void RyxSlotPool::Grow() {
 }
 
 RyxSlotPool* RyxPoolOf(RyxPoolFamily family, std::size_t bytes) {
-  if (!kRyxPooled || bytes == 0) return nullptr;
-  const std::size_t size = (bytes + kStep - 1) / kStep;  // in steps, 1 to kSizes
-  if (size > kSizes) return nullptr;
+  if (!kRyxPooled || bytes == 0 || bytes > kLargest) return nullptr;
+  const std::size_t step = RyxPoolAlignment(family);
+  const std::size_t size = (bytes + step - 1) / step;  // in steps
   static RyxSlotPool* pools[kFamilies][kSizes] = {};  // immortal, made on first use
   RyxSlotPool*& pool = pools[static_cast<std::size_t>(family)][size - 1];
-  if (pool == nullptr) pool = new RyxSlotPool(size * kStep);
+  if (pool == nullptr) pool = new RyxSlotPool(size * step);
   return pool;
 }
 

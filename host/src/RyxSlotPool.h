@@ -35,9 +35,9 @@ constexpr bool kRyxPooled = true;
 // Taking and giving back a slot is a few instructions. Immortal, like the host's state.
 class RyxSlotPool {
  public:
-  explicit RyxSlotPool(std::size_t bytes) : slotBytes_(RoundedUp(bytes)) {}
-  // `bytes` rounded up to a whole number of the alignment every object may need.
-  static std::size_t RoundedUp(std::size_t bytes) { return (bytes + kAlign - 1) / kAlign * kAlign; }
+  // Slots of `bytes` bytes, a multiple of the alignment the pool's objects need (at most
+  // that of std::max_align_t, which the chunks have).
+  explicit RyxSlotPool(std::size_t bytes) : slotBytes_(bytes) {}
   std::size_t SlotBytes() const { return slotBytes_; }
 
   void* Take() {
@@ -76,8 +76,6 @@ class RyxSlotPool {
     unsigned char* bytes;
     std::size_t slots;
   };
-  static constexpr std::size_t kAlign = alignof(std::max_align_t);
-
   void Grow();  // one chunk more
 
   std::size_t slotBytes_;
@@ -95,6 +93,13 @@ enum class RyxPoolFamily {
   Models,     // model identificators and model objects
   Materials,  // materials
 };
+
+// The alignment of the slots of `family`: reps take any alignment an object may need; the
+// other families hold objects of pointers, doubles and characters, which need 8 bytes at
+// most, so that a 24-byte model object takes 24 bytes.
+constexpr std::size_t RyxPoolAlignment(RyxPoolFamily family) {
+  return family == RyxPoolFamily::Reps ? alignof(std::max_align_t) : alignof(void*);
+}
 
 // The pool of `family` for objects of `bytes` bytes, or null for objects larger than
 // the pools take (those come from the heap) and in sanitizer builds.
