@@ -65,12 +65,6 @@ class RyxPointerSet {
     return false;
   }
 
-  /// Asks the processor to fetch the slot where a search for `p` starts, ahead of an
-  /// Insert or Contains of `p`; changes nothing.
-  void Prefetch(const void* p) const noexcept {
-    if (_capacity != 0) __builtin_prefetch(&_slots[Home(p)]);
-  }
-
   /// Removes `p`; false when it was not there.
   bool Erase(const void* p) noexcept {
     if (_size == 0 || p == nullptr) return false;
@@ -194,12 +188,6 @@ class RyxObjectSet {
     const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p);
     const Slot* slot = Find(Key(a));
     return slot != nullptr && (slot->bits & Bit(a)) != 0;
-  }
-
-  /// Asks the processor to fetch the slot where a search for the page of `p` starts,
-  /// ahead of an Insert or Contains of `p`; changes nothing.
-  void Prefetch(const void* p) const noexcept {
-    if (_capacity != 0) __builtin_prefetch(&_slots[Home(Key(reinterpret_cast<std::uintptr_t>(p)))]);
   }
 
   /// Empties the set and gives its memory back.

@@ -18,8 +18,9 @@ namespace {
 constexpr int kMaterialForced = 2;
 constexpr int kMaterialNotForced = 1;
 constexpr int kNeutralStyle = 0;
-// How far ahead of the walk, in reps on its stack, their memory is asked for.
-constexpr std::size_t kLookAhead = 8;
+// How far ahead, in reps on the walk's stack or entries of a list being written back,
+// their memory is asked for.
+constexpr std::size_t kLookAhead = 16;
 
 // What a rep's class is, asked of the host once per class in a walk: whether it is a bag
 // (the walk descends into it) and a PLM bag (its style is set). A rep's kind is its
@@ -65,7 +66,7 @@ void SceneEmphasis::PrefetchListed(const list<RyxRepWeakRef>& refs, int i) {
   if (const RyxRepWeakRef* far = refs[i + 2 * static_cast<int>(kLookAhead)])
     __builtin_prefetch(far);
   if (const RyxRepWeakRef* near = refs[i + static_cast<int>(kLookAhead)]) {
-    if (const Ryx3DRep* rep = near->GetRep()) PrefetchWhole(rep);
+    if (const Ryx3DRep* rep = near->GetRep()) PrefetchRep(rep);
   }
 }
 
@@ -78,23 +79,14 @@ void SceneEmphasis::IndexStyledBags() {
     if (RyxRepWeakRef* ref = _styledBags[i]) _styledIndex.Insert(ref);  // room reserved
 }
 
-void SceneEmphasis::PrefetchWhole(const Ryx3DRep* rep) {
-  // A rep reached through its weak reference is a bag or a PLM bag, whose style lies
-  // past the bag's own members.
+void SceneEmphasis::PrefetchRep(const Ryx3DRep* rep) {
+  // What the walk and the write-back read of a rep (its class, material and mode), of a
+  // bag (its children) and of a PLM bag (its style) lies anywhere in it: as much as a
+  // PLM bag holds is asked for, past the end of a smaller rep too, which changes nothing.
   const char* bytes = reinterpret_cast<const char*>(rep);
   for (std::size_t at = 0; at < sizeof(Ryx3DPLMBagRep); at += 64)
     __builtin_prefetch(bytes + at);
   __builtin_prefetch(bytes + sizeof(Ryx3DPLMBagRep) - 1);
-}
-
-void SceneEmphasis::Prefetch(const Ryx3DRep* rep) const {
-  // What the walk reads of a rep (its class, material and mode) and of a bag (its
-  // children) lies in its first 128 bytes, which start on any 16-byte boundary: up to
-  // three cache lines.
-  const char* bytes = reinterpret_cast<const char*>(rep);
-  __builtin_prefetch(bytes);
-  __builtin_prefetch(bytes + 64);
-  __builtin_prefetch(bytes + 127);
 }
 
 void SceneEmphasis::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
@@ -116,7 +108,7 @@ void SceneEmphasis::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
   while (!pending.empty()) {
     Ryx3DRep* const rep = pending.back();
     pending.pop_back();
-    if (pending.size() > kLookAhead) Prefetch(pending[pending.size() - 1 - kLookAhead]);
+    if (pending.size() > kLookAhead) PrefetchRep(pending[pending.size() - 1 - kLookAhead]);
     // Children that are not bags are neither changed nor searched.
     const KindsSeen::Kind kind = kinds.Of(*rep);
     if (rep != bag && !kind.bag) continue;
@@ -165,7 +157,7 @@ void SceneEmphasis::DeactivateForcedMaterials(Ryx3DBagRep* bag) {
       if (Ryx3DRep* child = (*children)[k]) pending.push_back(child);
     std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(base), pending.end());
     for (std::size_t j = pending.size(); j > base && pending.size() - j < kLookAhead;)
-      Prefetch(pending[--j]);
+      PrefetchRep(pending[--j]);
   }
 }
 

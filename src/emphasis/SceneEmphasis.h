@@ -50,10 +50,8 @@ class SceneEmphasis {
   void DeactivateForcedMaterials(Ryx3DBagRep* bag);
   void RestoreGhostedBags();
   void ReactivateForcedMaterials();
-  // Asks for the memory the walk reads of `rep` ahead of reaching it; changes nothing.
-  void Prefetch(const Ryx3DRep* rep) const;
-  // Asks for the memory of the whole of `rep` (not null); changes nothing.
-  static void PrefetchWhole(const Ryx3DRep* rep);
+  // Asks for the memory of `rep` (not null) ahead of reading it; changes nothing.
+  static void PrefetchRep(const Ryx3DRep* rep);
   // Ahead of a pass over `refs` that has reached entry `i`: asks for the references and
   // the reps that the pass reads a few entries later; changes nothing.
   static void PrefetchListed(const list<RyxRepWeakRef>& refs, int i);
