@@ -230,7 +230,12 @@ bool LoadModelScenario(const PlayRequest& request, Scenario* scenario) {
   ImportedModel model;
   std::vector<int> elements;
   if (!Load(request.model, Need::Whole, model, elements)) return false;
-  *scenario = ModelPlayScenario(model, elements, request.play);
+  try {
+    *scenario = ModelPlayScenario(model, elements, request.play);
+  } catch (const ModelError& e) {
+    std::fprintf(stderr, "%s: %s\n", request.model.file.c_str(), e.what());
+    return false;
+  }
   return true;  // the scenario's reps share the meshes; the rest of the import goes now
 }
 

@@ -42,6 +42,10 @@ std::vector<int> AddModelReps(const ImportedModel& model, Scenario& scenario) {
     children += node.instances.size() + node.children.size();
     if (node.matrix.size() == 16) matrixValues += Scenario::KeptMatrixValues(node.matrix.data());
   }
+  if (scenario.names.size() + nameBytes > kMostTableEntries ||
+      scenario.childLists.size() + children > kMostTableEntries ||
+      scenario.placements.size() + matrixValues > kMostTableEntries)
+    throw ModelError("too large to tour: its names, children or placements pass 4 GiB entries");
   scenario.reps.reserve(static_cast<std::size_t>(next));
   scenario.names.reserve(scenario.names.size() + nameBytes);
   scenario.childLists.reserve(scenario.childLists.size() + children);
@@ -215,7 +219,12 @@ void ReadModel(const Json& value, const std::string& pointer, Scenario& scenario
   }
 
   const std::size_t first = scenario.reps.size();
-  const std::vector<int> nodeReps = AddModelReps(model, scenario);
+  std::vector<int> nodeReps;
+  try {
+    nodeReps = AddModelReps(model, scenario);
+  } catch (const ModelError& e) {
+    Fail(filePointer, Quoted(path) + ": " + e.what());
+  }
   for (std::size_t i = first; i < scenario.reps.size(); ++i) {
     auto [it, added] = names.emplace(RepName(scenario, static_cast<int>(i)), static_cast<int>(i));
     if (!added)

@@ -28,7 +28,9 @@
 namespace ryxtour {
 
 // Appends the reps of `model` to `scenario.reps` and its root to `scenario.scene`;
-// returns the rep index of each node.
+// returns the rep index of each node. Throws ModelError, adding nothing, for a model
+// whose names, children or placements pass what the scenario's tables hold
+// (kMostTableEntries).
 std::vector<int> AddModelReps(const ImportedModel& model, Scenario& scenario);
 
 // The path of each element: the reps of the nodes from the root down to it.

@@ -10,7 +10,7 @@ namespace {
 // Where the next entry of a table goes, or std::length_error when the table has the
 // most that 32 bits count.
 std::uint32_t NextOffset(std::size_t size, std::size_t adding, const char* table) {
-  if (size + adding > 0xFFFFFFFEu)
+  if (size + adding > kMostTableEntries)
     throw std::length_error(std::string("too many reps for the scenario's table of ") + table);
   return static_cast<std::uint32_t>(size);
 }

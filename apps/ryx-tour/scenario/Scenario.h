@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,6 +50,9 @@ struct MaterialDef {
 };
 
 constexpr std::uint32_t kNoMatrix = 0xFFFFFFFFu;
+// The most entries a table of the scenario (names' bytes, children, placements' values)
+// holds: its offsets are 32 bits wide, kNoMatrix apart.
+constexpr std::size_t kMostTableEntries = 0xFFFFFFFEu;
 
 // One per rep of the scene, a million for a large one: 40 bytes, what it holds kept in
 // the scenario's tables (Scenario gives it whole: OwnName, Details, Material, Mesh,
