@@ -89,10 +89,17 @@ BENCHMARK(BM_TickThroughTheEventLoop)->Arg(1)->Arg(0);
 // finds the tour's time-out due and fires it, the tick reads the step's clock, draws the
 // orbit frame on the main viewpoint, asks for the redraw, reports the position and arms
 // the next tick. The tour is sought back to the orbit's start before the orbit ends
-// (outside the timing), so that every tick timed is an orbit tick.
-void BM_OrbitTick(benchmark::State& state) {
+// (outside the timing), so that every tick timed is an orbit tick. With `heard`, a
+// listener counts the position reports (one tick in four sends one), as a host's
+// position slider does.
+void OrbitTicks(benchmark::State& state, bool heard) {
   World world(1);
   RyxOrvPlayController* c = Probe::Make();
+  int reports = 0;
+  if (heard)
+    c->GetCallbackManager()->Subscribe(
+        RyxOrvPlayController::PosChanged(),
+        [&reports](const char*, void*, RyxNotification*, void*, int) { ++reports; }, nullptr);
   list<RyxRepPath> paths;
   world.HandPaths(paths);
   c->Play(&paths, &world.viewer, 1, 0, RyxOrvPlayController::Orbit);
@@ -109,11 +116,22 @@ void BM_OrbitTick(benchmark::State& state) {
     }
   }
   if (Probe::currentStep(*c) != 1) state.SkipWithError("the orbit ended");
+  if (heard && reports == 0) state.SkipWithError("no position heard");
   state.SetItemsProcessed(state.iterations());
   c->End();
   Probe::Destroy(c);
 }
+
+void BM_OrbitTick(benchmark::State& state) {
+  OrbitTicks(state, false);
+}
 BENCHMARK(BM_OrbitTick);
+
+// The same, heard by a listener of the position.
+void BM_OrbitTickHeard(benchmark::State& state) {
+  OrbitTicks(state, true);
+}
+BENCHMARK(BM_OrbitTickHeard);
 
 // The same orbit tick as the time-out calls it, without the event loop: the clock moves
 // 34 ms and the tick runs (it still reads the step's clock and arms the next time-out).

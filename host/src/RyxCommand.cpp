@@ -1,6 +1,8 @@
 // Callback managers, event publishers and the command base class.
 #include "RyxCommand.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <string>
@@ -16,7 +18,10 @@ struct Subscription {
   RyxCallbackFunction function;
   void* clientData;
   const RyxCommand* owner;
-  bool active = true;  // false once removed; a running dispatch skips it
+  const char* eventName;  // as given: a dispatch with the same pointer matches at once
+  bool active = true;     // false once removed; a running dispatch skips it
+
+  bool Matches(const char* name) const { return name == eventName || event == name; }
 };
 
 // Takes subscription `id` of `owner` out of the process-wide registry.
@@ -37,13 +42,23 @@ void ForgetSubscription(const Subscription& sub) {
 }
 }  // namespace
 
+using SubscriptionList = std::vector<std::shared_ptr<Subscription>>;
+
 struct RyxCallbackManagerState {
-  // In subscription order. Shared with running dispatches, which keep a removed
-  // subscription (and the function it may be running) alive until they return.
-  std::vector<std::shared_ptr<Subscription>> subscriptions;
+  // In subscription order. A running dispatch holds the list as it was when the
+  // dispatch began, which keeps a removed subscription (and the function it may be
+  // running) alive until it returns; a change made meanwhile goes to a copy of its
+  // own, so that a dispatch neither copies nor allocates anything.
+  std::shared_ptr<SubscriptionList> subscriptions = std::make_shared<SubscriptionList>();
   // Cleared when the manager is destroyed, so that a dispatch running at that time
   // stops touching it.
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+  // The list to change: copied first while a dispatch holds it (may throw bad_alloc).
+  SubscriptionList& Writable() {
+    if (subscriptions.use_count() > 1) subscriptions = std::make_shared<SubscriptionList>(*subscriptions);
+    return *subscriptions;
+  }
 };
 
 // ---------------------------------------------------------------- RyxCallbackManager
@@ -52,7 +67,8 @@ RyxCallbackManager::RyxCallbackManager() : state_(new RyxCallbackManagerState) {
 
 RyxCallbackManager::~RyxCallbackManager() {
   *state_->alive = false;
-  for (const auto& sub : state_->subscriptions) {
+  for (const auto& sub : *state_->subscriptions) {
+    if (!sub->active) continue;  // removed already, left in the list (see Unsubscribe)
     sub->active = false;
     ForgetSubscription(*sub);
   }
@@ -62,20 +78,23 @@ RyxCallbackManager::~RyxCallbackManager() {
 int RyxCallbackManager::DispatchCallbacks(const char* event, RyxNotification* notification,
                                           void* data) {
   if (event == nullptr) return 0;
-  // Subscribers added from now on are not in the snapshot, hence not called.
-  std::vector<std::shared_ptr<Subscription>> snapshot;
-  for (const auto& sub : state_->subscriptions)
-    if (sub->event == event) snapshot.push_back(sub);
+  const SubscriptionList& now = *state_->subscriptions;
+  std::size_t first = 0;
+  while (first < now.size() && !now[first]->Matches(event))
+    ++first;
   // Nobody listens (a position report on most frames): nothing to call, nothing to guard.
-  if (snapshot.empty()) return 0;
+  if (first == now.size()) return 0;
+  // The list as it is now: subscribers added from now on are not in it, hence not called.
+  const std::shared_ptr<const SubscriptionList> held = state_->subscriptions;
   const std::shared_ptr<bool> alive = state_->alive;
   void* const publisher = publisher_;
   int called = 0;
-  for (const auto& sub : snapshot) {
-    if (!sub->active) continue;  // removed by an earlier subscriber of this dispatch
+  for (std::size_t i = first; i < held->size(); ++i) {
+    const Subscription& sub = *(*held)[i];
+    // Removed by an earlier subscriber of this dispatch, or listening to another event.
+    if (!sub.active || !sub.Matches(event)) continue;
     ++called;
-    sub->function(event, publisher, notification, sub->clientData ? sub->clientData : data,
-                  sub->id);
+    sub.function(event, publisher, notification, sub.clientData ? sub.clientData : data, sub.id);
     if (!*alive) break;  // the manager was destroyed by that subscriber
   }
   return called;
@@ -91,13 +110,13 @@ int RyxCallbackManager::Subscribe(const char* event, RyxCallbackFunction functio
   bool listed = false;
   try {
     auto sub = std::make_shared<Subscription>(
-        Subscription{id, event, std::move(function), clientData, owner});
-    state_->subscriptions.push_back(std::move(sub));
+        Subscription{id, event, std::move(function), clientData, owner, event});
+    state_->Writable().push_back(std::move(sub));
     listed = true;
     s.managerOfSubscription[id] = this;
     if (owner != nullptr) s.subscriptionsOfOwner[owner].insert(id);
   } catch (const std::bad_alloc&) {
-    if (listed) state_->subscriptions.pop_back();
+    if (listed) state_->subscriptions->pop_back();
     Unregister(id, owner);
     return 0;
   }
@@ -106,14 +125,23 @@ int RyxCallbackManager::Subscribe(const char* event, RyxCallbackFunction functio
 }
 
 int RyxCallbackManager::Unsubscribe(int id, const RyxCommand* owner) {
-  auto& subs = state_->subscriptions;
-  for (auto it = subs.begin(); it != subs.end(); ++it) {
-    Subscription& sub = **it;
-    if (sub.id != id) continue;
+  const SubscriptionList& subs = *state_->subscriptions;
+  for (std::size_t i = 0; i < subs.size(); ++i) {
+    Subscription& sub = *subs[i];
+    if (sub.id != id || !sub.active) continue;
     if (owner != nullptr && sub.owner != owner) return 0;
     sub.active = false;
     ForgetSubscription(sub);
-    subs.erase(it);
+    // Taken out of the list; when a running dispatch holds it and the copy cannot be
+    // made, it stays there, removed, until the next change (every reading skips it).
+    try {
+      SubscriptionList& writable = state_->Writable();
+      writable.erase(writable.begin() + static_cast<std::ptrdiff_t>(i));
+      writable.erase(std::remove_if(writable.begin(), writable.end(),
+                                    [](const std::shared_ptr<Subscription>& s) { return !s->active; }),
+                     writable.end());
+    } catch (const std::bad_alloc&) {
+    }
     return 1;
   }
   return 0;
@@ -121,14 +149,14 @@ int RyxCallbackManager::Unsubscribe(int id, const RyxCommand* owner) {
 
 int RyxCallbackManager::SubscriptionCount(const char* event) const {
   int n = 0;
-  for (const auto& sub : state_->subscriptions)
-    if (event == nullptr || sub->event == event) ++n;
+  for (const auto& sub : *state_->subscriptions)
+    if (sub->active && (event == nullptr || sub->Matches(event))) ++n;
   return n;
 }
 
 int RyxCallbackManager::HasSubscription(int id) const {
-  for (const auto& sub : state_->subscriptions)
-    if (sub->id == id) return 1;
+  for (const auto& sub : *state_->subscriptions)
+    if (sub->active && sub->id == id) return 1;
   return 0;
 }
 

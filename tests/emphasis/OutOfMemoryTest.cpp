@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "EmphasisTourScene.h"
 #include "RyxApplication.h"
+#include "RyxCommand.h"
 #include "RyxHostDiagnostics.h"
 #include "common/PointerSet.h"
 
@@ -95,6 +97,45 @@ TEST(OutOfMemorySet, ObjectSetRefusesCleanlyWhenItCannotGrow) {
   EXPECT_EQ(set.Size(), 9u);
   EXPECT_FALSE(set.Contains(page + 8 * kPage));
   EXPECT_EQ(set.Insert(page + 8 * kPage), RyxPointerSet::kAdded);
+}
+
+// A dispatch to listeners (a tour's position report, on every change of position)
+// needs no memory, and a subscription removed during a dispatch when the list cannot be
+// copied for the change is gone all the same: not called, not counted, never again.
+TEST(OutOfMemoryDispatch, DispatchNeedsNoRoomAndARemovalDuringOneNeedsNone) {
+  RyxCallbackManager manager;
+  std::vector<int> calls;
+  calls.reserve(8);  // the listeners' own records need no room either
+  int second = 0;
+  manager.Subscribe(
+      "E",
+      [&](const char*, void*, RyxNotification*, void*, int) {
+        calls.push_back(1);
+        if (second != 0 && manager.HasSubscription(second) != 0) {
+          allocationsBeforeFailure = 0;
+          EXPECT_EQ(manager.Unsubscribe(second), 1);
+          EXPECT_EQ(allocationsBeforeFailure, -1);  // the copy was refused
+        }
+      },
+      nullptr);
+  second = manager.Subscribe(
+      "E", [&](const char*, void*, RyxNotification*, void*, int) { calls.push_back(2); }, nullptr);
+  manager.Subscribe(
+      "F", [&](const char*, void*, RyxNotification*, void*, int) { calls.push_back(3); }, nullptr);
+
+  const long failuresBefore = failures;
+  allocationsBeforeFailure = 0;
+  EXPECT_EQ(manager.DispatchCallbacks(std::string("F").c_str(), nullptr, nullptr), 1);
+  EXPECT_EQ(allocationsBeforeFailure, 0);  // nothing was allocated
+  allocationsBeforeFailure = -1;
+  EXPECT_EQ(failures, failuresBefore);
+
+  EXPECT_EQ(manager.DispatchCallbacks("E", nullptr, nullptr), 1);
+  EXPECT_EQ(failures, failuresBefore + 1);
+  EXPECT_EQ(manager.HasSubscription(second), 0);
+  EXPECT_EQ(manager.SubscriptionCount("E"), 1);
+  EXPECT_EQ(manager.DispatchCallbacks("E", nullptr, nullptr), 1);
+  EXPECT_EQ(calls, (std::vector<int>{3, 1, 1}));
 }
 
 // The controller is made with its tour: wherever memory runs out on the way,
