@@ -184,10 +184,11 @@ inline OrbitPlan::OrbitPlan(const CameraState& from, const RyxMathLine& axis)
       hasProjectionDir_(from.hasProjectionDir != 0) {
   // The values every frame keeps, as IsFiniteCamera looks at them, and the start's up
   // direction: turned by a finite angle, it stays finite (see Write).
-  CameraState kept = from;
-  kept.origin = RyxMathPointf(0, 0, 0);
-  kept.sight = RyxMathDirection(1.0, 0.0, 0.0);
-  keptFinite_ = IsFiniteCamera(kept);
+  const auto finite = [](const auto& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+  };
+  keptFinite_ = finite(from.target) && finite(from.up) && std::isfinite(from.zoomOrAngle) &&
+                (from.hasProjectionDir == 0 || finite(from.projectionDir));
 }
 
 inline bool OrbitPlan::Write(Ryx3DViewpoint& viewpoint, double angle, float e,
