@@ -275,6 +275,12 @@ class RyxRepHolders {
     if (word_ != 0 && !IsSole()) delete Counts();
     word_ = 0;
   }
+  // Takes the holders of `other`, which is left without any.
+  void TakeFrom(RyxRepHolders& other) {
+    Clear();
+    word_ = other.word_;
+    other.word_ = 0;
+  }
 
  private:
   // Holders are aligned objects: the low bit of the word marks a block of counts.
@@ -291,16 +297,26 @@ class RyxModelIdentificator;
 
 // What a rep keeps beside it rather than in it, since a walk of the scene reads none of
 // it: the bags and viewpoints that hold it (so that its destruction can detach it from
-// all of them), its model identificator and its name. Owned by the rep; in the host's
-// pools (RyxSlotPool.h), as is the name.
+// all of them), its model identificator and its name, whose characters follow the
+// block in the same slot of the host's pools (RyxSlotPool.h). Owned by the rep.
 struct RyxRepSide {
   RyxRepHolders<Ryx3DBagRep> parents;
   RyxRepHolders<RyxViewpoint> viewpoints;
   RyxModelIdentificator* modelId = nullptr;  ///< owned; may be null
-  char* name = nullptr;                      ///< RyxCopyName's; null until one is set
 
-  static void* operator new(std::size_t size);
-  static void operator delete(void* p, std::size_t size) noexcept;
+  // The name, "" when none was set; valid as long as the block.
+  const char* Name() const { return reinterpret_cast<const char*>(this + 1); }
+  // A block without holders of the name `name` (null: none).
+  static RyxRepSide* Make(const char* name);
+  // The block of `side` named `name` (null: none): `side` itself, or a new block that
+  // took its holders and model identificator, `side` then freed. `name` may be the
+  // block's own.
+  static RyxRepSide* Renamed(RyxRepSide* side, const char* name);
+  static void Free(RyxRepSide* side) noexcept;
+
+ private:
+  RyxRepSide() = default;
+  ~RyxRepSide() = default;
 };
 
 // Drops from `reps` every element listed in `departed`, in one pass keeping the order

@@ -35,7 +35,9 @@ RyxModelObject::RyxModelObject(RyxInterfaceNames interfaces) : interfaces_(std::
 static_assert(alignof(RyxModelObject) <= RyxPoolAlignment(RyxPoolFamily::Models) &&
                   alignof(RyxModelIdentificator) <= RyxPoolAlignment(RyxPoolFamily::Models) &&
                   alignof(RyxRepSide) <= RyxPoolAlignment(RyxPoolFamily::Sides) &&
-                  alignof(Ryx4x4Matrix) <= RyxPoolAlignment(RyxPoolFamily::Matrices),
+                  alignof(Ryx4x4Matrix) <= RyxPoolAlignment(RyxPoolFamily::Matrices) &&
+                  alignof(Ryx3DPLMBagRep) <= RyxPoolAlignment(RyxPoolFamily::Reps) &&
+                  alignof(RyxRepWeakRef) <= RyxPoolAlignment(RyxPoolFamily::Reps),
               "the pools' slots are aligned for the objects they hold");
 
 void* RyxModelObject::operator new(std::size_t size) {
@@ -200,13 +202,12 @@ int RyxRep::IsAKindOf(const char* className) const {
 
 // ---------------------------------------------------------------- RyxRep
 
-RyxRep::RyxRep() : side_(new RyxRepSide) {
+RyxRep::RyxRep() : side_(RyxRepSide::Make(nullptr)) {
   ++RyxHostGlobals().live.reps;
 }
 
 RyxRep::~RyxRep() {
-  RyxFreeName(side_->name);
-  delete side_;
+  RyxRepSide::Free(side_);
   --RyxHostGlobals().live.reps;
 }
 
@@ -277,20 +278,47 @@ void RyxDropDeparted(list<Ryx3DRep>& reps, std::vector<const Ryx3DRep*>& departe
 }
 
 void RyxRep::SetName(const char* name) {
-  // Copied before the old one is freed: `name` may be the rep's own.
-  char* copy = RyxCopyName(name);
-  RyxFreeName(side_->name);
-  side_->name = copy;
+  side_ = RyxRepSide::Renamed(side_, name);
 }
 const char* RyxRep::GetName() const {
-  return side_->name != nullptr ? side_->name : "";
+  return side_->Name();
 }
 
-void* RyxRepSide::operator new(std::size_t size) {
-  return RyxPoolAlloc(RyxPoolFamily::Sides, size);
+namespace {
+// The bytes of a side block with a name of `length` characters.
+std::size_t SideBytes(std::size_t length) {
+  return sizeof(RyxRepSide) + length + 1;
 }
-void RyxRepSide::operator delete(void* p, std::size_t size) noexcept {
-  RyxPoolFree(RyxPoolFamily::Sides, p, size);
+}  // namespace
+
+RyxRepSide* RyxRepSide::Make(const char* name) {
+  const std::size_t length = name != nullptr ? std::strlen(name) : 0;
+  auto* side = new (RyxPoolAlloc(RyxPoolFamily::Sides, SideBytes(length))) RyxRepSide;
+  char* chars = reinterpret_cast<char*>(side + 1);
+  if (length != 0) std::memcpy(chars, name, length);
+  chars[length] = '\0';
+  return side;
+}
+
+RyxRepSide* RyxRepSide::Renamed(RyxRepSide* side, const char* name) {
+  const std::size_t length = name != nullptr ? std::strlen(name) : 0;
+  if (length == std::strlen(side->Name())) {
+    std::memmove(reinterpret_cast<char*>(side + 1), name != nullptr ? name : "", length);
+    return side;
+  }
+  RyxRepSide* renamed = Make(name);  // before `side` is freed: `name` may be its own
+  renamed->parents.TakeFrom(side->parents);
+  renamed->viewpoints.TakeFrom(side->viewpoints);
+  renamed->modelId = side->modelId;
+  side->modelId = nullptr;
+  Free(side);
+  return renamed;
+}
+
+void RyxRepSide::Free(RyxRepSide* side) noexcept {
+  const std::size_t bytes = SideBytes(std::strlen(side->Name()));
+  side->~RyxRepSide();
+  RyxPoolFree(RyxPoolFamily::Sides, side, bytes);
 }
 
 RyxModelIdentificator* RyxRep::GetModelIdentificator() const {

@@ -2,7 +2,6 @@
 #include "RyxSlotPool.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 namespace {
@@ -46,16 +45,4 @@ void RyxPoolFree(RyxPoolFamily family, void* p, std::size_t bytes) noexcept {
   if (p == nullptr) return;
   if (RyxSlotPool* pool = RyxPoolOf(family, bytes)) return pool->Give(p);
   ::operator delete(p);
-}
-
-char* RyxCopyName(const char* name) {
-  if (name == nullptr || name[0] == '\0') return nullptr;
-  const std::size_t bytes = std::strlen(name) + 1;
-  auto* copy = static_cast<char*>(RyxPoolAlloc(RyxPoolFamily::Sides, bytes));
-  std::memcpy(copy, name, bytes);
-  return copy;
-}
-
-void RyxFreeName(char* name) noexcept {
-  if (name != nullptr) RyxPoolFree(RyxPoolFamily::Sides, name, std::strlen(name) + 1);
 }

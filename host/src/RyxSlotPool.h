@@ -94,11 +94,11 @@ enum class RyxPoolFamily {
   Materials,  // materials
 };
 
-// The alignment of the slots of `family`: reps take any alignment an object may need; the
-// other families hold objects of pointers, doubles and characters, which need 8 bytes at
-// most, so that a 24-byte model object takes 24 bytes.
-constexpr std::size_t RyxPoolAlignment(RyxPoolFamily family) {
-  return family == RyxPoolFamily::Reps ? alignof(std::max_align_t) : alignof(void*);
+// The alignment of the slots of `family`. Every pooled object is made of pointers,
+// integers, floats, doubles and characters, which need 8 bytes at most: a 24-byte model
+// object takes 24 bytes, a 104-byte rep 104 (the users check their classes against it).
+constexpr std::size_t RyxPoolAlignment(RyxPoolFamily /*family*/) {
+  return alignof(void*);
 }
 
 // The pool of `family` for objects of `bytes` bytes, or null for objects larger than
@@ -109,8 +109,3 @@ RyxSlotPool* RyxPoolOf(RyxPoolFamily family, std::size_t bytes);
 // no pool takes that size. Give it back with RyxPoolFree and the same family and size.
 void* RyxPoolAlloc(RyxPoolFamily family, std::size_t bytes);
 void RyxPoolFree(RyxPoolFamily family, void* p, std::size_t bytes) noexcept;
-
-// A copy of `name` in the side family's memory, or null for a null or empty name.
-char* RyxCopyName(const char* name);
-// Frees a copy made by RyxCopyName (null: nothing).
-void RyxFreeName(char* name) noexcept;
