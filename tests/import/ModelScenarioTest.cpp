@@ -57,6 +57,13 @@ TEST(ModelScenarioTest, NodesBecomeBagsAndMeshInstancesReps) {
             (std::vector<std::string>{"crank", "crank / crank", "crank / crank / shaft",
                                       "crank / arm", "crank / arm / arm", "crank / arm / pin",
                                       "crank / arm#2", "crank / arm#2 / arm", "crank / nodes[4]"}));
+  // Made one after the other, in file order and backwards, they read the same.
+  RepNames inOrder(scenario), backwards(scenario);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(inOrder.Of(static_cast<int>(i)), names[i]);
+    const std::size_t back = names.size() - 1 - i;
+    EXPECT_EQ(backwards.Of(static_cast<int>(back)), names[back]);
+  }
   EXPECT_EQ(nodeReps, (std::vector<int>{0, 1, 3, 5, 6, 8}));
   EXPECT_EQ(scenario.scene, (std::vector<int>{0}));
 
@@ -120,6 +127,11 @@ TEST(ModelScenarioTest, ADeepChainHoldsEachNameOnce) {
   const std::string instance = path + " / " + model.nodes[last].instances[0].name;
   EXPECT_EQ(RepName(scenario, nodeReps[last]), path);
   EXPECT_EQ(RepName(scenario, kDepth), instance);
+  RepNames names(scenario);
+  for (int rep = 0; rep < kDepth; ++rep)
+    ASSERT_EQ(names.Of(rep), model.PathOf(rep));
+  EXPECT_EQ(names.Of(kDepth), instance);
+  EXPECT_EQ(names.Of(0), model.PathOf(0));
   std::vector<int> down = ElementPaths(model, nodeReps, {last})[0];
   EXPECT_EQ(PathText(scenario, down), path);
   down.push_back(kDepth);

@@ -90,5 +90,11 @@ TEST(TracePath, NamesJoinedAndModelPathsReadOnce) {
       if (!c.nameParents.empty()) scenario.reps.back().nameParent = c.nameParents[i];
     }
     EXPECT_EQ(ryxtour::PathText(scenario, c.path), c.text);
+    // Whole names made one after the other, in any order, are those made one by one.
+    ryxtour::RepNames names(scenario);
+    for (int rep : {0, 1, 2, 2, 1, 0, 2, 0}) {
+      if (rep >= static_cast<int>(c.names.size())) continue;
+      EXPECT_EQ(names.Of(rep), ryxtour::RepName(scenario, rep)) << c.text << " " << rep;
+    }
   }
 }

@@ -117,8 +117,9 @@ Scene::~Scene() {
 void Scene::Build() {
   reps_.assign(scenario_.reps.size(), nullptr);
   SharedInterfaces interfaces;
+  RepNames names(scenario_);
   for (std::size_t i = 0; i < reps_.size(); ++i) {
-    const std::string name = RepName(scenario_, static_cast<int>(i));
+    const std::string& name = names.Of(static_cast<int>(i));
     reps_[i] = CreateRep(scenario_.reps[i].kind);
     if (reps_[i] == nullptr)
       throw std::runtime_error("the host could not make the rep " + Quoted(name));

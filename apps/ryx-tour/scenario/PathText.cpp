@@ -22,6 +22,21 @@ std::string RepName(const Scenario& scenario, int rep) {
   return name;
 }
 
+const std::string& RepNames::Of(int rep) {
+  const int parent = scenario_.reps[static_cast<std::size_t>(rep)].nameParent;
+  while (!chain_.empty() && chain_.back().first != parent)
+    chain_.pop_back();
+  if (parent < 0 || chain_.empty()) {
+    text_ = RepName(scenario_, rep);
+    chain_.clear();
+  } else {
+    text_.resize(chain_.back().second);
+    text_.append(kPathSeparator).append(scenario_.OwnName(rep));
+  }
+  chain_.emplace_back(rep, text_.size());
+  return text_;
+}
+
 std::string PathText(const Scenario& scenario, const std::vector<int>& path) {
   const std::string_view separator = kPathSeparator;
   const std::string_view nullElement = "-";

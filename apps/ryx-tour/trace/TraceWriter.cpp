@@ -125,9 +125,10 @@ void TraceWriter::OnEnd(double ms, const Scene& scene, const RunTotals& totals) 
   // The scene now, then as it was before the tour wherever that differs.
   std::vector<int> changed;
   line.Key("scene").BeginArray();
+  RepNames names(scenario_);
   for (int i = 0; i < scene.RepCount(); ++i) {
     const RepState now = scene.State(i);
-    WriteRepState(line, RepName(scenario_, i), now);
+    WriteRepState(line, names.Of(i), now);
     if (now != totals.sceneBefore[static_cast<std::size_t>(i)]) changed.push_back(i);
     PassOnPart(line);
   }
