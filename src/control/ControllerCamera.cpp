@@ -67,29 +67,21 @@ void RyxOrvTour::UpdateViewpoint(float t) {
   // The last frame of a step is drawn at exactly its duration: the step driver takes
   // that equality as the end of the step.
   _stepElapsed = t < _stepDuration ? t : _stepDuration;
-  // Each kind of frame in a function of its own, compiled as tightly as on its own.
-  if (_isOrbit)
-    DrawOrbitFrame(_viewer->GetMain3DViewpoint());
-  else
-    DrawTweenFrame(_viewer->GetMain3DViewpoint());
-}
+  Ryx3DViewpoint& main = _viewer->GetMain3DViewpoint();
 
-// A frame that is not written still asks for its redraw and reports the position: the
-// step's time runs on whatever the camera shows.
-
-void RyxOrvTour::DrawOrbitFrame(Ryx3DViewpoint& main) {
-  // The position a frame reports depends on the step's time alone: an orbit frame
-  // works it out while its camera is worked out, and reports it after the redraw; a
-  // redraw observer that moved the tour on (running the event loop, seeking) has it
-  // worked out anew.
-  const PositionInputs inputs = CurrentPositionInputs();
-  const float position = PositionNow();
-  _orbitPlan.Write(main, _orbitAngle, _stepElapsed, _stepDuration);
-  if (_viewer != nullptr) _viewer->RequestRedraw();
-  ReportPosition(CurrentPositionInputs() == inputs ? position : PositionNow());
-}
-
-void RyxOrvTour::DrawTweenFrame(Ryx3DViewpoint& main) {
+  // A frame that is not written still asks for its redraw and reports the position:
+  // the step's time runs on whatever the camera shows. The position a frame reports
+  // depends on the step's time alone: an orbit frame works it out while its camera is
+  // worked out, and reports it after the redraw; a redraw observer that moved the tour
+  // on (running the event loop, seeking) has it worked out anew.
+  if (_isOrbit) {
+    const PositionInputs inputs = CurrentPositionInputs();
+    const float position = PositionNow();
+    _orbitPlan.Write(main, _orbitAngle, _stepElapsed, _stepDuration);
+    if (_viewer != nullptr) _viewer->RequestRedraw();
+    ReportPosition(CurrentPositionInputs() == inputs ? position : PositionNow());
+    return;
+  }
   WriteCameraFrame(main,
                    TweenFrame(_from, _to, _upAxis, _upAngle, _projAxis, _projAngle, _stepElapsed,
                               _stepDuration, TweenTolerance(_Epsilon, _IsEpsilonInitialized)));

@@ -129,10 +129,6 @@ class RyxOrvTour : public TourSettings {
   void RotateViewpoint(const Ryx3DViewpoint& viewpoint, double angle, RyxMathLine& axis,
                        float duration, float t0);
   void UpdateViewpoint(float t);
-  // The running animation's frame at _stepElapsed written into `main`, the redraw
-  // asked for and the position reported: an orbit's, a tween's.
-  void DrawOrbitFrame(Ryx3DViewpoint& main);
-  void DrawTweenFrame(Ryx3DViewpoint& main);
 
   // ---- standard views and keyframe planning: adapters over the camera core, likewise
   void SetStdViewpoint(Ryx3DViewpoint& viewpoint, int index);
