@@ -55,10 +55,9 @@ std::vector<int> AddModelReps(const ImportedModel& model, Scenario& scenario) {
   std::vector<int> meshOf(model.meshes.size());
   {
     std::unordered_map<const RyxMesh*, int> distinct;
-    distinct.reserve(model.meshes.size());
     for (std::size_t m = 0; m < model.meshes.size(); ++m) {
-      const auto [it, added] = distinct.emplace(model.meshes[m].mesh.get(),
-                                                static_cast<int>(scenario.meshes.size()));
+      const auto [it, added] = distinct.try_emplace(model.meshes[m].mesh.get(),
+                                                    static_cast<int>(scenario.meshes.size()));
       if (added) scenario.meshes.push_back(model.meshes[m].mesh);
       meshOf[m] = it->second;
     }
