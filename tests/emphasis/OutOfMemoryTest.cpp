@@ -5,6 +5,11 @@
 // This file replaces the global allocation functions of the test program, so that a
 // test can make the n-th allocation from now fail, wherever it is made (the library,
 // the host, the standard containers). Unarmed, they allocate as usual.
+//
+// They allocate with malloc and free with free, as a pair. Once GCC inlines them at -O3
+// it sees a pointer from operator new reach free (or one from malloc reach operator
+// delete) and warns of a mismatch that is none: the warning is off for this file.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #include <gtest/gtest.h>
 
 #include <cstdint>
