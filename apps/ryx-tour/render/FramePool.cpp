@@ -19,6 +19,14 @@ namespace {
 constexpr int kMaxContexts = 4;
 constexpr int kCoresPerContext = 4;
 
+// Held by a worker while it calls into the GL. Mesa's llvmpipe (22.x) shares one
+// rasteriser among the contexts of a process, and contexts drawing at once crashed it
+// now and then under load (in a framebuffer blit; a lock around the blits, flushes and
+// read-backs alone did not stop it). Workers therefore take turns in the GL, a whole
+// frame at a time; the pool still overlaps the GL's work with the capture of the next
+// frames and with the encoding of those drawn.
+std::mutex gl;
+
 struct Job {
   long sequence = 0;
   FrameScene frame;
@@ -62,9 +70,11 @@ struct FramePool::Shared {
   // One worker: its context and renderer, made and destroyed on its own thread.
   void Work() {
     std::string error;
+    std::unique_lock<std::mutex> inGl(gl);
     std::unique_ptr<GlContext> context = GlContext::Create(&error);
     std::unique_ptr<Renderer> renderer;
     if (context != nullptr) renderer = Renderer::Create(settings, &error);
+    inGl.unlock();
     {
       std::lock_guard<std::mutex> lock(mutex);
       ++started;
@@ -77,7 +87,9 @@ struct FramePool::Shared {
     }
     done.notify_all();
     if (renderer != nullptr) Serve(*renderer);
+    inGl.lock();
     renderer.reset();  // its GL objects go while its context is current
+    context.reset();
   }
 
   // Draws the jobs given until the pool stops, each frame read back while the next one
@@ -102,13 +114,16 @@ struct FramePool::Shared {
         continue;
       }
       Result failure;
+      std::unique_lock<std::mutex> inGl(gl);
       if (!renderer.Draw(job.frame, job.width, job.height, &failure.error)) {
+        inGl.unlock();
         Publish(job.sequence, std::move(failure));
         continue;
       }
+      renderer.StartRead(nullptr);
+      inGl.unlock();
       job.frame = FrameScene();  // its meshes and list are not needed any more
       drawn.fetch_add(1, std::memory_order_relaxed);
-      renderer.StartRead(nullptr);
       reading.push_back(job.sequence);
       if (reading.size() > 1) TakeRead(renderer, reading);
     }
@@ -116,7 +131,10 @@ struct FramePool::Shared {
 
   void TakeRead(Renderer& renderer, std::deque<long>& reading) {
     Result result;
-    result.drawn = renderer.TakeRead(&result.image);
+    {
+      const std::lock_guard<std::mutex> inGl(gl);
+      result.drawn = renderer.TakeRead(&result.image);
+    }
     if (!result.drawn) result.error = "the frame could not be read back";
     Publish(reading.front(), std::move(result));
     reading.pop_front();
