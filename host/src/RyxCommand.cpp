@@ -18,10 +18,11 @@ struct Subscription {
   RyxCallbackFunction function;
   void* clientData;
   const RyxCommand* owner;
-  const char* eventName;  // as given: a dispatch with the same pointer matches at once
-  bool active = true;     // false once removed; a running dispatch skips it
+  bool active = true;  // false once removed; a running dispatch skips it
 
-  bool Matches(const char* name) const { return name == eventName || event == name; }
+  // By content: the text given at subscription may be gone, and its memory hold
+  // another name, by the time of a dispatch.
+  bool Matches(const char* name) const { return event == name; }
 };
 
 // Takes subscription `id` of `owner` out of the process-wide registry.
@@ -110,7 +111,7 @@ int RyxCallbackManager::Subscribe(const char* event, RyxCallbackFunction functio
   bool listed = false;
   try {
     auto sub = std::make_shared<Subscription>(
-        Subscription{id, event, std::move(function), clientData, owner, event});
+        Subscription{id, event, std::move(function), clientData, owner});
     state_->Writable().push_back(std::move(sub));
     listed = true;
     s.managerOfSubscription[id] = this;

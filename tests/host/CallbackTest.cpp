@@ -2,6 +2,7 @@
 // destruction during a dispatch, and ownership by commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -40,6 +41,15 @@ TEST_F(DispatchTest, CallsSubscribersOfTheEventInSubscriptionOrder) {
   EXPECT_EQ(calls, (std::vector<int>{1, 3}));
   EXPECT_EQ(manager.SubscriptionCount("Moved"), 2);
   EXPECT_EQ(manager.SubscriptionCount(), 3);
+}
+
+TEST_F(DispatchTest, TheTextGivenAtSubscriptionMayChangeAfterwards) {
+  char name[] = "Moved";
+  Add(name, 1);
+  std::copy_n("Other", sizeof name, name);  // the caller's buffer now holds another name
+  EXPECT_EQ(manager.DispatchCallbacks(name, nullptr, nullptr), 0);
+  EXPECT_EQ(manager.DispatchCallbacks("Moved", nullptr, nullptr), 1);
+  EXPECT_EQ(calls, (std::vector<int>{1}));
 }
 
 TEST_F(DispatchTest, PassesPublisherClientDataOrDispatchDataAndId) {
