@@ -143,6 +143,11 @@ std::string ManyNodesOf(int parts) {
   return glb::Bytes(glb::Assembly(groups, parts / groups, 2));
 }
 
+// The nodes of ManyNodesOf(parts): its parts, their groups and the root.
+double ManyNodesCount(std::int64_t parts) {
+  return static_cast<double>(parts + parts / 999 + 1);
+}
+
 // The import of a many-node model through the reader's child, in a fresh process, as
 // `play` takes it (whole) and as `list` does (its outline): the time per node, and the
 // reading process's peak memory per node ("parent bytes/node": the model made from the
@@ -166,7 +171,7 @@ void BM_ImportManyNodes(benchmark::State& state) {
     state.SetIterationTime(cost.seconds);
     peak += cost.peakBytes;
   }
-  const double nodes = static_cast<double>(state.range(0) + state.range(0) / 999 + 1);
+  const double nodes = ManyNodesCount(state.range(0));
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(nodes));
   state.counters["parent bytes/node"] = peak / static_cast<double>(state.iterations()) / nodes;
 }
@@ -194,7 +199,7 @@ void BM_AssimpManyNodes(benchmark::State& state) {
     state.SetIterationTime(cost.seconds);
     peak += cost.peakBytes;
   }
-  const double nodes = static_cast<double>(state.range(0) + state.range(0) / 999 + 1);
+  const double nodes = ManyNodesCount(state.range(0));
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(nodes));
   state.counters["bytes/node"] = peak / static_cast<double>(state.iterations()) / nodes;
 }
