@@ -2,6 +2,8 @@
 // on to the next step when the running one's time is up; and the tick, the step's
 // clock and the end-of-animation subscription that the transport starts and stops it
 // with.
+#include <climits>
+
 #include "RyxApplication.h"
 #include "RyxVizViewer.h"
 #include "common/PlayStep.h"
@@ -92,6 +94,38 @@ void RyxOrvTour::ViewerUpdateCB() {
   ArmTick();
 }
 
+
+namespace {
+
+// hundredths / 100, divided in double and narrowed to float, for the hundredths a tour's
+// positions take (0 to 1, and a little past): a frame looks its position up instead of
+// waiting for a division. Each entry is the quotient itself, bit for bit.
+struct Hundredths {
+  static constexpr int kCount = 128;
+  float value[kCount];
+  constexpr Hundredths() : value() {
+    for (int i = 0; i < kCount; ++i)
+      value[i] = static_cast<float>(static_cast<double>(i) / 100.0);
+  }
+};
+constexpr Hundredths kHundredths;
+
+}  // namespace
+
+float RyxOrvTour::PositionNow() const {
+  // In single precision, in this order.
+  const float e = GetStepStartPos(_currentStep);
+  const float r = (_totalDuration * e + _stepElapsed) / _totalDuration;
+  // Truncated toward zero to two decimals, not rounded.
+  const double scaled = static_cast<double>(r) * 100.0;
+  const int hundredths =
+      (scaled > static_cast<double>(INT_MIN) && scaled < static_cast<double>(INT_MAX))
+          ? static_cast<int>(scaled)
+          : 0;
+  return hundredths >= 0 && hundredths < Hundredths::kCount
+             ? kHundredths.value[hundredths]
+             : static_cast<float>(static_cast<double>(hundredths) / 100.0);
+}
 
 void RyxOrvTour::StepUpdateCB() {
   if (_viewer == nullptr) return;

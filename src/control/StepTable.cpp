@@ -1,6 +1,6 @@
 // The step table, laid out by the description of the tour's mode (control/TourModes.h):
 // its count, total duration, records and end positions, and the lookups by position
-// and by focus index; the tour position a frame reports.
+// and by focus index.
 #include <algorithm>
 #include <climits>
 #include <cstddef>
@@ -135,11 +135,6 @@ int RyxOrvTour::FindStepByPos(float pos) const {
   return found == end ? -1 : static_cast<int>(found - begin);
 }
 
-float RyxOrvTour::GetStepStartPos(int step) const {
-  if (step <= 0 || step > _stepCount || _steps == nullptr) return 0.0f;
-  return _steps[step - 1].endPos;
-}
-
 int RyxOrvTour::FindStepByFocus(int focus) const {
   for (int i = 0; i < _stepCount && _steps != nullptr; ++i)
     if (_steps[i].focusIndex == focus) return i;
@@ -149,36 +144,4 @@ int RyxOrvTour::FindStepByFocus(int focus) const {
 void RyxOrvTour::GetLeafRep(RyxRepPath* path, Ryx3DRep** leaf, Ryx3DBoundingSphere& sphere,
                             Ryx4x4Matrix& matrix, int& style) const {
   ResolveLeaf(path, leaf, sphere, matrix, style, _styleSlot);
-}
-
-namespace {
-
-// hundredths / 100, divided in double and narrowed to float, for the hundredths a tour's
-// positions take (0 to 1, and a little past): a frame looks its position up instead of
-// waiting for a division. Each entry is the quotient itself, bit for bit.
-struct Hundredths {
-  static constexpr int kCount = 128;
-  float value[kCount];
-  constexpr Hundredths() : value() {
-    for (int i = 0; i < kCount; ++i)
-      value[i] = static_cast<float>(static_cast<double>(i) / 100.0);
-  }
-};
-constexpr Hundredths kHundredths;
-
-}  // namespace
-
-float RyxOrvTour::PositionNow() const {
-  // In single precision, in this order.
-  const float e = GetStepStartPos(_currentStep);
-  const float r = (_totalDuration * e + _stepElapsed) / _totalDuration;
-  // Truncated toward zero to two decimals, not rounded.
-  const double scaled = static_cast<double>(r) * 100.0;
-  const int hundredths =
-      (scaled > static_cast<double>(INT_MIN) && scaled < static_cast<double>(INT_MAX))
-          ? static_cast<int>(scaled)
-          : 0;
-  return hundredths >= 0 && hundredths < Hundredths::kCount
-             ? kHundredths.value[hundredths]
-             : static_cast<float>(static_cast<double>(hundredths) / 100.0);
 }

@@ -15,6 +15,7 @@
 #include "RyxOrvPlayController.h"
 #include "camera/CameraState.h"
 #include "camera/OrbitPlan.h"
+#include "common/PlayStep.h"
 #include "common/PointerSet.h"
 #include "common/TourSettings.h"
 #include "emphasis/SceneEmphasis.h"
@@ -25,7 +26,6 @@ class Ryx3DViewpoint;
 class Ryx3DRep;
 class Ryx3DBoundingSphere;
 class Ryx4x4Matrix;
-struct PlayStep;
 
 // The owner's methods the host calls back: the end of a step's animation and the
 // destruction of the tour's viewer (subscriptions), and the tick (a time-out).
@@ -74,7 +74,10 @@ class RyxOrvTour : public TourSettings {
   void SetStepCountAndTotal(int pathCount);
   void BuildStepTable();
   int FindStepByPos(float pos) const;  // -1 when no step holds pos
-  float GetStepStartPos(int step) const;
+  float GetStepStartPos(int step) const {
+    if (step <= 0 || step > _stepCount || _steps == nullptr) return 0.0f;
+    return _steps[step - 1].endPos;
+  }
   int FindStepByFocus(int focus) const;  // -1 when no step has that focus
 
   // ---- tour start (control/TourStart.cpp)
