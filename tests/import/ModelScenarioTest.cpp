@@ -97,9 +97,9 @@ TEST(ModelScenarioTest, NodesBecomeBagsAndMeshInstancesReps) {
   EXPECT_EQ(arm.materialMode, 1);
 }
 
-// A deep chain of nodes: each rep keeps its own name only, and the whole names, the
-// paths and the host's rep names are made from the links (whole paths held per rep
-// would be 2,000 names of about 1,000 links each).
+// A deep chain of nodes: each rep keeps its own name only, in the scenario and in the
+// host, and the whole names and the paths are made from the links (whole paths held
+// per rep would be 2,000 names of about 1,000 links each).
 TEST(ModelScenarioTest, ADeepChainHoldsEachNameOnce) {
   constexpr int kDepth = 2000;
   glb::Model chain;
@@ -136,8 +136,12 @@ TEST(ModelScenarioTest, ADeepChainHoldsEachNameOnce) {
   EXPECT_EQ(PathText(scenario, down), path);
   down.push_back(kDepth);
   EXPECT_EQ(PathText(scenario, down), instance);
+  // The host's reps hold their own parts only: the deepest bag is named as its node,
+  // its mesh rep as its instance.
   Scene scene(scenario);
-  EXPECT_EQ(std::string(scene.Rep(kDepth)->GetName()), instance);
+  EXPECT_EQ(std::string(scene.Rep(nodeReps[last])->GetName()), model.nodes[last].name);
+  EXPECT_EQ(std::string(scene.Rep(kDepth)->GetName()), model.nodes[last].instances[0].name);
+  EXPECT_EQ(std::string(scene.Rep(0)->GetName()), model.nodes[0].name);
 }
 
 TEST(ModelScenarioTest, TheSceneDrawsTheMeshesAndTheBagsOfferTheProductInterface) {

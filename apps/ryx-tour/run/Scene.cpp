@@ -117,12 +117,16 @@ Scene::~Scene() {
 void Scene::Build() {
   reps_.assign(scenario_.reps.size(), nullptr);
   SharedInterfaces interfaces;
-  RepNames names(scenario_);
+  // Each host rep is named by its own part of the name, as its file names it: the
+  // whole names of a model's reps are their paths, which the host would hold once per
+  // level of the tree. Whoever prints a rep takes its whole name from the scenario.
+  std::string name;
   for (std::size_t i = 0; i < reps_.size(); ++i) {
-    const std::string& name = names.Of(static_cast<int>(i));
     reps_[i] = CreateRep(scenario_.reps[i].kind);
     if (reps_[i] == nullptr)
-      throw std::runtime_error("the host could not make the rep " + Quoted(name));
+      throw std::runtime_error("the host could not make the rep " +
+                               Quoted(RepName(scenario_, static_cast<int>(i))));
+    name.assign(scenario_.OwnName(static_cast<int>(i)));
     SetUp(*reps_[i], scenario_, static_cast<int>(i), name, interfaces);
   }
   for (std::size_t i = 0; i < reps_.size(); ++i)

@@ -46,7 +46,9 @@ class Scene {
   // Redraw requests of the viewer, also after its destruction.
   int RedrawCount() const;
 
-  // Rep `index` of the scenario; null once destroyed. Owned by the scene.
+  // Rep `index` of the scenario; null once destroyed. Owned by the scene. Its host
+  // name is the rep's own name (Scenario::OwnName): a model's rep's is its node's or
+  // mesh instance's own, not its path (RepName, PathText.h, gives that).
   Ryx3DRep* Rep(int index) const { return reps_[index]; }
   // Takes rep `index` out of every bag and of the main viewpoint, detaches its
   // children, then destroys it. Costs time in the rep's holders and children, not in
