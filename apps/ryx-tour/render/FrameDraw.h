@@ -1,0 +1,64 @@
+// One frame drawn pass by pass into the renderer's multisampled target, then resolved
+// (Renderer.h says what each pass shows and in what order). Each pass sets the GL
+// state it needs; the items are sorted once into what each pass draws. The scene's
+// passes are in FrameDraw.cpp, the ghosts' in GhostPasses.cpp, the outline of the
+// parts in focus in FocusOutline.cpp.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "render/GpuGeometry.h"
+#include "render/MeshCache.h"
+#include "render/RenderTargets.h"
+#include "render/Renderer.h"
+#include "render/ShaderSet.h"
+
+namespace ryxtour::render {
+
+class FrameDraw {
+ public:
+  // Everything is the renderer's and outlives the draw; `targets` are made at
+  // `width` × `height` already; `meshes` takes the meshes first drawn now.
+  FrameDraw(const ShaderSet& shaders, const FixedShapes& shapes, MeshCache& meshes,
+            const RenderTargets& targets, const RenderSettings& settings, const FrameScene& frame,
+            int width, int height);
+  void Run();
+
+ private:
+  // The scene (FrameDraw.cpp).
+  double ScreenRadius(const DrawItem& item) const;
+  const Geometry& GeometryOf(const DrawItem& item);
+  void Surface(const DrawItem& item, GLenum cull);
+  void Lines(const DrawItem& item, const float color[4]);
+  void StyleEdges(const DrawItem& item);
+  void FullScreenTriangle(GLuint texture = 0);
+  void Clear();
+  void OpaqueSurfaces();
+  void Background();
+  void TranslucentSurfaces();
+  void Resolve();
+  // The ghosts (GhostPasses.cpp).
+  void GhostSurfaces();
+  void GhostEdges();
+  void GhostComposite();
+  // The parts in focus amid ghosts (FocusOutline.cpp).
+  void FocusMask();
+  std::array<int, 4> FocusBox(int margin) const;
+  void FocusOutline();
+
+  const ShaderSet& shaders_;
+  const FixedShapes& shapes_;
+  MeshCache& meshes_;
+  const RenderTargets& targets_;
+  const RenderSettings& settings_;
+  const ViewProjection& view_;
+  const std::vector<DrawItem>& items_;
+  const std::array<float, 16> projection_;
+  const int width_, height_;
+  // Indices into items_: what each pass draws.
+  std::vector<std::size_t> opaque_, translucent_, ghosts_, focus_;
+};
+
+}  // namespace ryxtour::render
