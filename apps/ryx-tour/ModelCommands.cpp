@@ -231,7 +231,7 @@ bool LoadModelScenario(const PlayRequest& request, Scenario* scenario) {
   std::vector<int> elements;
   if (!Load(request.model, Need::Whole, model, elements)) return false;
   try {
-    *scenario = ModelPlayScenario(model, elements, request.play);
+    *scenario = ModelPlayScenario(std::move(model), elements, request.play);
   } catch (const ModelError& e) {
     std::fprintf(stderr, "%s: %s\n", request.model.file.c_str(), e.what());
     return false;

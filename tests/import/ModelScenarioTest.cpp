@@ -144,6 +144,56 @@ TEST(ModelScenarioTest, ADeepChainHoldsEachNameOnce) {
   EXPECT_EQ(std::string(scene.Rep(0)->GetName()), model.nodes[0].name);
 }
 
+// A model taken apart as its reps are made gives the scenario that the whole model
+// gives, and keeps what is read of it afterwards (names, parents, spheres).
+TEST(ModelScenarioTest, AModelTakenApartGivesTheSameScenario) {
+  const ImportedModel model = importtest::Import(Crank());
+  const std::vector<int> elements = {1, 3};
+  PlayOptions options;
+  options.highlight = true;
+  const Scenario whole = ModelPlayScenario(model, elements, options);
+  ImportedModel parts = model;
+  const Scenario apart = ModelPlayScenario(std::move(parts), elements, options);
+
+  ASSERT_EQ(apart.reps.size(), whole.reps.size());
+  for (int i = 0; i < static_cast<int>(whole.reps.size()); ++i) {
+    const RepDef& a = apart.reps[static_cast<std::size_t>(i)];
+    const RepDef& w = whole.reps[static_cast<std::size_t>(i)];
+    EXPECT_EQ(RepName(apart, i), RepName(whole, i));
+    EXPECT_EQ(a.kind, w.kind) << i;
+    EXPECT_EQ(a.hasModel, w.hasModel) << i;
+    EXPECT_EQ(a.materialMode, w.materialMode) << i;
+    EXPECT_EQ(apart.Details(i).interfaces, whole.Details(i).interfaces) << i;
+    EXPECT_EQ(apart.Mesh(i), whole.Mesh(i)) << i;
+    ASSERT_EQ(apart.Material(i) == nullptr, whole.Material(i) == nullptr) << i;
+    if (whole.Material(i) != nullptr) {
+      EXPECT_EQ(apart.Material(i)->color, whole.Material(i)->color) << i;
+      EXPECT_EQ(apart.Material(i)->transparency, whole.Material(i)->transparency) << i;
+    }
+    EXPECT_EQ(apart.HasMatrix(i), whole.HasMatrix(i)) << i;
+    EXPECT_EQ(apart.Matrix(i), whole.Matrix(i)) << i;
+    EXPECT_EQ(std::vector<int>(apart.Children(i)), std::vector<int>(whole.Children(i))) << i;
+  }
+  EXPECT_EQ(apart.scene, whole.scene);
+  ASSERT_EQ(apart.tours.size(), 1u);
+  EXPECT_EQ(apart.tours[0].paths, whole.tours[0].paths);
+  EXPECT_EQ(apart.tours[0].labels, whole.tours[0].labels);
+  EXPECT_EQ(apart.viewer.camera.origin, whole.viewer.camera.origin);
+
+  // What the scene needed is gone from the model; what names and frames it is kept.
+  EXPECT_TRUE(parts.meshes.empty());
+  ASSERT_EQ(parts.nodes.size(), model.nodes.size());
+  for (std::size_t n = 0; n < model.nodes.size(); ++n) {
+    EXPECT_TRUE(parts.nodes[n].matrix.empty() && parts.nodes[n].children.empty() &&
+                parts.nodes[n].instances.empty())
+        << n;
+    EXPECT_EQ(parts.PathOf(static_cast<int>(n)), model.PathOf(static_cast<int>(n)));
+    EXPECT_EQ(parts.nodes[n].depth, model.nodes[n].depth);
+    EXPECT_EQ(parts.nodes[n].triangles, model.nodes[n].triangles);
+    EXPECT_EQ(parts.nodes[n].sphere.GetRadius(), model.nodes[n].sphere.GetRadius());
+  }
+}
+
 TEST(ModelScenarioTest, TheSceneDrawsTheMeshesAndTheBagsOfferTheProductInterface) {
   const ImportedModel model = importtest::Import(Crank());
   Scenario scenario;

@@ -1,7 +1,10 @@
 #include "scenario/ModelScenario.h"
 
+#include <malloc.h>
+
 #include <climits>
 #include <cmath>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -22,9 +25,21 @@ std::string FolderOf(const std::string& file) {
   return slash == std::string::npos ? "" : file.substr(0, slash + 1);
 }
 
-}  // namespace
+// Gives the system back the whole pages of the heap's free blocks: the small blocks
+// of a model's nodes, freed as they are converted, would otherwise stay with the
+// process while the scenario's tables grow beside them.
+void ReturnFreePages() {
+  malloc_trim(0);
+}
 
-std::vector<int> AddModelReps(const ImportedModel& model, Scenario& scenario) {
+// How many nodes AddReps converts between two ReturnFreePages.
+constexpr std::size_t kNodesBetweenReturns = std::size_t{1} << 16;
+
+// AddModelReps; with `releasing` (the model itself), what each node held for the scene
+// (its placement, children and mesh instances) and the model's meshes are freed as
+// they are converted.
+std::vector<int> AddReps(const ImportedModel& model, Scenario& scenario,
+                         ImportedModel* releasing) {
   // Rep indices first: each node's bag, then its mesh instances, in node order (which
   // is file order, each node before its children).
   // The tables are made at their sizes: a million entries grown by doubling hold up
@@ -52,17 +67,20 @@ std::vector<int> AddModelReps(const ImportedModel& model, Scenario& scenario) {
   scenario.placements.reserve(scenario.placements.size() + matrixValues);
   // The model's host meshes and materials, each once, shared by their instances (the
   // meshes of equal contents share one host mesh: one entry for them all).
-  std::vector<int> meshOf(model.meshes.size());
+  // Each mesh's entry in the scenario's meshes and materials (-1: none).
+  std::vector<std::pair<int, int>> meshOf(model.meshes.size());
+  const int firstMaterial = static_cast<int>(scenario.materials.size());
   {
     std::unordered_map<const RyxMesh*, int> distinct;
     for (std::size_t m = 0; m < model.meshes.size(); ++m) {
       const auto [it, added] = distinct.try_emplace(model.meshes[m].mesh.get(),
                                                     static_cast<int>(scenario.meshes.size()));
       if (added) scenario.meshes.push_back(model.meshes[m].mesh);
-      meshOf[m] = it->second;
+      const int material = model.meshes[m].material;
+      meshOf[m] = {it->second, material >= 0 ? firstMaterial + material : -1};
     }
   }
-  const int firstMaterial = static_cast<int>(scenario.materials.size());
+  if (releasing != nullptr) std::vector<ModelMesh>().swap(releasing->meshes);
   for (const ModelMaterial& material : model.materials) {
     MaterialDef def;
     for (int c = 0; c < 3; ++c)
@@ -94,17 +112,33 @@ std::vector<int> AddModelReps(const ImportedModel& model, Scenario& scenario) {
       *slot++ = nodeReps[child];
     scenario.reps.push_back(bag);
     for (const MeshInstance& instance : node.instances) {
-      const ModelMesh& mesh = model.meshes[instance.mesh];
       RepDef rep;
       scenario.SetOwnName(rep, instance.name);
       rep.nameParent = nodeReps[n];
-      rep.mesh = meshOf[static_cast<std::size_t>(instance.mesh)];
-      if (mesh.material >= 0) rep.material = firstMaterial + mesh.material;
+      std::tie(rep.mesh, rep.material) = meshOf[static_cast<std::size_t>(instance.mesh)];
       scenario.reps.push_back(rep);
     }
+    if (releasing != nullptr) {
+      ModelNode& done = releasing->nodes[n];
+      std::vector<double>().swap(done.matrix);
+      std::vector<int>().swap(done.children);
+      std::vector<MeshInstance>().swap(done.instances);
+      if ((n + 1) % kNodesBetweenReturns == 0) ReturnFreePages();
+    }
   }
+  if (releasing != nullptr) ReturnFreePages();
   scenario.scene.push_back(nodeReps[0]);
   return nodeReps;
+}
+
+}  // namespace
+
+std::vector<int> AddModelReps(const ImportedModel& model, Scenario& scenario) {
+  return AddReps(model, scenario, nullptr);
+}
+
+std::vector<int> AddModelRepsReleasing(ImportedModel& model, Scenario& scenario) {
+  return AddReps(model, scenario, &model);
 }
 
 std::vector<std::vector<int>> ElementPaths(const ImportedModel& model,
@@ -138,13 +172,16 @@ CameraDef CameraOnModel(const ImportedModel& model, float angle) {
   return camera;
 }
 
-Scenario ModelPlayScenario(const ImportedModel& model, const std::vector<int>& elements,
-                           const PlayOptions& options) {
+namespace {
+
+// ModelPlayScenario; with `releasing`, as AddReps.
+Scenario PlayScenario(const ImportedModel& model, const std::vector<int>& elements,
+                      const PlayOptions& options, ImportedModel* releasing) {
   Scenario scenario;
   scenario.file = model.file;
   scenario.viewer.hasCamera = true;
   scenario.viewer.camera = CameraOnModel(model, scenario.viewer.camera.angle);
-  const std::vector<int> nodeReps = AddModelReps(model, scenario);
+  const std::vector<int> nodeReps = AddReps(model, scenario, releasing);
   TourDef tour;
   tour.pointer = "/tour";
   tour.paths = ElementPaths(model, nodeReps, elements);
@@ -168,6 +205,18 @@ Scenario ModelPlayScenario(const ImportedModel& model, const std::vector<int>& e
   for (const std::string& warning : model.warnings)
     scenario.warnings.push_back("warning: " + warning);
   return scenario;
+}
+
+}  // namespace
+
+Scenario ModelPlayScenario(const ImportedModel& model, const std::vector<int>& elements,
+                           const PlayOptions& options) {
+  return PlayScenario(model, elements, options, nullptr);
+}
+
+Scenario ModelPlayScenario(ImportedModel&& model, const std::vector<int>& elements,
+                           const PlayOptions& options) {
+  return PlayScenario(model, elements, options, &model);
 }
 
 void ReadModel(const Json& value, const std::string& pointer, Scenario& scenario,
@@ -220,7 +269,7 @@ void ReadModel(const Json& value, const std::string& pointer, Scenario& scenario
   const std::size_t first = scenario.reps.size();
   std::vector<int> nodeReps;
   try {
-    nodeReps = AddModelReps(model, scenario);
+    nodeReps = AddModelRepsReleasing(model, scenario);
   } catch (const ModelError& e) {
     Fail(filePointer, Quoted(path) + ": " + e.what());
   }

@@ -32,6 +32,12 @@ namespace ryxtour {
 // whose names, children or placements pass what the scenario's tables hold
 // (kMostTableEntries).
 std::vector<int> AddModelReps(const ImportedModel& model, Scenario& scenario);
+// AddModelReps, freeing what the model held only for the scene as it goes: each node's
+// placement, children and mesh instances, and the model's meshes. The nodes keep their
+// names, parents, depths, spheres and counts (PathOf, ElementPaths and CameraOnModel
+// read them as before). A large model's blocks go back to the system as they are
+// freed, so that the model and the scenario are not held whole at once.
+std::vector<int> AddModelRepsReleasing(ImportedModel& model, Scenario& scenario);
 
 // The path of each element: the reps of the nodes from the root down to it.
 std::vector<std::vector<int>> ElementPaths(const ImportedModel& model,
@@ -53,6 +59,9 @@ struct PlayOptions {
 // The scenario of `ryx-tour play`: the model alone in a viewer whose camera shows it
 // whole, the elements toured from virtual ms 0.
 Scenario ModelPlayScenario(const ImportedModel& model, const std::vector<int>& elements,
+                           const PlayOptions& options);
+// The same, taking the model apart as its reps are made (AddModelRepsReleasing).
+Scenario ModelPlayScenario(ImportedModel&& model, const std::vector<int>& elements,
                            const PlayOptions& options);
 
 // Reads the "model" member of a scenario file (at `pointer`): {"file", "select" (a list
