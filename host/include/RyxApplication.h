@@ -48,7 +48,8 @@ class RYX_HOST_API RyxApplication {
   // ---- time-outs
   /// Schedules one call of `function(command, 0, data)` at now + `ms` (ms ≥ 0; a
   /// negative delay counts as 0). At most one time-out is pending per (command, ms): a
-  /// new request for the same pair replaces the pending one. Writes an identifier to
+  /// new request for the same pair replaces the pending one. A time-out is not pending
+  /// while its function runs; asked for again from there, it is pending again. Writes an identifier to
   /// `out` when it is not null and returns it (non-zero). A null `function` schedules
   /// nothing: 0 is returned (and written to `out`).
   int AddTimeOut(int ms, RyxCommand* command, void* data, RyxTimeOutFunction function, int* out);
@@ -63,7 +64,7 @@ class RYX_HOST_API RyxApplication {
 
   // ---- the clock and the event loop
   /// The clock's current time in milliseconds since the application was made.
-  /// Virtual clocks move in whole milliseconds.
+  /// Virtual clocks move in whole milliseconds and stop at 2^53 ms.
   double NowMs() const;
   /// Fires due time-outs in due-time order (ties in request order) until the clock
   /// reaches `ms`, then sets the clock to `ms` (virtual) or waits until then (real).
@@ -81,6 +82,8 @@ class RYX_HOST_API RyxApplication {
   void AdvanceClock(double ms);
 
  private:
+  // Reads the main application's clock without a call on every tick.
+  friend RYX_HOST_API int RyxGetTimes(int handle, unsigned int* first, unsigned int* ms);
   static RyxApplication* main_;  ///< the installed application, not owned; null at load
   RyxApplicationState* state_;
 };

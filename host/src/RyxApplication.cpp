@@ -2,10 +2,12 @@
 // the default tolerance.
 #include "RyxApplication.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -13,20 +15,36 @@
 #include "RyxHostInternal.h"
 
 namespace {
+// A requested time-out. While it fires it stays in the list as a *firing slot*: not
+// pending (no function, due never), so that a request for its own pair from its
+// callback re-arms it where it is, without a removal and an insertion per tick.
 struct TimeOut {
   RyxCommand* command;
   int ms;
   void* data;
-  RyxTimeOutFunction function;
-  double due;      // clock ms
-  uint64_t order;  // request order, breaks ties of due time
+  RyxTimeOutFunction function;  // null in a firing slot
+  double due;                   // clock ms; +infinity in a firing slot
+  int64_t dueMs;                // on a virtual clock, `due` as whole ms
+  uint64_t order;               // request order, breaks ties of due time
+
+  bool Pending() const { return function != nullptr; }
 };
+
+constexpr double kNever = std::numeric_limits<double>::infinity();
+// A virtual clock stops at 2^53 ms (285,000 years): up to there a double holds its
+// every millisecond.
+constexpr int64_t kVirtualEndMs = int64_t{1} << 53;
 }  // namespace
 
 struct RyxApplicationState {
   RyxClockMode mode;
-  double virtualNow = 0;  // whole ms
+  // A virtual clock's time in whole ms. Kept as an integer: the tick's clock reading is
+  // on the way to its frame's first computation, and integer steps are the shortest.
+  int64_t virtualMs = 0;
   std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now();
+  // Pending time-outs, at most one per (command, ms), and the slots of time-outs firing
+  // now that their callbacks have not asked for again. The order of the entries means
+  // nothing: ties of due time fire in request order through `order`.
   std::vector<TimeOut> pending;
   uint64_t nextOrder = 0;
   // Event loops of this application running now (a time-out may run the loop again).
@@ -39,7 +57,10 @@ struct RyxApplicationState {
   // The clock's time in ms (see RyxApplication::NowMs), read without a call through the
   // library's interface: the event loop and the counters read it on every tick.
   double Now() const {
-    if (mode == RyxClockMode::Virtual) return virtualNow;
+    if (mode == RyxClockMode::Virtual) return static_cast<double>(virtualMs);
+    return RealNow();
+  }
+  double RealNow() const {
     const auto elapsed = std::chrono::steady_clock::now() - realStart;
     return std::chrono::duration<double, std::milli>(elapsed).count();
   }
@@ -47,34 +68,63 @@ struct RyxApplicationState {
   // Moves the clock to the due time of a time-out about to fire. A virtual clock's due
   // times are whole milliseconds (its time is whole and delays are whole), so it jumps
   // there without rounding; a real clock waits.
-  void ReachDue(double due);
+  void ReachDue(const TimeOut& t);
+  // Moves a virtual clock forward to the whole ms at or below `ms`, never back and never
+  // past its end; nothing moves for a time that is not a number.
+  void MoveVirtualClockTo(double ms) {
+    if (!(ms > static_cast<double>(virtualMs))) return;
+    const int64_t whole =
+        ms < static_cast<double>(kVirtualEndMs) ? static_cast<int64_t>(ms) : kVirtualEndMs;
+    if (whole > virtualMs) virtualMs = whole;
+  }
 
   // The earliest pending time-out, or null. Walked by pointer: a tour's tick is
-  // usually the only one pending, and this runs twice a tick.
+  // usually the only one pending, and this runs twice a tick. A firing slot is never
+  // earlier than a pending time-out (it is due never).
   TimeOut* Earliest() {
     TimeOut* best = pending.data();
     TimeOut* const end = best + pending.size();
     if (best == end) return nullptr;
     for (TimeOut* t = best + 1; t != end; ++t)
       if (t->due < best->due || (t->due == best->due && t->order < best->order)) best = t;
-    return best;
+    return best->Pending() ? best : nullptr;
   }
+  // The entry of (command, ms), pending or firing, or null. There is at most one.
+  TimeOut* Slot(int ms, const RyxCommand* command) {
+    TimeOut* const end = pending.data() + pending.size();
+    for (TimeOut* t = pending.data(); t != end; ++t)
+      if (t->command == command && t->ms == ms) return t;
+    return nullptr;
+  }
+  // The pending time-out of (command, ms), or null.
+  TimeOut* Find(int ms, const RyxCommand* command) {
+    TimeOut* const t = Slot(ms, command);
+    return t != nullptr && t->Pending() ? t : nullptr;
+  }
+  // Takes a pending time-out out of the list.
   void Erase(TimeOut* t) {
-    // The order of the others is kept (ties fire in request order through `order`, not
-    // the position, but a short list is cheapest left as it is).
     if (t + 1 == pending.data() + pending.size())
       pending.pop_back();
     else
       pending.erase(pending.begin() + (t - pending.data()));
     --RyxHostGlobals().live.timeOuts;
   }
-  TimeOut* Find(int ms, const RyxCommand* command) {
-    TimeOut* const end = pending.data() + pending.size();
-    for (TimeOut* t = pending.data(); t != end; ++t)
-      if (t->command == command && t->ms == ms) return t;
-    return nullptr;
+  // Takes out every firing slot that its callback did not ask for again (a time-out
+  // that fired for the last time, or a slot left by a loop inside a callback).
+  void DropFiringSlots() {
+    pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                 [](const TimeOut& t) { return !t.Pending(); }),
+                  pending.end());
   }
+  // The request for (command, ms) appended: the list grows (rarely: a tour's tick
+  // re-arms its own slot).
+  TimeOut* Append(int ms, RyxCommand* command);
 };
+
+TimeOut* RyxApplicationState::Append(int ms, RyxCommand* command) {
+  pending.push_back(TimeOut{command, ms, nullptr, nullptr, kNever, 0, 0});
+  return &pending.back();
+}
 
 namespace {
 int ClampDelay(int ms) {
@@ -90,7 +140,10 @@ RyxApplication::RyxApplication(RyxClockMode mode) : state_(new RyxApplicationSta
 }
 
 RyxApplication::~RyxApplication() {
-  RyxHostGlobals().live.timeOuts -= static_cast<long>(state_->pending.size());
+  long pendingNow = 0;
+  for (const TimeOut& t : state_->pending)
+    if (t.Pending()) ++pendingNow;
+  RyxHostGlobals().live.timeOuts -= pendingNow;
   state_->pending.clear();
   if (main_ == this) main_ = nullptr;
   if (state_->running > 0)
@@ -111,28 +164,60 @@ RyxClockMode RyxApplication::GetClockMode() const {
   return state_->mode;
 }
 
-int RyxApplication::AddTimeOut(int ms, RyxCommand* command, void* data, RyxTimeOutFunction function,
-                               int* out) {
+namespace {
+// Arms `slot`, the entry of (command, ms): due `ms` from now, in the order of this
+// request. A firing slot becomes pending again.
+inline int Arm(RyxApplicationState& state, RyxHostState& host, TimeOut* slot, int ms, void* data,
+               RyxTimeOutFunction function, int* out) {
+  if (!slot->Pending()) ++host.live.timeOuts;
+  slot->data = data;
+  slot->function = function;
+  if (state.mode == RyxClockMode::Virtual) {
+    // Never past the clock's end (a virtual clock's time and delays are far below the
+    // integer's range).
+    slot->dueMs = state.virtualMs < kVirtualEndMs - ms ? state.virtualMs + ms : kVirtualEndMs;
+    slot->due = static_cast<double>(slot->dueMs);
+  } else {
+    slot->due = state.RealNow() + ms;
+  }
+  slot->order = state.nextOrder++;
+  const int id = host.nextTimeOutId++;
+  if (out != nullptr) *out = id;
+  return id;
+}
+
+// RyxApplication::AddTimeOut in full.
+__attribute__((noinline)) int RequestTimeOut(RyxApplicationState& state, int ms,
+                                             RyxCommand* command, void* data,
+                                             RyxTimeOutFunction function, int* out) {
   if (function == nullptr) {  // nothing could be called
     if (out != nullptr) *out = 0;
     return 0;
   }
   ms = ClampDelay(ms);
-  RyxApplicationState& state = *state_;
   RyxHostState& host = RyxHostGlobals();
-  // With a delay of 1 ms or more the due time is later than the time-out firing now,
-  // so a loop never fires it in the same instant. A request for a pending pair takes
-  // its place: the time-out is due anew, in the order of this request.
-  const TimeOut timeOut{command, ms, data, function, state.Now() + ms, state.nextOrder++};
-  if (TimeOut* const existing = state.Find(ms, command)) {
-    *existing = timeOut;
-  } else {
-    state.pending.push_back(timeOut);
-    ++host.live.timeOuts;
-  }
-  const int id = host.nextTimeOutId++;
-  if (out != nullptr) *out = id;
-  return id;
+  // A request for a pending pair takes its place, and one from a time-out's own callback
+  // takes its firing slot: either way the time-out is due anew, in the order of this
+  // request. With a delay of 1 ms or more the due time is later than the time-out
+  // firing now, so a loop never fires it in the same instant.
+  TimeOut* slot = state.Slot(ms, command);
+  if (slot == nullptr) slot = state.Append(ms, command);
+  return Arm(state, host, slot, ms, data, function, out);
+}
+}  // namespace
+
+int RyxApplication::AddTimeOut(int ms, RyxCommand* command, void* data, RyxTimeOutFunction function,
+                               int* out) {
+  // A tick asking for itself again from its callback, on a virtual clock, finds its
+  // firing slot and arms it with no call; anything else takes the whole way.
+  RyxApplicationState& state = *state_;
+  RyxHostState* const host = gRyxHostState.load(std::memory_order_acquire);
+  TimeOut* const slot = function != nullptr && ms >= 0 && host != nullptr &&
+                                state.mode == RyxClockMode::Virtual
+                            ? state.Slot(ms, command)
+                            : nullptr;
+  if (slot == nullptr) return RequestTimeOut(state, ms, command, data, function, out);
+  return Arm(state, *host, slot, ms, data, function, out);
 }
 
 void RyxApplication::RemoveTimeOut(int ms, RyxCommand* command) {
@@ -142,7 +227,7 @@ void RyxApplication::RemoveTimeOut(int ms, RyxCommand* command) {
 int RyxApplication::PendingTimeOutCount(const RyxCommand* command) const {
   int n = 0;
   for (const TimeOut& t : state_->pending)
-    if (command == nullptr || t.command == command) ++n;
+    if (t.Pending() && (command == nullptr || t.command == command)) ++n;
   return n;
 }
 
@@ -160,16 +245,15 @@ double RyxApplication::NowMs() const {
 }
 
 namespace {
-// Moves the clock to `ms`: a virtual clock jumps (never backwards), a real one waits.
+// Moves the clock to `ms`: a virtual clock jumps (never backwards) to the whole ms at or
+// below it, a real one waits.
 void ReachTime(RyxApplicationState& state, double ms) {
-  if (!std::isfinite(ms)) return;
   if (state.mode == RyxClockMode::Virtual) {
     // Not later than now (the loop's end, reached by its last time-out): nothing moves.
-    if (!(ms > state.virtualNow)) return;
-    const double whole = std::floor(ms);
-    if (whole > state.virtualNow) state.virtualNow = whole;
+    state.MoveVirtualClockTo(ms);
     return;
   }
+  if (!std::isfinite(ms)) return;
   const auto due = state.realStart + std::chrono::duration_cast<std::chrono::nanoseconds>(
                                          std::chrono::duration<double, std::milli>(ms));
   std::this_thread::sleep_until(due);
@@ -177,28 +261,41 @@ void ReachTime(RyxApplicationState& state, double ms) {
 
 }  // namespace
 
-inline void RyxApplicationState::ReachDue(double due) {
+inline void RyxApplicationState::ReachDue(const TimeOut& t) {
   if (mode == RyxClockMode::Virtual) {
-    if (due > virtualNow) virtualNow = due;
+    if (t.dueMs > virtualMs) virtualMs = t.dueMs;
     return;
   }
-  ReachTime(*this, due);
+  ReachTime(*this, t.due);
 }
 
 namespace {
 // Fires the earliest pending time-out when it is due by `limit`; false when none is.
-// The function may destroy the application: nothing of `state` is read after it here.
+// The function may destroy the application: nothing of `state` but its `destroyed`
+// flag is read after it then.
 inline bool FireNext(RyxApplicationState& state, double limit) {
   TimeOut* const next = state.Earliest();
   if (next == nullptr || next->due > limit) return false;
-  // Only what the call needs is kept: the request is erased before the call (the
-  // function may ask for the same pair again), and the list may grow while it runs.
+  // Only what the call needs is kept. The entry becomes the time-out's firing slot: not
+  // pending while its function runs (which may ask for the same pair again, and re-arm
+  // the slot, or add others, and move the list).
   const RyxTimeOutFunction function = next->function;
   RyxCommand* const command = next->command;
   void* const data = next->data;
-  state.ReachDue(next->due);
-  state.Erase(next);
+  const int ms = next->ms;
+  const TimeOut* const list = state.pending.data();
+  state.ReachDue(*next);
+  next->function = nullptr;
+  next->due = kNever;
+  --RyxHostGlobals().live.timeOuts;
   function(command, 0, data);
+  if (state.destroyed) return true;
+  // Re-armed where it was, as a tour's tick is: nothing more to do. Otherwise (the list
+  // moved, or the slot is no longer armed for this pair) the slots of the time-outs that
+  // are over go.
+  if (state.pending.data() != list || next >= list + state.pending.size() || !next->Pending() ||
+      next->command != command || next->ms != ms)
+    state.DropFiringSlots();
   return true;
 }
 
@@ -218,11 +315,10 @@ class RunningLoop {
  private:
   RyxApplicationState* state_;
 };
-}  // namespace
 
-int RyxApplication::RunUntil(double ms) {
+// RyxApplication::RunUntil on the application's state, which a time-out may destroy.
+inline int RunLoopUntil(RyxApplicationState* state, double ms) {
   if (std::isnan(ms)) return 0;
-  RyxApplicationState* const state = state_;  // `this` may be destroyed by a time-out
   const RunningLoop loop(state);
   int fired = 0;
   for (;;) {
@@ -234,9 +330,14 @@ int RyxApplication::RunUntil(double ms) {
   ReachTime(*state, ms);
   return fired;
 }
+}  // namespace
+
+int RyxApplication::RunUntil(double ms) {
+  return RunLoopUntil(state_, ms);
+}
 
 int RyxApplication::RunFor(double ms) {
-  return RunUntil(state_->Now() + ms);
+  return RunLoopUntil(state_, state_->Now() + ms);
 }
 
 int RyxApplication::RunUntilIdle(double limitMs, const std::function<bool()>& predicate) {
@@ -257,10 +358,32 @@ int RyxApplication::RunUntilIdle(double limitMs, const std::function<bool()>& pr
 
 void RyxApplication::AdvanceClock(double ms) {
   if (state_->mode != RyxClockMode::Virtual || !(ms > 0) || !std::isfinite(ms)) return;
-  state_->virtualNow += std::floor(ms);
+  state_->MoveVirtualClockTo(static_cast<double>(state_->virtualMs) + std::floor(ms));
 }
 
 // ---------------------------------------------------------------- counters
+
+namespace {
+// The counter started or read last, which a running tour reads on every tick, so that
+// the tick does not search the counters: its handle (-1 for none) and start, in clock
+// ms, and that start in whole ms when it is whole (a counter started on a virtual
+// clock), for a reading on a virtual clock in integer steps.
+struct LastCounter {
+  int handle = -1;
+  bool whole = false;
+  double start = 0;
+  int64_t startMs = 0;
+
+  void Remember(int counter, double at) {
+    handle = counter;
+    start = at;
+    whole = at >= 0 && at < static_cast<double>(kVirtualEndMs) &&
+            at == static_cast<double>(static_cast<int64_t>(at));
+    startMs = whole ? static_cast<int64_t>(at) : 0;
+  }
+};
+LastCounter gLastCounter;
+}  // namespace
 
 int RyxResetTimes(int handle) {
   const RyxApplication* const app = RyxApplication::MainApplication();
@@ -276,24 +399,23 @@ int RyxResetTimes(int handle) {
     if (it == s.counterStarts.end()) return -1;
     it->second = now;
   }
-  s.lastCounter = handle;
-  s.lastCounterStart = now;
+  gLastCounter.Remember(handle, now);
   return handle;
 }
 
-int RyxGetTimes(int handle, unsigned int* first, unsigned int* ms) {
+namespace {
+// RyxGetTimes in full: any handle, any clock, any reading.
+__attribute__((noinline)) int ReadCounter(int handle, unsigned int* first, unsigned int* ms) {
   const RyxApplication* const app = RyxApplication::MainApplication();
   if (handle == -1 || app == nullptr) return 1;
-  RyxHostState& s = RyxHostGlobals();
-  if (handle != s.lastCounter) {
+  if (handle != gLastCounter.handle) {
+    RyxHostState& s = RyxHostGlobals();
     const auto it = s.counterStarts.find(handle);
     if (it == s.counterStarts.end()) return 1;
-    s.lastCounter = handle;
-    s.lastCounterStart = it->second;
+    gLastCounter.Remember(handle, it->second);
   }
-  const double elapsed = app->NowMs() - s.lastCounterStart;
-  // Truncated to whole ms, then kept to 32 bits as the counter wraps. A reading below
-  // 2^32 ms (49 days), as every tick's is, converts in one step.
+  const double elapsed = app->NowMs() - gLastCounter.start;
+  // Truncated to whole ms, then kept to 32 bits as the counter wraps.
   unsigned int value = 0;
   if (elapsed > 0 && elapsed < 4294967296.0)
     value = static_cast<unsigned int>(static_cast<int64_t>(elapsed));
@@ -303,11 +425,28 @@ int RyxGetTimes(int handle, unsigned int* first, unsigned int* ms) {
   if (first != nullptr) *first = value / 1000u;
   return 0;
 }
+}  // namespace
+
+int RyxGetTimes(int handle, unsigned int* first, unsigned int* ms) {
+  // A running tour's tick reads the counter it read last, on a virtual clock, less than
+  // 2^32 ms (49 days) after its start: that reading is an integer difference, with no
+  // call and no search.
+  const RyxApplication* const app = RyxApplication::main_;
+  if (app == nullptr || handle != gLastCounter.handle || handle == -1 || !gLastCounter.whole ||
+      app->state_->mode != RyxClockMode::Virtual)
+    return ReadCounter(handle, first, ms);
+  const int64_t elapsed = app->state_->virtualMs - gLastCounter.startMs;
+  if (static_cast<uint64_t>(elapsed) >= (uint64_t{1} << 32)) return ReadCounter(handle, first, ms);
+  const auto value = static_cast<unsigned int>(elapsed);
+  if (ms != nullptr) *ms = value;
+  if (first != nullptr) *first = value / 1000u;
+  return 0;
+}
 
 void RyxReleaseTimes(int handle) {
   RyxHostState& s = RyxHostGlobals();
   if (s.counterStarts.erase(handle) > 0) --s.live.counters;
-  if (handle == s.lastCounter) s.lastCounter = -1;
+  if (handle == gLastCounter.handle) gLastCounter.handle = -1;
 }
 
 // ---------------------------------------------------------------- exit functions

@@ -119,6 +119,126 @@ TEST_F(TimeOutTest, RunUntilIdleStopsAtThePredicateOrTheLimit) {
   EXPECT_EQ(app.PendingTimeOutCount(), 0);
 }
 
+// What a time-out's callback does, on its first firing, with its own request and the
+// others: the loop keeps the firing time-out's entry for it, and whatever the callback
+// does to the list, the time-out fires again exactly when asked for again, never
+// otherwise, and nothing stays behind.
+enum class Act { ReArmSelf, RemoveSelf, AddEight, RemoveOther, NestedRun };
+
+struct FiringCase {
+  const char* name;
+  bool otherFirst;  // the other time-out requested before the firing one
+  std::vector<Act> acts;
+  std::vector<int> tags;  // 1 the firing time-out, 2 the other, 10+ those added
+  std::vector<double> ms;
+};
+
+const FiringCase kFiringCases[] = {
+    {"NotAskedForAgain", false, {}, {1, 2}, {10, 30}},
+    {"AskedForAgain", false, {Act::ReArmSelf}, {1, 1, 2}, {10, 20, 30}},
+    {"AskedForAgainThenRemoved", false, {Act::ReArmSelf, Act::RemoveSelf}, {1, 2}, {10, 30}},
+    {"RemovedThenAskedForAgain", false, {Act::RemoveSelf, Act::ReArmSelf}, {1, 1, 2}, {10, 20, 30}},
+    {"ListGrowsThenAskedForAgain",
+     false,
+     {Act::AddEight, Act::ReArmSelf},
+     {1, 10, 11, 12, 13, 14, 15, 1, 16, 17, 2},
+     {10, 15, 16, 17, 18, 19, 20, 20, 21, 22, 30}},
+    {"AskedForAgainThenListGrows",
+     false,
+     {Act::ReArmSelf, Act::AddEight},
+     {1, 10, 11, 12, 13, 14, 1, 15, 16, 17, 2},
+     {10, 15, 16, 17, 18, 19, 20, 20, 21, 22, 30}},
+    {"EarlierEntryRemovedThenAskedForAgain",
+     true,
+     {Act::RemoveOther, Act::ReArmSelf},
+     {1, 1},
+     {10, 20}},
+    {"AskedForAgainThenEarlierEntryRemoved",
+     true,
+     {Act::ReArmSelf, Act::RemoveOther},
+     {1, 1},
+     {10, 20}},
+    {"LoopRunInsideThenAskedForAgain",
+     false,
+     {Act::NestedRun, Act::ReArmSelf},
+     {1, 2, 1},
+     {10, 30, 45}},
+};
+
+class TimeOutFiringTest : public ::testing::TestWithParam<FiringCase> {
+ protected:
+  static void Fire(RyxCommand*, int, void* data) {
+    auto* self = static_cast<TimeOutFiringTest*>(data);
+    self->Record(1);
+    if (self->firings.tags.size() > 1) return;
+    // Its own request is not pending while it fires.
+    EXPECT_EQ(self->app.IsTimeOutPending(10, &self->a), 0);
+    EXPECT_EQ(self->app.PendingTimeOutCount(), 1);
+    EXPECT_EQ(RyxGetLiveCounts().timeOuts, self->liveBefore + 1);
+    for (Act act : GetParam().acts) {
+      switch (act) {
+        case Act::ReArmSelf:
+          self->app.AddTimeOut(10, &self->a, self, Fire, nullptr);
+          break;
+        case Act::RemoveSelf:
+          self->app.RemoveTimeOut(10, &self->a);
+          break;
+        case Act::AddEight:
+          for (int i = 0; i < 8; ++i)
+            self->app.AddTimeOut(5 + i, &self->added[i], &self->tagged[i], Tagged, nullptr);
+          break;
+        case Act::RemoveOther:
+          self->app.RemoveTimeOut(30, &self->b);
+          break;
+        case Act::NestedRun:
+          self->app.RunFor(25);
+          break;
+      }
+    }
+  }
+  static void Other(RyxCommand*, int, void* data) {
+    static_cast<TimeOutFiringTest*>(data)->Record(2);
+  }
+  struct Tag {
+    TimeOutFiringTest* test;
+    int tag;
+  };
+  static void Tagged(RyxCommand*, int, void* data) {
+    const auto* t = static_cast<Tag*>(data);
+    t->test->Record(t->tag);
+  }
+  void Record(int tag) {
+    firings.tags.push_back(tag);
+    firings.ms.push_back(app.NowMs());
+  }
+
+  const long liveBefore = RyxGetLiveCounts().timeOuts;
+  RyxApplication app;
+  Firings firings;
+  TestCommand a, b;
+  TestCommand added[8];
+  Tag tagged[8] = {{this, 10}, {this, 11}, {this, 12}, {this, 13},
+                   {this, 14}, {this, 15}, {this, 16}, {this, 17}};
+};
+
+TEST_P(TimeOutFiringTest, FiresAgainOnlyWhenAskedForAgainAndLeavesNothingBehind) {
+  if (GetParam().otherFirst) app.AddTimeOut(30, &b, this, Other, nullptr);
+  app.AddTimeOut(10, &a, this, Fire, nullptr);
+  if (!GetParam().otherFirst) app.AddTimeOut(30, &b, this, Other, nullptr);
+  app.RunUntil(100);
+  EXPECT_EQ(firings.tags, GetParam().tags);
+  EXPECT_EQ(firings.ms, GetParam().ms);
+  EXPECT_EQ(app.PendingTimeOutCount(), 0);
+  EXPECT_EQ(app.NextDueMs(), -1);
+  EXPECT_EQ(RyxGetLiveCounts().timeOuts, liveBefore);
+  // Asked for once more after all that, it fires once.
+  app.AddTimeOut(10, &a, this, Other, nullptr);
+  EXPECT_EQ(app.RunFor(50), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(TimeOuts, TimeOutFiringTest, ::testing::ValuesIn(kFiringCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(TimeOutLifetimeTest, DestroyingTheApplicationCancelsItsTimeOuts) {
   const long before = RyxGetLiveCounts().timeOuts;
   TestCommand a;
