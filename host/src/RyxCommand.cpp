@@ -76,19 +76,20 @@ RyxCallbackManager::~RyxCallbackManager() {
   delete state_;
 }
 
-int RyxCallbackManager::DispatchCallbacks(const char* event, RyxNotification* notification,
-                                          void* data) {
-  if (event == nullptr) return 0;
-  const SubscriptionList& now = *state_->subscriptions;
+namespace {
+// Calls the subscribers of `event` in `state`'s list, in subscription order.
+__attribute__((noinline)) int CallSubscribers(RyxCallbackManagerState& state, const char* event,
+                                              void* publisher, RyxNotification* notification,
+                                              void* data) {
+  const SubscriptionList& now = *state.subscriptions;
   std::size_t first = 0;
   while (first < now.size() && !now[first]->Matches(event))
     ++first;
-  // Nobody listens (a position report on most frames): nothing to call, nothing to guard.
+  // Nobody listens to this event: nothing to call, nothing to guard.
   if (first == now.size()) return 0;
   // The list as it is now: subscribers added from now on are not in it, hence not called.
-  const std::shared_ptr<const SubscriptionList> held = state_->subscriptions;
-  const std::shared_ptr<bool> alive = state_->alive;
-  void* const publisher = publisher_;
+  const std::shared_ptr<const SubscriptionList> held = state.subscriptions;
+  const std::shared_ptr<bool> alive = state.alive;
   int called = 0;
   for (std::size_t i = first; i < held->size(); ++i) {
     const Subscription& sub = *(*held)[i];
@@ -99,6 +100,14 @@ int RyxCallbackManager::DispatchCallbacks(const char* event, RyxNotification* no
     if (!*alive) break;  // the manager was destroyed by that subscriber
   }
   return called;
+}
+}  // namespace
+
+int RyxCallbackManager::DispatchCallbacks(const char* event, RyxNotification* notification,
+                                          void* data) {
+  // Nobody listens at all (a tour's position report on most hosts): nothing to match.
+  if (event == nullptr || state_->subscriptions->empty()) return 0;
+  return CallSubscribers(*state_, event, publisher_, notification, data);
 }
 
 int RyxCallbackManager::Subscribe(const char* event, RyxCallbackFunction function, void* clientData,
