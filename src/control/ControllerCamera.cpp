@@ -66,7 +66,8 @@ void RyxOrvTour::UpdateViewpoint(float t) {
   if (_viewer == nullptr) return;
   // The last frame of a step is drawn at exactly its duration: the step driver takes
   // that equality as the end of the step.
-  _stepElapsed = t < _stepDuration ? t : _stepDuration;
+  const float e = t < _stepDuration ? t : _stepDuration;
+  _stepElapsed = e;
   Ryx3DViewpoint& main = _viewer->GetMain3DViewpoint();
 
   // A frame that is not written still asks for its redraw and reports the position:
@@ -77,13 +78,15 @@ void RyxOrvTour::UpdateViewpoint(float t) {
   if (_isOrbit) {
     const PositionInputs inputs = CurrentPositionInputs();
     const float position = PositionNow();
-    _orbitPlan.Write(main, _orbitAngle, _stepElapsed, _stepDuration);
+    // The frame's time as worked out, not read back: the turn's angle, hence the whole
+    // frame, waits for it.
+    _orbitPlan.Write(main, _orbitAngle, e, _stepDuration);
     if (_viewer != nullptr) _viewer->RequestRedraw();
     ReportPosition(CurrentPositionInputs() == inputs ? position : PositionNow());
     return;
   }
   WriteCameraFrame(main,
-                   TweenFrame(_from, _to, _upAxis, _upAngle, _projAxis, _projAngle, _stepElapsed,
+                   TweenFrame(_from, _to, _upAxis, _upAngle, _projAxis, _projAngle, e,
                               _stepDuration, TweenTolerance(_Epsilon, _IsEpsilonInitialized)));
   if (_viewer != nullptr) _viewer->RequestRedraw();
   ReportPosition(PositionNow());
