@@ -182,6 +182,39 @@ BENCHMARK(BM_ImportManyNodes)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// The import as `play` takes it, in a fresh process: the model from the reader's child
+// and the play scenario made of it, the model taken apart as its reps are made (as
+// `play` does, "apart" 1) or kept whole until the scenario is made ("apart" 0, the
+// floor): the reading process's peak memory per node.
+void BM_ImportScenarioManyNodes(benchmark::State& state) {
+  const bool apart = state.range(1) != 0;
+  const std::string bytes = ManyNodesOf(static_cast<int>(state.range(0)));
+  double peak = 0;
+  for (auto _ : state) {
+    const FreshCost cost = CostInFreshProcess([&] {
+      ryxtour::ImportedModel model = ryxtour::ReadInChild(
+          [&] { return ryxtour::ImportModelMemory(bytes.data(), bytes.size(), "glb", "bench.glb"); },
+          {});
+      const std::vector<int> elements = ryxtour::DefaultElements(model);
+      const ryxtour::Scenario scenario =
+          apart ? ryxtour::ModelPlayScenario(std::move(model), elements, {})
+                : ryxtour::ModelPlayScenario(model, elements, {});
+      benchmark::DoNotOptimize(scenario.reps.data());
+    });
+    state.SetIterationTime(cost.seconds);
+    peak += cost.peakBytes;
+  }
+  const double nodes = ManyNodesCount(state.range(0));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(nodes));
+  state.counters["parent bytes/node"] = peak / static_cast<double>(state.iterations()) / nodes;
+}
+BENCHMARK(BM_ImportScenarioManyNodes)
+    ->ArgNames({"parts", "apart"})
+    ->ArgsProduct({{99900}, {0, 1}})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // The floor: assimp's reader alone on the same bytes, with the import's steps, in a
 // fresh process: its time per node and its peak memory per node ("bytes/node"), which
 // is the reader's child's peak (the child adds the converted model, far smaller).

@@ -32,8 +32,10 @@ void ReturnFreePages() {
   malloc_trim(0);
 }
 
-// How many nodes AddReps converts between two ReturnFreePages.
-constexpr std::size_t kNodesBetweenReturns = std::size_t{1} << 16;
+// How many nodes AddReps converts between two ReturnFreePages (every 65,536 left a
+// 100,000-node model holding most of its nodes beside the scenario: 507 bytes a node at
+// the peak, 430 with this).
+constexpr std::size_t kNodesBetweenReturns = std::size_t{1} << 13;
 
 // AddModelReps; with `releasing` (the model itself), what each node held for the scene
 // (its placement, children and mesh instances) and the model's meshes are freed as
