@@ -138,7 +138,7 @@ const BadInputCase kBadInputCases[] = {
      " `sphere`: {`center`: [0,0,0], `radius`: 1}, `children`: [{`name`: `leaf`, `kind`: `rep`,"
      " `model`: [], `sphere`: {`center`: [0,0,0], `radius`: 1}}]}]}],"
      " `tour`: {`paths`: [null, [`outer`, `inner`, `leaf`]]}}",
-     "/tour/paths/1/2", "the sphere of \"leaf\" reaches 1.73205081e+20"},
+     "/tour/paths/1/2", "the sphere of \"leaf\" reaches 1e+20 from"},
     {"StartedTourPlacesABagBeyondTheSceneBound",
      "{`scene`: [{`name`: `far`, `kind`: `bag`, `matrix`: [1,0,0,0,0,1,0,0,0,0,1,0,1e18,1e18,0,1],"
      " `children`: [{`name`: `leaf`, `kind`: `rep`, `sphere`: {`center`: [0,0,0], `radius`: 1}}]}],"

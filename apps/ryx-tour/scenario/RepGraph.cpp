@@ -53,11 +53,23 @@ void PlacementGrowth(const Scenario& scenario, int rep, double& scale, double& s
   shift = 0;
   if (!scenario.HasMatrix(rep)) return;
   const std::array<double, 16> m = scenario.Matrix(rep);
+  // The linear part A stretches no vector by more than its largest singular value, the
+  // root of the largest eigenvalue of S = AᵀA. S's largest absolute row sum bounds that
+  // eigenvalue (a disc of Gershgorin's holds it) and is S's own diagonal for a rotation
+  // or a scale along the axes: their chains, however deep, keep a reach as it is. The
+  // Frobenius norm is a bound too, and the smaller one is kept.
+  double s[3][3];
   double squares = 0;
-  for (int row = 0; row < 3; ++row)
-    for (int col = 0; col < 3; ++col)
-      squares += m[row * 4 + col] * m[row * 4 + col];
-  scale = std::sqrt(squares);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      s[i][j] = 0;
+      for (int k = 0; k < 3; ++k) s[i][j] += m[k * 4 + i] * m[k * 4 + j];
+      squares += m[i * 4 + j] * m[i * 4 + j];
+    }
+  double widestRow = 0;
+  for (int i = 0; i < 3; ++i)
+    widestRow = std::max(widestRow, std::abs(s[i][0]) + std::abs(s[i][1]) + std::abs(s[i][2]));
+  scale = std::sqrt(std::min(squares, widestRow));
   shift = std::sqrt(m[12] * m[12] + m[13] * m[13] + m[14] * m[14]);
 }
 

@@ -18,9 +18,9 @@ void CheckNoCycle(const Scenario& scenario);
 // graph must be free of cycles.
 std::vector<double> SphereReaches(const Scenario& scenario);
 
-// How a bag's matrix can widen a reach r: to at most r × `scale` + `shift` (the
-// Frobenius norm of its linear part and the length of its translation). 1 and 0 for a
-// bag without a matrix.
+// How a bag's matrix can widen a reach r: to at most r × `scale` + `shift` (a bound of
+// how far its linear part stretches a vector, 1 for a rotation, and the length of its
+// translation). 1 and 0 for a bag without a matrix.
 void PlacementGrowth(const Scenario& scenario, int rep, double& scale, double& shift);
 
 // The JSON pointer of the definition of rep `rep` ("/scene/0/children/3").
