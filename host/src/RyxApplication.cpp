@@ -111,7 +111,7 @@ struct RyxApplicationState {
   }
   // Takes out every firing slot that its callback did not ask for again (a time-out
   // that fired for the last time, or a slot left by a loop inside a callback).
-  void DropFiringSlots() {
+  __attribute__((noinline)) void DropFiringSlots() {
     pending.erase(std::remove_if(pending.begin(), pending.end(),
                                  [](const TimeOut& t) { return !t.Pending(); }),
                   pending.end());
@@ -327,7 +327,10 @@ inline int RunLoopUntil(RyxApplicationState* state, double ms) {
     if (!more) break;
     ++fired;
   }
-  ReachTime(*state, ms);
+  if (state->mode == RyxClockMode::Virtual)
+    state->MoveVirtualClockTo(ms);
+  else
+    ReachTime(*state, ms);
   return fired;
 }
 }  // namespace

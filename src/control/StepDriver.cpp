@@ -78,8 +78,12 @@ void RyxOrvTour::ViewerUpdateCB() {
     ArmTick();
     return;
   }
-  const float t = static_cast<float>(static_cast<double>(_stepStartOffset) +
-                                     static_cast<double>(milliseconds) / 1000.0);
+  // The step's start offset is 0 but for a step started by a seek or a resume, and the
+  // sum with 0 is the quotient itself, bit for bit (the quotient is never negative): a
+  // frame then does not wait for the addition.
+  const double sinceStart = static_cast<double>(milliseconds) / 1000.0;
+  const float t = static_cast<float>(
+      _stepStartOffset == 0.0f ? sinceStart : static_cast<double>(_stepStartOffset) + sinceStart);
   // PosChanged listeners run here.
   const unsigned int tourSerial = _tourSerial;
   UpdateViewpoint(t);
