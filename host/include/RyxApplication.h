@@ -82,7 +82,8 @@ class RYX_HOST_API RyxApplication {
   void AdvanceClock(double ms);
 
  private:
-  // Reads the main application's clock without a call on every tick.
+  // The counters keep the clock they read last, to read it without a call on every tick.
+  friend RYX_HOST_API int RyxResetTimes(int handle);
   friend RYX_HOST_API int RyxGetTimes(int handle, unsigned int* first, unsigned int* ms);
   static RyxApplication* main_;  ///< the installed application, not owned; null at load
   RyxApplicationState* state_;

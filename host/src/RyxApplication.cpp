@@ -127,6 +127,39 @@ TimeOut* RyxApplicationState::Append(int ms, RyxCommand* command) {
 }
 
 namespace {
+// The counter started or read last, which a running tour reads on every tick, so that
+// the tick does not search the counters: its handle (-1 for none) and start, in clock
+// ms, the application whose clock read it last and, when that clock is virtual and the
+// start whole (a counter started on a virtual clock), the clock's time itself and the
+// start in whole ms, for a reading in integer steps with no lookup on the way.
+struct LastCounter {
+  int handle = -1;
+  double start = 0;
+  const RyxApplication* app = nullptr;
+  const int64_t* virtualMs = nullptr;  // null when the reading takes the whole way
+  int64_t startMs = 0;
+
+  void Remember(int counter, double at, const RyxApplication* reader,
+                const RyxApplicationState& clock) {
+    handle = counter;
+    start = at;
+    app = reader;
+    const bool whole = at >= 0 && at < static_cast<double>(kVirtualEndMs) &&
+                       at == static_cast<double>(static_cast<int64_t>(at));
+    virtualMs = whole && clock.mode == RyxClockMode::Virtual ? &clock.virtualMs : nullptr;
+    startMs = whole ? static_cast<int64_t>(at) : 0;
+  }
+  // An application going away takes its clock with it.
+  void Forget(const RyxApplication* gone) {
+    if (app != gone) return;
+    app = nullptr;
+    virtualMs = nullptr;
+  }
+};
+LastCounter gLastCounter;
+}  // namespace
+
+namespace {
 int ClampDelay(int ms) {
   return ms < 0 ? 0 : ms;
 }
@@ -145,6 +178,7 @@ RyxApplication::~RyxApplication() {
     if (t.Pending()) ++pendingNow;
   RyxHostGlobals().live.timeOuts -= pendingNow;
   state_->pending.clear();
+  gLastCounter.Forget(this);
   if (main_ == this) main_ = nullptr;
   if (state_->running > 0)
     state_->destroyed = true;  // the running loops see it; the outermost frees the state
@@ -212,10 +246,10 @@ int RyxApplication::AddTimeOut(int ms, RyxCommand* command, void* data, RyxTimeO
   // firing slot and arms it with no call; anything else takes the whole way.
   RyxApplicationState& state = *state_;
   RyxHostState* const host = gRyxHostState.load(std::memory_order_acquire);
-  TimeOut* const slot = function != nullptr && ms >= 0 && host != nullptr &&
-                                state.mode == RyxClockMode::Virtual
-                            ? state.Slot(ms, command)
-                            : nullptr;
+  TimeOut* const slot =
+      function != nullptr && ms >= 0 && host != nullptr && state.mode == RyxClockMode::Virtual
+          ? state.Slot(ms, command)
+          : nullptr;
   if (slot == nullptr) return RequestTimeOut(state, ms, command, data, function, out);
   return Arm(state, *host, slot, ms, data, function, out);
 }
@@ -366,28 +400,6 @@ void RyxApplication::AdvanceClock(double ms) {
 
 // ---------------------------------------------------------------- counters
 
-namespace {
-// The counter started or read last, which a running tour reads on every tick, so that
-// the tick does not search the counters: its handle (-1 for none) and start, in clock
-// ms, and that start in whole ms when it is whole (a counter started on a virtual
-// clock), for a reading on a virtual clock in integer steps.
-struct LastCounter {
-  int handle = -1;
-  bool whole = false;
-  double start = 0;
-  int64_t startMs = 0;
-
-  void Remember(int counter, double at) {
-    handle = counter;
-    start = at;
-    whole = at >= 0 && at < static_cast<double>(kVirtualEndMs) &&
-            at == static_cast<double>(static_cast<int64_t>(at));
-    startMs = whole ? static_cast<int64_t>(at) : 0;
-  }
-};
-LastCounter gLastCounter;
-}  // namespace
-
 int RyxResetTimes(int handle) {
   const RyxApplication* const app = RyxApplication::MainApplication();
   if (app == nullptr) return -1;
@@ -402,22 +414,24 @@ int RyxResetTimes(int handle) {
     if (it == s.counterStarts.end()) return -1;
     it->second = now;
   }
-  gLastCounter.Remember(handle, now);
+  gLastCounter.Remember(handle, now, app, *app->state_);
   return handle;
 }
 
 namespace {
-// RyxGetTimes in full: any handle, any clock, any reading.
-__attribute__((noinline)) int ReadCounter(int handle, unsigned int* first, unsigned int* ms) {
-  const RyxApplication* const app = RyxApplication::MainApplication();
+// RyxGetTimes in full: any handle, any clock, any reading; `app` is the main
+// application and `clock` its state.
+__attribute__((noinline)) int ReadCounter(int handle, unsigned int* first, unsigned int* ms,
+                                          const RyxApplication* app,
+                                          const RyxApplicationState* clock) {
   if (handle == -1 || app == nullptr) return 1;
-  if (handle != gLastCounter.handle) {
+  if (handle != gLastCounter.handle || app != gLastCounter.app) {
     RyxHostState& s = RyxHostGlobals();
     const auto it = s.counterStarts.find(handle);
     if (it == s.counterStarts.end()) return 1;
-    gLastCounter.Remember(handle, it->second);
+    gLastCounter.Remember(handle, it->second, app, *clock);
   }
-  const double elapsed = app->NowMs() - gLastCounter.start;
+  const double elapsed = clock->Now() - gLastCounter.start;
   // Truncated to whole ms, then kept to 32 bits as the counter wraps.
   unsigned int value = 0;
   if (elapsed > 0 && elapsed < 4294967296.0)
@@ -431,15 +445,17 @@ __attribute__((noinline)) int ReadCounter(int handle, unsigned int* first, unsig
 }  // namespace
 
 int RyxGetTimes(int handle, unsigned int* first, unsigned int* ms) {
-  // A running tour's tick reads the counter it read last, on a virtual clock, less than
-  // 2^32 ms (49 days) after its start: that reading is an integer difference, with no
-  // call and no search.
+  // A running tour's tick reads the counter it read last, on the same virtual clock,
+  // less than 2^32 ms (49 days) after its start: that reading is an integer difference
+  // of the clock's time, with no call and no lookup on the way to it.
   const RyxApplication* const app = RyxApplication::main_;
-  if (app == nullptr || handle != gLastCounter.handle || handle == -1 || !gLastCounter.whole ||
-      app->state_->mode != RyxClockMode::Virtual)
-    return ReadCounter(handle, first, ms);
-  const int64_t elapsed = app->state_->virtualMs - gLastCounter.startMs;
-  if (static_cast<uint64_t>(elapsed) >= (uint64_t{1} << 32)) return ReadCounter(handle, first, ms);
+  const LastCounter& last = gLastCounter;
+  if (handle != last.handle || handle == -1 || last.virtualMs == nullptr || app != last.app ||
+      app == nullptr)
+    return ReadCounter(handle, first, ms, app, app != nullptr ? app->state_ : nullptr);
+  const int64_t elapsed = *last.virtualMs - last.startMs;
+  if (static_cast<uint64_t>(elapsed) >= (uint64_t{1} << 32))
+    return ReadCounter(handle, first, ms, app, app->state_);
   const auto value = static_cast<unsigned int>(elapsed);
   if (ms != nullptr) *ms = value;
   if (first != nullptr) *first = value / 1000u;

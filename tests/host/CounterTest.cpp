@@ -72,4 +72,34 @@ TEST(CounterTest, ResetRestartsAndReleasedOrUnknownHandlesFail) {
   RyxReleaseTimes(other);
   EXPECT_EQ(RyxGetLiveCounts().counters, before);
 }
+
+// A counter reads the clock of the main application of the moment: one made after the
+// application it was started on went, or one installed in its place.
+TEST(CounterTest, ReadsTheClockOfTheMainApplicationOfTheMoment) {
+  int handle = -1;
+  unsigned int ms = 0;
+  {
+    RyxApplication first;
+    first.RunFor(100);
+    handle = RyxResetTimes(-1);
+    first.RunFor(40);
+    ASSERT_EQ(RyxGetTimes(handle, nullptr, &ms), 0);
+    EXPECT_EQ(ms, 40u);
+  }
+  // No main application, then one whose clock starts at 0.
+  EXPECT_NE(RyxGetTimes(handle, nullptr, &ms), 0);
+  RyxApplication second;
+  second.RunFor(130);
+  ASSERT_EQ(RyxGetTimes(handle, nullptr, &ms), 0);
+  EXPECT_EQ(ms, 30u);
+  RyxApplication third;
+  third.RunFor(250);
+  RyxApplication::SetMainApplication(&third);
+  ASSERT_EQ(RyxGetTimes(handle, nullptr, &ms), 0);
+  EXPECT_EQ(ms, 150u);
+  RyxApplication::SetMainApplication(&second);
+  ASSERT_EQ(RyxGetTimes(handle, nullptr, &ms), 0);
+  EXPECT_EQ(ms, 30u);
+  RyxReleaseTimes(handle);
+}
 }  // namespace
