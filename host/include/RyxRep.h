@@ -293,8 +293,16 @@ class RYX_HOST_API Ryx3DBagRep : public Ryx3DRep {
   /// The meta-class of the rep's own class.
   const RyxMetaClass* GetMetaObject() const override;
 
-  /// The bag's matrix, or null when none was set (identity placement).
-  const Ryx4x4Matrix* GetMatrix() const { return matrix_; }
+  /// The bag's matrix, or null when none was set (identity placement). Once a bag has
+  /// handed out its matrix, the pointer stays valid for the life of the bag and reads
+  /// what later SetMatrix calls set. The bag keeps its matrix in a smaller form until
+  /// it is first asked here (see matrix_): a reader that only needs the values reads
+  /// them with ReadMatrix.
+  const Ryx4x4Matrix* GetMatrix() const;
+  /// Writes the bag's matrix to `out` and returns true when one was set; returns false,
+  /// `out` untouched, when none was. The same values as GetMatrix, bit for bit, without
+  /// making the matrix's full form.
+  bool ReadMatrix(Ryx4x4Matrix& out) const;
   /// Sets the bag's matrix (GetMatrix no longer reads null); the cached spheres of
   /// the bag and of the bags above it go out of date.
   void SetMatrix(const Ryx4x4Matrix& m);
@@ -332,9 +340,20 @@ class RYX_HOST_API Ryx3DBagRep : public Ryx3DRep {
   /// Entries may be dangling: they are compared, never followed. Made on the first
   /// departure only, so that a bag stays small.
   mutable std::unique_ptr<std::vector<const Ryx3DRep*>> departed_;
-  /// The matrix once one was set, owned, in the host's pools; a bag without one does
-  /// not carry the room for it.
-  Ryx4x4Matrix* matrix_ = nullptr;
+  /// The matrix's whole form when the bag keeps that form (see matrix_), else null.
+  const Ryx4x4Matrix* FullMatrix() const;
+  /// Frees the block of the matrix's form, if any; matrix_ is then 0.
+  void FreeMatrix() const;
+  /// The matrix once one was set, in the smallest of three forms that gives its 16
+  /// elements back bit for bit, owned, in the host's pools: kIdentityMatrix, no block,
+  /// for the identity; a block of the translation's three values, tagged with
+  /// kTranslationMatrix, when every other element is the identity's (+0 and 1); else
+  /// the whole matrix. 0 when none was set. A part of a large model is placed by a
+  /// translation: 24 bytes instead of 128. The whole form, once GetMatrix has handed it
+  /// out, is kept (mutable: made by a reading).
+  mutable std::uintptr_t matrix_ = 0;
+  static constexpr std::uintptr_t kTranslationMatrix = 1;  ///< low bit of a pointer
+  static constexpr std::uintptr_t kIdentityMatrix = 2;     ///< no pointer is 2
 };
 
 /// A PLM bag rep: a bag with a rendering style per viewpoint style slot (0 when unset).

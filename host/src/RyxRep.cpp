@@ -385,7 +385,7 @@ void Ryx3DRep::SetMesh(std::shared_ptr<const RyxMesh> mesh) {
 
 Ryx3DBagRep::Ryx3DBagRep() = default;
 Ryx3DBagRep::~Ryx3DBagRep() {
-  RyxPoolFree(RyxPoolFamily::Matrices, matrix_, sizeof(Ryx4x4Matrix));  // trivially destroyed
+  FreeMatrix();
 }
 
 Ryx3DBagRep* Ryx3DBagRep::CreateRep() {
@@ -393,11 +393,98 @@ Ryx3DBagRep* Ryx3DBagRep::CreateRep() {
   return new Ryx3DBagRep;
 }
 
+namespace {
+// The three values of a translation's block (elements 12, 13 and 14 of the matrix).
+struct Translation {
+  double t[3];
+};
+constexpr std::size_t kTranslationBytes = sizeof(Translation);
+constexpr std::size_t kFullBytes = sizeof(Ryx4x4Matrix);
+
+bool SameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// True when every element of `m` but the translation's has the identity's bits (+0
+// and 1: a -0 or a 1 written another way must come back as it was given).
+bool IsTranslation(const Ryx4x4Matrix& m) {
+  for (int i = 0; i < 12; ++i)
+    if (!SameBits(m.Data()[i], i % 5 == 0 ? 1.0 : 0.0)) return false;
+  return SameBits(m.Data()[15], 1.0);
+}
+
+bool IsIdentityTranslation(const Ryx4x4Matrix& m) {
+  return SameBits(m(3, 0), 0.0) && SameBits(m(3, 1), 0.0) && SameBits(m(3, 2), 0.0);
+}
+}  // namespace
+
+const Ryx4x4Matrix* Ryx3DBagRep::FullMatrix() const {
+  if (matrix_ == 0 || matrix_ == kIdentityMatrix || (matrix_ & kTranslationMatrix) != 0)
+    return nullptr;
+  return reinterpret_cast<const Ryx4x4Matrix*>(matrix_);
+}
+
+void Ryx3DBagRep::FreeMatrix() const {
+  if (const Ryx4x4Matrix* full = FullMatrix())  // trivially destroyed
+    RyxPoolFree(RyxPoolFamily::Matrices, const_cast<Ryx4x4Matrix*>(full), kFullBytes);
+  else if ((matrix_ & kTranslationMatrix) != 0)
+    RyxPoolFree(RyxPoolFamily::Matrices, reinterpret_cast<void*>(matrix_ & ~kTranslationMatrix),
+                kTranslationBytes);
+  matrix_ = 0;
+}
+
+bool Ryx3DBagRep::ReadMatrix(Ryx4x4Matrix& out) const {
+  if (matrix_ == 0) return false;
+  if (const Ryx4x4Matrix* full = FullMatrix()) {
+    out = *full;
+    return true;
+  }
+  out = Ryx4x4Matrix();
+  if ((matrix_ & kTranslationMatrix) != 0) {
+    const auto* block = reinterpret_cast<const Translation*>(matrix_ & ~kTranslationMatrix);
+    for (int k = 0; k < 3; ++k)
+      out(3, k) = block->t[k];
+  }
+  return true;
+}
+
+const Ryx4x4Matrix* Ryx3DBagRep::GetMatrix() const {
+  if (matrix_ == 0) return nullptr;
+  if (const Ryx4x4Matrix* full = FullMatrix()) return full;
+  // Asked for the first time: the whole form from now on, since the caller may keep the
+  // pointer. Made before the smaller form is freed, which it is made from.
+  Ryx4x4Matrix m;
+  ReadMatrix(m);
+  void* memory = RyxPoolAlloc(RyxPoolFamily::Matrices, kFullBytes);
+  FreeMatrix();
+  const auto* full = new (memory) Ryx4x4Matrix(m);
+  matrix_ = reinterpret_cast<std::uintptr_t>(full);
+  return full;
+}
+
 void Ryx3DBagRep::SetMatrix(const Ryx4x4Matrix& m) {
-  if (matrix_ == nullptr)
-    matrix_ = new (RyxPoolAlloc(RyxPoolFamily::Matrices, sizeof(Ryx4x4Matrix))) Ryx4x4Matrix(m);
-  else
-    *matrix_ = m;
+  if (const Ryx4x4Matrix* full = FullMatrix()) {
+    *const_cast<Ryx4x4Matrix*>(full) = m;  // handed out: the pointer keeps reading it
+  } else if (!IsTranslation(m)) {
+    void* memory = RyxPoolAlloc(RyxPoolFamily::Matrices, kFullBytes);
+    FreeMatrix();
+    matrix_ = reinterpret_cast<std::uintptr_t>(new (memory) Ryx4x4Matrix(m));
+  } else if (IsIdentityTranslation(m)) {
+    FreeMatrix();
+    matrix_ = kIdentityMatrix;
+  } else {
+    Translation* block = (matrix_ & kTranslationMatrix) != 0
+                             ? reinterpret_cast<Translation*>(matrix_ & ~kTranslationMatrix)
+                             : nullptr;
+    if (block == nullptr) {
+      void* memory = RyxPoolAlloc(RyxPoolFamily::Matrices, kTranslationBytes);
+      FreeMatrix();
+      block = new (memory) Translation;
+      matrix_ = reinterpret_cast<std::uintptr_t>(block) | kTranslationMatrix;
+    }
+    for (int k = 0; k < 3; ++k)
+      block->t[k] = m(3, k);
+  }
   SubtreeChanged();
 }
 
@@ -502,7 +589,8 @@ void Ryx3DBagRep::ComputeSphere() const {
     sphere_ = Ryx3DBoundingSphere(
         RyxMathPointf(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])),
         static_cast<float>(r), 5);
-    if (matrix_ != nullptr) sphere_ *= *matrix_;
+    Ryx4x4Matrix placement;
+    if (ReadMatrix(placement)) sphere_ *= placement;
   }
   computedValid_ = true;
 }

@@ -233,8 +233,7 @@ DrawList CollectDrawList(const Ryx3DViewpoint& viewpoint, bool edgesEverywhere) 
       }
       if (!open.insert(p.rep).second) return;  // a cycle: already on the path
       Frame frame{p.rep, Ryx4x4Matrix(), PassOn(*p.above, *p.rep, slot)};
-      if (const Ryx4x4Matrix* own = static_cast<const Ryx3DBagRep*>(p.rep)->GetMatrix())
-        frame.placement = *own;
+      static_cast<const Ryx3DBagRep*>(p.rep)->ReadMatrix(frame.placement);  // else identity
       frame.placement *= *p.parent;
       stack.push_back(std::move(frame));
     };
