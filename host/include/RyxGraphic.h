@@ -79,13 +79,25 @@ class RYX_HOST_API RyxGraphicMaterial {
   void DropRepReference();
   /// Frees the material, the way it was made (new or Create).
   void Free();
-  double colors_[3][3];
-  double coefficients_[4];
+  /// Value `index` of the thirteen: the colours' components 0–8 (ambient, diffuse,
+  /// specular, red first), then the coefficients 9–12.
+  double Value(int index) const;
+  void SetValue(int index, double value);
+  static constexpr int kValues = 13;
+  // The thirteen values as floats while each is a float exactly (colours read from
+  // model files are), or, once one is not, as doubles in a block of their own: what
+  // GetColor and GetCoefficient return is always what was set, to the bit. A material
+  // made by Create takes 64 bytes.
+  union {
+    float narrow_[kValues];
+    double* wide_;  ///< owned, when wideValues_ is set
+  };
   int activation_ = 0;
-  // In one word: a material made by Create takes 112 bytes.
-  unsigned int references_ : 30;
+  // In one word.
+  unsigned int references_ : 29;
   unsigned int destroyRequested_ : 1;
-  unsigned int pooled_ : 1;  ///< made by Create
+  unsigned int pooled_ : 1;       ///< made by Create
+  unsigned int wideValues_ : 1;  ///< the values are in wide_
 };
 
 /// A 4×4 matrix of doubles, row-major, acting on row vectors: a point p maps to p × M,

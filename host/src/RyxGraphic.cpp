@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "RyxHostInternal.h"
@@ -10,16 +11,47 @@
 
 // ---------------------------------------------------------------- RyxGraphicMaterial
 
+namespace {
+// The first coefficient's index among a material's values.
+constexpr int kFirstCoefficient = 9;
+constexpr std::size_t kWideBytes = 13 * sizeof(double);
+}  // namespace
+
 RyxGraphicMaterial::RyxGraphicMaterial()
-    : coefficients_{1.0, 1.0, 0.0, 0.0}, references_(0), destroyRequested_(0), pooled_(0) {
-  for (auto& color : colors_)
-    for (double& c : color)
-      c = 1.0;
+    : narrow_{1, 1, 1, 1, 1, 1, 1, 1, 1, 1.0f, 1.0f, 0.0f, 0.0f},
+      references_(0),
+      destroyRequested_(0),
+      pooled_(0),
+      wideValues_(0) {
   ++RyxHostGlobals().live.materials;
 }
 
 RyxGraphicMaterial::~RyxGraphicMaterial() {
+  if (wideValues_ != 0) RyxPoolFree(RyxPoolFamily::Materials, wide_, kWideBytes);
   --RyxHostGlobals().live.materials;
+}
+
+double RyxGraphicMaterial::Value(int index) const {
+  return wideValues_ != 0 ? wide_[index] : static_cast<double>(narrow_[index]);
+}
+
+void RyxGraphicMaterial::SetValue(int index, double value) {
+  if (wideValues_ != 0) {
+    wide_[index] = value;
+    return;
+  }
+  const auto narrow = static_cast<float>(value);
+  const auto back = static_cast<double>(narrow);
+  if (std::memcmp(&back, &value, sizeof value) == 0) {  // the float gives the value back
+    narrow_[index] = narrow;
+    return;
+  }
+  auto* wide = static_cast<double*>(RyxPoolAlloc(RyxPoolFamily::Materials, kWideBytes));
+  for (int k = 0; k < kValues; ++k)
+    wide[k] = static_cast<double>(narrow_[k]);
+  wide[index] = value;
+  wide_ = wide;
+  wideValues_ = 1;
 }
 
 static_assert(alignof(RyxGraphicMaterial) <= RyxPoolAlignment(RyxPoolFamily::Materials),
@@ -63,9 +95,9 @@ void RyxGraphicMaterial::Destroy() {
 
 void RyxGraphicMaterial::SetColor(int type, double r, double g, double b) {
   if (type < 0 || type > 2) return;
-  colors_[type][0] = r;
-  colors_[type][1] = g;
-  colors_[type][2] = b;
+  SetValue(type * 3, r);
+  SetValue(type * 3 + 1, g);
+  SetValue(type * 3 + 2, b);
 }
 
 void RyxGraphicMaterial::GetColor(int type, double& r, double& g, double& b) const {
@@ -73,17 +105,17 @@ void RyxGraphicMaterial::GetColor(int type, double& r, double& g, double& b) con
     r = g = b = 0.0;
     return;
   }
-  r = colors_[type][0];
-  g = colors_[type][1];
-  b = colors_[type][2];
+  r = Value(type * 3);
+  g = Value(type * 3 + 1);
+  b = Value(type * 3 + 2);
 }
 
 void RyxGraphicMaterial::SetCoefficient(int type, double value) {
-  if (type >= 0 && type <= 3) coefficients_[type] = value;
+  if (type >= 0 && type <= 3) SetValue(kFirstCoefficient + type, value);
 }
 
 double RyxGraphicMaterial::GetCoefficient(int type) const {
-  return (type >= 0 && type <= 3) ? coefficients_[type] : 0.0;
+  return (type >= 0 && type <= 3) ? Value(kFirstCoefficient + type) : 0.0;
 }
 
 // ---------------------------------------------------------------- Ryx4x4Matrix
