@@ -261,9 +261,12 @@ class RYX_HOST_API Ryx3DRep : public RyxRep {
   /// drawn as its bounding sphere). Setting a mesh also gives the rep the mesh's
   /// bounding sphere (RyxMesh::Bounds) as its own, as SetBoundingElement does; setting
   /// null keeps the sphere. For reps that are not bags: a bag's sphere is its subtree's.
+  ///
+  /// A rep made by CreateRep keeps its mesh in itself; bags, which draw none, have no
+  /// room for one (a bag given a mesh all the same keeps it in a table of the host's).
   void SetMesh(std::shared_ptr<const RyxMesh> mesh);
-  /// The mesh set by SetMesh; null when none was set.
-  const std::shared_ptr<const RyxMesh>& GetMesh() const { return mesh_; }
+  /// The mesh set by SetMesh; null when none was set. Valid until the next SetMesh.
+  const std::shared_ptr<const RyxMesh>& GetMesh() const;
 
  protected:
   Ryx3DRep();
@@ -279,8 +282,16 @@ class RYX_HOST_API Ryx3DRep : public RyxRep {
   mutable bool computedValid_ = false;
   mutable bool computing_ = false;
   ///@}
-  /// The mesh the rep draws; may be null.
-  std::shared_ptr<const RyxMesh> mesh_;
+  // The rep classes' own bits, in the byte the flags above leave beside the sphere
+  // (set by the constructors).
+  /// The rep has room for a mesh in itself (made by CreateRep).
+  std::uint8_t meshInRep_ : 1;
+  /// A rep without that room was given a mesh: it is in the host's table.
+  std::uint8_t meshInTable_ : 1;
+  /// A bag's children include reps that left it (see Ryx3DBagRep::NoteDeparted).
+  mutable std::uint8_t childrenDeparted_ : 1;
+  /// What a PLM bag's style word holds (see Ryx3DPLMBagRep).
+  std::uint8_t styleForm_ : 2;
 };
 
 /// A bag rep: a rep with a matrix and children.
@@ -329,17 +340,19 @@ class RYX_HOST_API Ryx3DBagRep : public Ryx3DRep {
   void SubtreeChanged();
   /// Computes the cached sphere from the children, whose spheres are up to date.
   void ComputeSphere() const;
-  /// Records that `child` left the bag (see departed_).
+  /// Records that `child` left the bag (destroyed or detached) while it is still in
+  /// the bag's list. Such children are listed in a table of the host's, which a bag
+  /// is in only while it has some (childrenDeparted_), so that a bag stays small; they
+  /// are dropped, every occurrence in one pass, before the list is next read or
+  /// changed. Entries may be dangling: they are compared, never followed.
   void NoteDeparted(const Ryx3DRep* child) const;
-  /// Drops the children that left the bag (see departed_) from the list.
-  void SettleChildren() const;
+  /// Drops the children that left the bag (see NoteDeparted) from the list.
+  void SettleChildren() const {
+    if (childrenDeparted_ != 0) DropDeparted();
+  }
+  void DropDeparted() const;
   // The children first: a walk of the scene reads them, and the rest of a bag is cold.
   mutable list<Ryx3DRep> children_;  ///< settled before every reading and change
-  /// Children that left the bag (destroyed or detached) and are still in its list;
-  /// dropped, every occurrence in one pass, before the list is next read or changed.
-  /// Entries may be dangling: they are compared, never followed. Made on the first
-  /// departure only, so that a bag stays small.
-  mutable std::unique_ptr<std::vector<const Ryx3DRep*>> departed_;
   /// The matrix's whole form when the bag keeps that form (see matrix_), else null.
   const Ryx4x4Matrix* FullMatrix() const;
   /// Frees the block of the matrix's form, if any; matrix_ is then 0.
@@ -383,26 +396,26 @@ class RYX_HOST_API Ryx3DPLMBagRep : public Ryx3DBagRep {
   std::vector<std::pair<int, int>> GetNonZeroPLMRenderingStyles() const;
 
  protected:
-  Ryx3DPLMBagRep() = default;
+  Ryx3DPLMBagRep();
   ~Ryx3DPLMBagRep() override;
 
  private:
   using Styles = std::vector<std::pair<int, int>>;
-  /// styles_ when the bag has exactly one value, in soleSlot_.
-  static constexpr std::uintptr_t kSoleStyle = 1;
+  /// Values of styleForm_: no value; the one value in sole_; the block.
+  static constexpr std::uint8_t kNoStyle = 0, kSoleStyle = 1, kStyleBlock = 2;
   /// The block of values, or null while the bag keeps its value in itself.
-  Styles* Block() const {
-    return styles_ > kSoleStyle ? reinterpret_cast<Styles*>(styles_) : nullptr;
-  }
+  Styles* Block() const { return styleForm_ == kStyleBlock ? block_ : nullptr; }
   // Most PLM bags have a value in one slot only: that value is kept in the bag itself,
   // and a bag with more keeps them all in a block of its own, so that reading and
-  // writing a bag's style touches the bag alone.
-  int soleSlot_ = 0;
-  int soleValue_ = 0;
-  /// 0: no value; kSoleStyle: the one value in soleSlot_; else the block (owned) of
-  /// every value, sorted by slot, once the bag has had two or more. One word for the
-  /// three, which keeps a PLM bag in 160 bytes.
-  std::uintptr_t styles_ = 0;
+  // writing a bag's style touches the bag alone. One word for both, which keeps a PLM
+  // bag in 128 bytes.
+  union {
+    struct {
+      int slot;
+      int value;
+    } sole_;        ///< styleForm_ kSoleStyle: the one value
+    Styles* block_;  ///< styleForm_ kStyleBlock: every value, sorted by slot; owned
+  };
 };
 
 /// A path through the scene graph, root first. Does not own its reps. Made with new

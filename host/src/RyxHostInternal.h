@@ -27,6 +27,7 @@ class RyxMetaClass;
 class RyxViewpoint;
 class Ryx3DRep;
 class Ryx3DBagRep;
+class RyxMesh;
 
 struct RyxHostState {
   RyxLiveCounts live;
@@ -63,6 +64,12 @@ struct RyxHostState {
     int lookups = 0;
   };
   std::map<std::string, MetaEntry> metaClasses;
+
+  // What few reps have, kept here rather than in every rep (see RyxRep.h): the meshes
+  // of reps that have no room for one (bags), and the children that left a bag and
+  // are still in its list.
+  std::unordered_map<const Ryx3DRep*, std::shared_ptr<const RyxMesh>> meshesOfBags;
+  std::unordered_map<const Ryx3DBagRep*, std::vector<const Ryx3DRep*>> departedChildren;
 };
 
 // The host's state once made (null before), and the call that makes it. Made on first

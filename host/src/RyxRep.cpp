@@ -359,11 +359,36 @@ void RyxRep::SetMaterial(RyxGraphicMaterial* material) {
 
 // ---------------------------------------------------------------- Ryx3DRep
 
-Ryx3DRep::Ryx3DRep() = default;
-Ryx3DRep::~Ryx3DRep() = default;
+namespace {
+// A rep of the class Ryx3DRep as CreateRep makes it: with room for the mesh it draws,
+// which bags, deriving from Ryx3DRep too, do not have.
+class RyxMeshRep final : public Ryx3DRep {
+ public:
+  RyxMeshRep() { meshInRep_ = 1; }
+  std::shared_ptr<const RyxMesh> mesh_;  ///< may be null
+};
+
+// What GetMesh returns for a rep without a mesh; never destroyed, so that it stays
+// valid while static objects are destroyed at exit.
+const std::shared_ptr<const RyxMesh>& NoMesh() {
+  static const auto* const none = new std::shared_ptr<const RyxMesh>();
+  return *none;
+}
+}  // namespace
+
+Ryx3DRep::Ryx3DRep() : meshInRep_(0), meshInTable_(0), childrenDeparted_(0), styleForm_(0) {}
+Ryx3DRep::~Ryx3DRep() {
+  if (meshInTable_ != 0) RyxHostGlobals().meshesOfBags.erase(this);
+}
 
 Ryx3DRep* Ryx3DRep::CreateRep() {
-  return new Ryx3DRep;
+  return new RyxMeshRep;
+}
+
+const std::shared_ptr<const RyxMesh>& Ryx3DRep::GetMesh() const {
+  if (meshInRep_ != 0) return static_cast<const RyxMeshRep*>(this)->mesh_;
+  if (meshInTable_ == 0) return NoMesh();
+  return RyxHostGlobals().meshesOfBags.find(this)->second;
 }
 
 const Ryx3DBoundingSphere& Ryx3DRep::GetBoundingElement() const {
@@ -377,14 +402,24 @@ void Ryx3DRep::SetBoundingElement(const Ryx3DBoundingSphere& sphere) {
 }
 
 void Ryx3DRep::SetMesh(std::shared_ptr<const RyxMesh> mesh) {
-  mesh_ = std::move(mesh);
-  if (mesh_ != nullptr) SetBoundingElement(mesh_->Bounds());
+  const RyxMesh* const given = mesh.get();
+  if (meshInRep_ != 0) {
+    static_cast<RyxMeshRep*>(this)->mesh_ = std::move(mesh);
+  } else if (mesh != nullptr) {
+    RyxHostGlobals().meshesOfBags[this] = std::move(mesh);
+    meshInTable_ = 1;
+  } else if (meshInTable_ != 0) {
+    RyxHostGlobals().meshesOfBags.erase(this);
+    meshInTable_ = 0;
+  }
+  if (given != nullptr) SetBoundingElement(given->Bounds());
 }
 
 // ---------------------------------------------------------------- Ryx3DBagRep
 
 Ryx3DBagRep::Ryx3DBagRep() = default;
 Ryx3DBagRep::~Ryx3DBagRep() {
+  if (childrenDeparted_ != 0) RyxHostGlobals().departedChildren.erase(this);
   FreeMatrix();
 }
 
@@ -489,14 +524,16 @@ void Ryx3DBagRep::SetMatrix(const Ryx4x4Matrix& m) {
 }
 
 void Ryx3DBagRep::NoteDeparted(const Ryx3DRep* child) const {
-  if (departed_ == nullptr) departed_ = std::make_unique<std::vector<const Ryx3DRep*>>();
-  departed_->push_back(child);
+  RyxHostGlobals().departedChildren[this].push_back(child);
+  childrenDeparted_ = 1;
 }
 
-void Ryx3DBagRep::SettleChildren() const {
-  if (departed_ == nullptr) return;
-  RyxDropDeparted(children_, *departed_);
-  departed_.reset();
+void Ryx3DBagRep::DropDeparted() const {
+  auto& table = RyxHostGlobals().departedChildren;
+  const auto it = table.find(this);
+  RyxDropDeparted(children_, it->second);
+  table.erase(it);
+  childrenDeparted_ = 0;
 }
 
 const list<Ryx3DRep>* Ryx3DBagRep::GetChildren() const {
@@ -641,6 +678,8 @@ auto SlotPosition(Styles& styles, int slot) {
 }
 }  // namespace
 
+Ryx3DPLMBagRep::Ryx3DPLMBagRep() : sole_{0, 0} {}
+
 Ryx3DPLMBagRep::~Ryx3DPLMBagRep() {
   delete Block();
 }
@@ -650,7 +689,7 @@ int Ryx3DPLMBagRep::GetPLMRenderingStyle(int slot) const {
     const auto it = SlotPosition(*styles, slot);
     return (it != styles->end() && it->first == slot) ? it->second : 0;
   }
-  return styles_ == kSoleStyle && soleSlot_ == slot ? soleValue_ : 0;
+  return styleForm_ == kSoleStyle && sole_.slot == slot ? sole_.value : 0;
 }
 
 void Ryx3DPLMBagRep::SetPLMRenderingStyle(int slot, int value) {
@@ -662,19 +701,20 @@ void Ryx3DPLMBagRep::SetPLMRenderingStyle(int slot, int value) {
       styles->insert(it, {slot, value});
     return;
   }
-  if (styles_ != kSoleStyle || soleSlot_ == slot) {
-    soleSlot_ = slot;
-    soleValue_ = value;
-    styles_ = kSoleStyle;
+  if (styleForm_ != kSoleStyle || sole_.slot == slot) {
+    sole_.slot = slot;
+    sole_.value = value;
+    styleForm_ = kSoleStyle;
     return;
   }
   // A second slot: both values move to a block of their own (the bag is unchanged
   // when that block cannot be made).
   auto block = std::make_unique<Styles>();
   block->reserve(2);
-  block->emplace_back(soleSlot_, soleValue_);
+  block->emplace_back(sole_.slot, sole_.value);
   block->insert(SlotPosition(*block, slot), {slot, value});
-  styles_ = reinterpret_cast<std::uintptr_t>(block.release());
+  block_ = block.release();
+  styleForm_ = kStyleBlock;
 }
 
 int Ryx3DPLMBagRep::HasPLMRenderingStyle(int slot) const {
@@ -682,7 +722,7 @@ int Ryx3DPLMBagRep::HasPLMRenderingStyle(int slot) const {
     const auto it = SlotPosition(*styles, slot);
     return (it != styles->end() && it->first == slot) ? 1 : 0;
   }
-  return styles_ == kSoleStyle && soleSlot_ == slot ? 1 : 0;
+  return styleForm_ == kSoleStyle && sole_.slot == slot ? 1 : 0;
 }
 
 void Ryx3DPLMBagRep::RemovePLMRenderingStyle(int slot) {
@@ -691,12 +731,12 @@ void Ryx3DPLMBagRep::RemovePLMRenderingStyle(int slot) {
     if (it != styles->end() && it->first == slot) styles->erase(it);
     return;
   }
-  if (styles_ == kSoleStyle && soleSlot_ == slot) styles_ = 0;
+  if (styleForm_ == kSoleStyle && sole_.slot == slot) styleForm_ = kNoStyle;
 }
 
 std::vector<std::pair<int, int>> Ryx3DPLMBagRep::GetPLMRenderingStyles() const {
   if (const Styles* styles = Block()) return *styles;
-  if (styles_ == kSoleStyle) return {{soleSlot_, soleValue_}};
+  if (styleForm_ == kSoleStyle) return {{sole_.slot, sole_.value}};
   return {};
 }
 

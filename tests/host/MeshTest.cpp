@@ -135,4 +135,51 @@ TEST(RepMesh, GivesTheRepItsSphereAndIsSharedBetweenInstances) {
   EXPECT_EQ(mesh.use_count(), 1);
 }
 
+// Every rep class holds the mesh it is given, whether it keeps it in itself (a rep made
+// by Ryx3DRep::CreateRep) or not (bags, which draw none), and lets it go when given
+// another, null, or destroyed.
+struct MeshHolderCase {
+  const char* name;
+  Ryx3DRep* (*make)();
+};
+const MeshHolderCase kMeshHolderCases[] = {
+    {"Rep", [] { return Ryx3DRep::CreateRep(); }},
+    {"Bag", [] { return static_cast<Ryx3DRep*>(Ryx3DBagRep::CreateRep()); }},
+    {"PlmBag", [] { return static_cast<Ryx3DRep*>(Ryx3DPLMBagRep::CreateRep()); }},
+};
+class MeshHolder : public ::testing::TestWithParam<MeshHolderCase> {};
+
+TEST_P(MeshHolder, HoldsTheMeshGivenUntilGivenAnotherOrNullOrDestroyed) {
+  const std::shared_ptr<const RyxMesh> first =
+      RyxMesh::Make({-1, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 0, 1, 0, 0, 1}, {0, 1, 2});
+  const std::shared_ptr<const RyxMesh> second =
+      RyxMesh::Make({0, 0, 0, 4, 0, 0, 0, 4, 0}, {0, 0, 1, 0, 0, 1, 0, 0, 1}, {0, 1, 2});
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  Ryx3DRep* holder = GetParam().make();
+  Ryx3DRep* other = GetParam().make();  // holds nothing, whatever `holder` holds
+  EXPECT_EQ(holder->GetMesh(), nullptr);
+  holder->SetMesh(first);
+  EXPECT_EQ(holder->GetMesh(), first);
+  EXPECT_EQ(other->GetMesh(), nullptr);
+  EXPECT_EQ(holder->GetBoundingElement().GetRadius(), first->Bounds().GetRadius());
+  holder->SetMesh(second);
+  EXPECT_EQ(holder->GetMesh(), second);
+  EXPECT_EQ(first.use_count(), 1);
+  holder->SetMesh(nullptr);
+  EXPECT_EQ(holder->GetMesh(), nullptr);
+  EXPECT_EQ(second.use_count(), 1);
+  EXPECT_EQ(holder->GetBoundingElement().GetRadius(), second->Bounds().GetRadius());  // kept
+  holder->SetMesh(first);
+  other->SetMesh(second);
+  holder->DestroyRep();
+  EXPECT_EQ(first.use_count(), 1);
+  EXPECT_EQ(other->GetMesh(), second);
+  other->DestroyRep();
+  EXPECT_EQ(second.use_count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(RepClasses, MeshHolder, ::testing::ValuesIn(kMeshHolderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
