@@ -79,25 +79,33 @@ class RYX_HOST_API RyxGraphicMaterial {
   void DropRepReference();
   /// Frees the material, the way it was made (new or Create).
   void Free();
-  /// Value `index` of the thirteen: the colours' components 0–8 (ambient, diffuse,
-  /// specular, red first), then the coefficients 9–12.
-  double Value(int index) const;
-  void SetValue(int index, double value);
+  /// The thirteen values: the colours' components 0–8 (ambient, diffuse, specular,
+  /// red first), then the coefficients 9–12.
   static constexpr int kValues = 13;
-  // The thirteen values as floats while each is a float exactly (colours read from
-  // model files are), or, once one is not, as doubles in a block of their own: what
-  // GetColor and GetCoefficient return is always what was set, to the bit. A material
-  // made by Create takes 64 bytes.
+  double Value(int index) const;
+  void ReadValues(double out[kValues]) const;
+  /// Keeps `values` in the smallest form that gives each back to the bit (see form_).
+  void WriteValues(const double values[kValues]);
+  /// Frees the block of the values' form, if any.
+  void FreeValues();
+  // The values in the smallest of three forms that gives each back as it was set,
+  // chosen again at every change: kUniform, in the material itself, when the three
+  // colours are one colour, the first three coefficients are the defaults (1, 1, 0)
+  // and every value is a float exactly (a model file's material, as a scene builder
+  // sets it: 24 bytes in all); kNarrow, thirteen floats in a block of their own, when
+  // the values are floats but not uniform; kWide, thirteen doubles in a block, else.
   union {
-    float narrow_[kValues];
-    double* wide_;  ///< owned, when wideValues_ is set
+    float uniform_[4];  ///< kUniform: the colour's red, green, blue, the transparency
+    float* narrow_;     ///< kNarrow: owned
+    double* wide_;      ///< kWide: owned
   };
   int activation_ = 0;
   // In one word.
-  unsigned int references_ : 29;
+  unsigned int references_ : 28;
   unsigned int destroyRequested_ : 1;
-  unsigned int pooled_ : 1;       ///< made by Create
-  unsigned int wideValues_ : 1;  ///< the values are in wide_
+  unsigned int pooled_ : 1;  ///< made by Create
+  unsigned int form_ : 2;    ///< kUniform, kNarrow or kWide
+  static constexpr unsigned int kUniform = 0, kNarrow = 1, kWide = 2;
 };
 
 /// A 4×4 matrix of doubles, row-major, acting on row vectors: a point p maps to p × M,

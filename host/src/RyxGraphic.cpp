@@ -12,46 +12,95 @@
 // ---------------------------------------------------------------- RyxGraphicMaterial
 
 namespace {
-// The first coefficient's index among a material's values.
+// The first coefficient's index among a material's values, and the defaults of the
+// first three coefficients (ambient, diffuse, specular).
 constexpr int kFirstCoefficient = 9;
+constexpr double kDefaultCoefficients[3] = {1.0, 1.0, 0.0};
+constexpr std::size_t kNarrowBytes = 13 * sizeof(float);
 constexpr std::size_t kWideBytes = 13 * sizeof(double);
+
+bool SameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+// True when the float nearest `value` gives it back to the bit.
+bool IsFloat(double value) {
+  return SameBits(static_cast<double>(static_cast<float>(value)), value);
+}
 }  // namespace
 
 RyxGraphicMaterial::RyxGraphicMaterial()
-    : narrow_{1, 1, 1, 1, 1, 1, 1, 1, 1, 1.0f, 1.0f, 0.0f, 0.0f},
+    : uniform_{1.0f, 1.0f, 1.0f, 0.0f},
       references_(0),
       destroyRequested_(0),
       pooled_(0),
-      wideValues_(0) {
+      form_(kUniform) {
   ++RyxHostGlobals().live.materials;
 }
 
 RyxGraphicMaterial::~RyxGraphicMaterial() {
-  if (wideValues_ != 0) RyxPoolFree(RyxPoolFamily::Materials, wide_, kWideBytes);
+  FreeValues();
   --RyxHostGlobals().live.materials;
 }
 
-double RyxGraphicMaterial::Value(int index) const {
-  return wideValues_ != 0 ? wide_[index] : static_cast<double>(narrow_[index]);
+void RyxGraphicMaterial::FreeValues() {
+  if (form_ == kNarrow) RyxPoolFree(RyxPoolFamily::Materials, narrow_, kNarrowBytes);
+  if (form_ == kWide) RyxPoolFree(RyxPoolFamily::Materials, wide_, kWideBytes);
+  form_ = kUniform;
 }
 
-void RyxGraphicMaterial::SetValue(int index, double value) {
-  if (wideValues_ != 0) {
-    wide_[index] = value;
-    return;
+double RyxGraphicMaterial::Value(int index) const {
+  switch (form_) {
+    case kNarrow:
+      return static_cast<double>(narrow_[index]);
+    case kWide:
+      return wide_[index];
+    default:
+      if (index < kFirstCoefficient) return static_cast<double>(uniform_[index % 3]);
+      if (index < kFirstCoefficient + 3) return kDefaultCoefficients[index - kFirstCoefficient];
+      return static_cast<double>(uniform_[3]);
   }
-  const auto narrow = static_cast<float>(value);
-  const auto back = static_cast<double>(narrow);
-  if (std::memcmp(&back, &value, sizeof value) == 0) {  // the float gives the value back
-    narrow_[index] = narrow;
-    return;
-  }
-  auto* wide = static_cast<double*>(RyxPoolAlloc(RyxPoolFamily::Materials, kWideBytes));
+}
+
+void RyxGraphicMaterial::ReadValues(double out[kValues]) const {
   for (int k = 0; k < kValues; ++k)
-    wide[k] = static_cast<double>(narrow_[k]);
-  wide[index] = value;
-  wide_ = wide;
-  wideValues_ = 1;
+    out[k] = Value(k);
+}
+
+void RyxGraphicMaterial::WriteValues(const double values[kValues]) {
+  bool floats = true;
+  for (int k = 0; k < kValues; ++k)
+    floats = floats && IsFloat(values[k]);
+  bool uniform = floats;
+  for (int k = 3; k < kFirstCoefficient; ++k)
+    uniform = uniform && SameBits(values[k], values[k % 3]);
+  for (int k = 0; k < 3; ++k)
+    uniform = uniform && SameBits(values[kFirstCoefficient + k], kDefaultCoefficients[k]);
+  const unsigned int form = uniform ? kUniform : floats ? kNarrow : kWide;
+  // The new form's block is made before the old one is freed: the old form stays whole
+  // when it cannot be made.
+  if (form == kWide) {
+    double* wide = form_ == kWide ? wide_
+                                  : static_cast<double*>(
+                                        RyxPoolAlloc(RyxPoolFamily::Materials, kWideBytes));
+    for (int k = 0; k < kValues; ++k)
+      wide[k] = values[k];
+    if (form_ != kWide) FreeValues();
+    wide_ = wide;
+  } else if (form == kNarrow) {
+    float* narrow = form_ == kNarrow ? narrow_
+                                     : static_cast<float*>(
+                                           RyxPoolAlloc(RyxPoolFamily::Materials, kNarrowBytes));
+    for (int k = 0; k < kValues; ++k)
+      narrow[k] = static_cast<float>(values[k]);
+    if (form_ != kNarrow) FreeValues();
+    narrow_ = narrow;
+  } else {
+    FreeValues();
+    for (int k = 0; k < 3; ++k)
+      uniform_[k] = static_cast<float>(values[k]);
+    uniform_[3] = static_cast<float>(values[kFirstCoefficient + 3]);
+  }
+  form_ = form;
 }
 
 static_assert(alignof(RyxGraphicMaterial) <= RyxPoolAlignment(RyxPoolFamily::Materials),
@@ -95,9 +144,12 @@ void RyxGraphicMaterial::Destroy() {
 
 void RyxGraphicMaterial::SetColor(int type, double r, double g, double b) {
   if (type < 0 || type > 2) return;
-  SetValue(type * 3, r);
-  SetValue(type * 3 + 1, g);
-  SetValue(type * 3 + 2, b);
+  double values[kValues];
+  ReadValues(values);
+  values[type * 3] = r;
+  values[type * 3 + 1] = g;
+  values[type * 3 + 2] = b;
+  WriteValues(values);
 }
 
 void RyxGraphicMaterial::GetColor(int type, double& r, double& g, double& b) const {
@@ -111,7 +163,11 @@ void RyxGraphicMaterial::GetColor(int type, double& r, double& g, double& b) con
 }
 
 void RyxGraphicMaterial::SetCoefficient(int type, double value) {
-  if (type >= 0 && type <= 3) SetValue(kFirstCoefficient + type, value);
+  if (type < 0 || type > 3) return;
+  double values[kValues];
+  ReadValues(values);
+  values[kFirstCoefficient + type] = value;
+  WriteValues(values);
 }
 
 double RyxGraphicMaterial::GetCoefficient(int type) const {

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "RyxGraphic.h"
@@ -88,6 +90,44 @@ TEST_P(MaterialValuesTest, EveryPlaceReadsTheLastValueSetToTheBit) {
     }
   }
   EXPECT_EQ(RyxGetLiveCounts(), before);
+}
+
+// Colours and coefficients set at random from a few values, so that the three colours
+// often become one colour and the coefficients their defaults again, and then not:
+// after every change the thirteen read what a plain array of them holds.
+TEST_P(MaterialValuesTest, ChangesInAnyOrderReadWhatWasSetLast) {
+  const double few[] = {1.0, 0.0, -0.0, 0.5, static_cast<double>(0.7f), 0.1,
+                        FromBits(0x7ff8000000000001ull)};
+  std::mt19937 random(27);
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(few)) - 1);
+  std::uniform_int_distribution<int> what(0, 6);
+  RyxGraphicMaterial* m = Make();
+  double expected[13];
+  ReadAll(*m, expected);
+  for (int step = 0; step < 3000; ++step) {
+    const int type = what(random);
+    if (type < 3) {
+      // Mostly the colour another type has, so that the three often agree.
+      const int from = random() % 3;
+      double c[3];
+      for (int k = 0; k < 3; ++k)
+        c[k] = random() % 4 == 0 ? few[pick(random)] : expected[from * 3 + k];
+      m->SetColor(type, c[0], c[1], c[2]);
+      for (int k = 0; k < 3; ++k)
+        expected[type * 3 + k] = c[k];
+    } else {
+      const int coefficient = type - 3;
+      const double defaults[4] = {1.0, 1.0, 0.0, 0.0};
+      const double value = random() % 2 == 0 ? defaults[coefficient] : few[pick(random)];
+      m->SetCoefficient(coefficient, value);
+      expected[9 + coefficient] = value;
+    }
+    double read[13];
+    ReadAll(*m, read);
+    for (int k = 0; k < 13; ++k)
+      ASSERT_EQ(Bits(read[k]), Bits(expected[k])) << "step " << step << ", place " << k;
+  }
+  m->Destroy();
 }
 
 TEST_P(MaterialValuesTest, ANewMaterialReadsTheDefaultsAndOutOfRangeTypesReadZero) {
