@@ -72,15 +72,16 @@ void RyxOrvTour::UpdateViewpoint(float t) {
 
   // A frame that is not written still asks for its redraw and reports the position:
   // the step's time runs on whatever the camera shows. The position a frame reports
-  // depends on the step's time alone: an orbit frame works it out while its camera is
-  // worked out, and reports it after the redraw; a redraw observer that moved the tour
+  // depends on the step's time alone: an orbit frame works it out once its camera is
+  // written (beside the camera's last divisions, not ahead of the turn that waits for
+  // the clock), and reports it after the redraw; a redraw observer that moved the tour
   // on (running the event loop, seeking) has it worked out anew.
   if (_isOrbit) {
     const PositionInputs inputs = CurrentPositionInputs();
-    const float position = PositionNow();
     // The frame's time as worked out, not read back: the turn's angle, hence the whole
     // frame, waits for it.
     _orbitPlan.Write(main, _orbitAngle, e, _stepDuration);
+    const float position = PositionNow();
     if (_viewer != nullptr) _viewer->RequestRedraw();
     ReportPosition(CurrentPositionInputs() == inputs ? position : PositionNow());
     return;
