@@ -90,12 +90,13 @@ class RYX_HOST_API RyxGraphicMaterial {
   void FreeValues();
   // The values in the smallest of three forms that gives each back as it was set,
   // chosen again at every change: kUniform, in the material itself, when the three
-  // colours are one colour, the first three coefficients are the defaults (1, 1, 0)
-  // and every value is a float exactly (a model file's material, as a scene builder
-  // sets it: 24 bytes in all); kNarrow, thirteen floats in a block of their own, when
-  // the values are floats but not uniform; kWide, thirteen doubles in a block, else.
+  // colours are one colour and every value is a float exactly (a model file's
+  // material as a scene builder sets it, and a ghost material: 40 bytes in all, and
+  // setting such values takes no memory); kNarrow, thirteen floats in a block of their
+  // own, when the values are floats but the colours differ; kWide, thirteen doubles in
+  // a block, else.
   union {
-    float uniform_[4];  ///< kUniform: the colour's red, green, blue, the transparency
+    float uniform_[7];  ///< kUniform: the colour's red, green, blue, the 4 coefficients
     float* narrow_;     ///< kNarrow: owned
     double* wide_;      ///< kWide: owned
   };

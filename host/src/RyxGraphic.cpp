@@ -12,10 +12,8 @@
 // ---------------------------------------------------------------- RyxGraphicMaterial
 
 namespace {
-// The first coefficient's index among a material's values, and the defaults of the
-// first three coefficients (ambient, diffuse, specular).
+// The first coefficient's index among a material's values.
 constexpr int kFirstCoefficient = 9;
-constexpr double kDefaultCoefficients[3] = {1.0, 1.0, 0.0};
 constexpr std::size_t kNarrowBytes = 13 * sizeof(float);
 constexpr std::size_t kWideBytes = 13 * sizeof(double);
 
@@ -29,7 +27,7 @@ bool IsFloat(double value) {
 }  // namespace
 
 RyxGraphicMaterial::RyxGraphicMaterial()
-    : uniform_{1.0f, 1.0f, 1.0f, 0.0f},
+    : uniform_{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f},
       references_(0),
       destroyRequested_(0),
       pooled_(0),
@@ -56,8 +54,7 @@ double RyxGraphicMaterial::Value(int index) const {
       return wide_[index];
     default:
       if (index < kFirstCoefficient) return static_cast<double>(uniform_[index % 3]);
-      if (index < kFirstCoefficient + 3) return kDefaultCoefficients[index - kFirstCoefficient];
-      return static_cast<double>(uniform_[3]);
+      return static_cast<double>(uniform_[3 + index - kFirstCoefficient]);
   }
 }
 
@@ -73,8 +70,6 @@ void RyxGraphicMaterial::WriteValues(const double values[kValues]) {
   bool uniform = floats;
   for (int k = 3; k < kFirstCoefficient; ++k)
     uniform = uniform && SameBits(values[k], values[k % 3]);
-  for (int k = 0; k < 3; ++k)
-    uniform = uniform && SameBits(values[kFirstCoefficient + k], kDefaultCoefficients[k]);
   const unsigned int form = uniform ? kUniform : floats ? kNarrow : kWide;
   // The new form's block is made before the old one is freed: the old form stays whole
   // when it cannot be made.
@@ -98,7 +93,8 @@ void RyxGraphicMaterial::WriteValues(const double values[kValues]) {
     FreeValues();
     for (int k = 0; k < 3; ++k)
       uniform_[k] = static_cast<float>(values[k]);
-    uniform_[3] = static_cast<float>(values[kFirstCoefficient + 3]);
+    for (int k = 0; k < 4; ++k)
+      uniform_[3 + k] = static_cast<float>(values[kFirstCoefficient + k]);
   }
   form_ = form;
 }
