@@ -18,6 +18,7 @@ constexpr float kOutlineColor[4] = {1.0f, 0.62f, 0.05f, 1.0f};
 
 // The coverage of the parts in focus, flat, into the single-sampled mask.
 void FrameDraw::FocusMask() {
+  turn_.Shared();
   glBindFramebuffer(GL_FRAMEBUFFER, targets_.maskFbo);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);

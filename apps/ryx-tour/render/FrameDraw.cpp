@@ -28,12 +28,13 @@ void SetCulling(const Geometry& geo, GLenum cull, double det) {
 
 FrameDraw::FrameDraw(const ShaderSet& shaders, const FixedShapes& shapes, MeshCache& meshes,
                      const RenderTargets& targets, const RenderSettings& settings,
-                     const FrameScene& frame, int width, int height)
+                     const FrameScene& frame, int width, int height, GlTurn& turn)
     : shaders_(shaders),
       shapes_(shapes),
       meshes_(meshes),
       targets_(targets),
       settings_(settings),
+      turn_(turn),
       view_(frame.matrices),
       items_(frame.list.items),
       projection_(ToFloat(frame.matrices.projection)),
@@ -55,6 +56,7 @@ FrameDraw::FrameDraw(const ShaderSet& shaders, const FixedShapes& shapes, MeshCa
 }
 
 void FrameDraw::Run() {
+  turn_.Shared();
   Clear();
   OpaqueSurfaces();
   Background();
@@ -92,6 +94,10 @@ void FrameDraw::Surface(const DrawItem& item, GLenum cull) {
   SetCulling(geo, cull, det);
   const std::array<float, 16> mv = ToFloat(modelView);
   const bool textured = geo.texture != 0 && item.look.ownTexture;
+  if (textured)
+    turn_.Exclusive();
+  else
+    turn_.Shared();
   const SurfaceProgram& u = textured ? shaders_.textured : shaders_.plain;
   glUseProgram(u.program);
   glUniformMatrix4fv(u.modelView, 1, GL_FALSE, mv.data());
@@ -123,6 +129,7 @@ void FrameDraw::Lines(const DrawItem& item, const float color[4]) {
   }
   if (geo->lineIndices == 0) return;
   const std::array<float, 16> mv = ToFloat(Multiply(view_.view, model));
+  turn_.Shared();
   glDisable(GL_CULL_FACE);
   glUseProgram(shaders_.line);
   glUniformMatrix4fv(shaders_.lineModelView, 1, GL_FALSE, mv.data());
@@ -144,6 +151,10 @@ void FrameDraw::StyleEdges(const DrawItem& item) {
 // One triangle over the whole target (its vertex shader places it), in the program
 // in use, reading `texture` (none when 0).
 void FrameDraw::FullScreenTriangle(GLuint texture) {
+  if (texture != 0)
+    turn_.Exclusive();
+  else
+    turn_.Shared();
   if (texture != 0) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -214,6 +225,7 @@ void FrameDraw::TranslucentSurfaces() {
 // The GL state back to its defaults, the picture resolved into the single-sampled
 // target.
 void FrameDraw::Resolve() {
+  turn_.Exclusive();
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);

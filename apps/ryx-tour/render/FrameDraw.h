@@ -1,14 +1,17 @@
 // One frame drawn pass by pass into the renderer's multisampled target, then resolved
 // (Renderer.h says what each pass shows and in what order). Each pass sets the GL
-// state it needs; the items are sorted once into what each pass draws. The scene's
-// passes are in FrameDraw.cpp, the ghosts' in GhostPasses.cpp, the outline of the
-// parts in focus in FocusOutline.cpp.
+// state it needs; the items are sorted once into what each pass draws. Every GL call
+// is made during the caller's turn (GlTurns.h): shared for plain draws, exclusive
+// around each call that samples a texture or blits. The scene's passes are in
+// FrameDraw.cpp, the ghosts' in GhostPasses.cpp, the outline of the parts in focus in
+// FocusOutline.cpp.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <vector>
 
+#include "render/GlTurns.h"
 #include "render/GpuGeometry.h"
 #include "render/MeshCache.h"
 #include "render/RenderTargets.h"
@@ -20,10 +23,11 @@ namespace ryxtour::render {
 class FrameDraw {
  public:
   // Everything is the renderer's and outlives the draw; `targets` are made at
-  // `width` × `height` already; `meshes` takes the meshes first drawn now.
+  // `width` × `height` already and `meshes` holds every mesh of the frame; `turn` is
+  // the calling thread's, changed by the passes as they need.
   FrameDraw(const ShaderSet& shaders, const FixedShapes& shapes, MeshCache& meshes,
             const RenderTargets& targets, const RenderSettings& settings, const FrameScene& frame,
-            int width, int height);
+            int width, int height, GlTurn& turn);
   void Run();
 
  private:
@@ -53,6 +57,7 @@ class FrameDraw {
   MeshCache& meshes_;
   const RenderTargets& targets_;
   const RenderSettings& settings_;
+  GlTurn& turn_;
   const ViewProjection& view_;
   const std::vector<DrawItem>& items_;
   const std::array<float, 16> projection_;

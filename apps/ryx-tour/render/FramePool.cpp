@@ -19,14 +19,6 @@ namespace {
 constexpr int kMaxContexts = 4;
 constexpr int kCoresPerContext = 4;
 
-// Held by a worker while it calls into the GL. Mesa's llvmpipe (22.x) shares one
-// rasteriser among the contexts of a process, and contexts drawing at once crashed it
-// now and then under load (in a framebuffer blit; a lock around the blits, flushes and
-// read-backs alone did not stop it). Workers therefore take turns in the GL, a whole
-// frame at a time; the pool still overlaps the GL's work with the capture of the next
-// frames and with the encoding of those drawn.
-std::mutex gl;
-
 struct Job {
   long sequence = 0;
   FrameScene frame;
@@ -70,11 +62,9 @@ struct FramePool::Shared {
   // One worker: its context and renderer, made and destroyed on its own thread.
   void Work() {
     std::string error;
-    std::unique_lock<std::mutex> inGl(gl);
     std::unique_ptr<GlContext> context = GlContext::Create(&error);
     std::unique_ptr<Renderer> renderer;
     if (context != nullptr) renderer = Renderer::Create(settings, &error);
-    inGl.unlock();
     {
       std::lock_guard<std::mutex> lock(mutex);
       ++started;
@@ -87,7 +77,6 @@ struct FramePool::Shared {
     }
     done.notify_all();
     if (renderer != nullptr) Serve(*renderer);
-    inGl.lock();
     renderer.reset();  // its GL objects go while its context is current
     context.reset();
   }
@@ -114,14 +103,11 @@ struct FramePool::Shared {
         continue;
       }
       Result failure;
-      std::unique_lock<std::mutex> inGl(gl);
       if (!renderer.Draw(job.frame, job.width, job.height, &failure.error)) {
-        inGl.unlock();
         Publish(job.sequence, std::move(failure));
         continue;
       }
       renderer.StartRead(nullptr);
-      inGl.unlock();
       job.frame = FrameScene();  // its meshes and list are not needed any more
       drawn.fetch_add(1, std::memory_order_relaxed);
       reading.push_back(job.sequence);
@@ -131,10 +117,7 @@ struct FramePool::Shared {
 
   void TakeRead(Renderer& renderer, std::deque<long>& reading) {
     Result result;
-    {
-      const std::lock_guard<std::mutex> inGl(gl);
-      result.drawn = renderer.TakeRead(&result.image);
-    }
+    result.drawn = renderer.TakeRead(&result.image);
     if (!result.drawn) result.error = "the frame could not be read back";
     Publish(reading.front(), std::move(result));
     reading.pop_front();

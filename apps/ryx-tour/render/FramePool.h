@@ -8,7 +8,9 @@
 // A context draws in part on its own thread (vertex work and binning) and in part on
 // the GL's rasteriser threads, so one context alone leaves cores idle while it bins or
 // waits for its read-back; two or more keep them busy. A worker also reads its frame
-// back while it draws the next one it was given (Renderer::StartRead).
+// back while it draws the next one it was given (Renderer::StartRead). The contexts
+// draw at once, taking turns only for the GL calls that look through the other
+// contexts' work (GlTurns.h).
 //
 // Memory: each context holds the meshes it has drawn; frames given and not yet taken
 // hold their scene or their picture. The caller bounds them (Submit does not wait).

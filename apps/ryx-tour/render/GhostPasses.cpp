@@ -21,9 +21,11 @@ constexpr float kGhostEdgeStrength = 4.0f;
 // the depth test and replaces what the layer held, its colour premultiplied by its
 // opacity.
 void FrameDraw::GhostSurfaces() {
+  turn_.Exclusive();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_.msFbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targets_.ghostFbo);
   glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  turn_.Shared();
   glBindFramebuffer(GL_FRAMEBUFFER, targets_.ghostFbo);
   const float none[4] = {0, 0, 0, 0};
   glClearBufferfv(GL_COLOR, 0, none);

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "render/GlTurns.h"
+
 namespace ryxtour::render {
 namespace {
 
@@ -65,6 +67,9 @@ EGLDisplay OffscreenDisplay(std::string* error) {
 }  // namespace
 
 std::unique_ptr<GlContext> GlContext::Create(std::string* error) {
+  // Contexts are added to the display's screen alone.
+  GlTurn turn;
+  turn.Exclusive();
   EGLDisplay display = OffscreenDisplay(error);
   if (display == EGL_NO_DISPLAY) return nullptr;
   if (!epoxy_has_egl_extension(display, "EGL_KHR_no_config_context") &&
@@ -93,6 +98,7 @@ std::unique_ptr<GlContext> GlContext::Create(std::string* error) {
   gl->context_ = context;
   if (!gl->MakeCurrent()) {
     *error = EglError("the OpenGL context could not be made current");
+    turn.Release();  // the context is dropped during a turn of its own
     return nullptr;
   }
   return gl;
@@ -100,6 +106,8 @@ std::unique_ptr<GlContext> GlContext::Create(std::string* error) {
 
 GlContext::~GlContext() {
   if (context_ == nullptr) return;
+  GlTurn turn;
+  turn.Exclusive();
   auto display = static_cast<EGLDisplay>(display_);
   if (eglGetCurrentContext() == static_cast<EGLContext>(context_))
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);

@@ -12,9 +12,10 @@ namespace ryxtour::render {
 class GlContext {
  public:
   // A new context, made current on the calling thread (threads may make contexts at
-  // once); null with `error` saying why (no EGL display, no OpenGL 3.3 core). The EGL display is initialised once and kept
-  // for the life of the process: terminating it would unload the driver, which the
-  // next context would load again.
+  // once: each is made, and dropped, during an exclusive turn, GlTurns.h); null with
+  // `error` saying why (no EGL display, no OpenGL 3.3 core). The EGL display is
+  // initialised once and kept for the life of the process: terminating it would
+  // unload the driver, which the next context would load again.
   static std::unique_ptr<GlContext> Create(std::string* error);
   ~GlContext();
   GlContext(const GlContext&) = delete;

@@ -18,6 +18,17 @@ const Geometry& MeshCache::Of(const std::shared_ptr<const RyxMesh>& mesh) {
   return entry.geometry;
 }
 
+bool MeshCache::Lacks(const std::shared_ptr<const RyxMesh>& mesh) const {
+  const auto it = meshes_.find(mesh.get());
+  return it == meshes_.end() || it->second.owner.lock() != mesh;
+}
+
+bool MeshCache::AnyExpired() const {
+  for (const auto& [key, entry] : meshes_)
+    if (entry.owner.expired()) return true;
+  return false;
+}
+
 void MeshCache::ForgetExpired() {
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (it->second.owner.expired()) {

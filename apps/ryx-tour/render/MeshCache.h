@@ -17,6 +17,10 @@ class MeshCache {
   // The geometry of `mesh`, uploaded now when it is not held yet (or when the mesh
   // held at its address has ended and a new one has the address).
   const Geometry& Of(const std::shared_ptr<const RyxMesh>& mesh);
+  // Whether Of(mesh) would upload it now.
+  bool Lacks(const std::shared_ptr<const RyxMesh>& mesh) const;
+  // Whether a mesh held has ended (ForgetExpired would free its geometry).
+  bool AnyExpired() const;
   // Frees the geometry of every mesh that has ended.
   void ForgetExpired();
   // Frees every geometry held.

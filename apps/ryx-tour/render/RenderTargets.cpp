@@ -31,7 +31,7 @@ void RenderTargets::Free() {
 }
 
 bool RenderTargets::Make(int w, int h, int wantedSamples, std::string* error) {
-  if (w == width && h == height && msFbo != 0) return true;
+  if (Fit(w, h)) return true;
   Free();
   while (glGetError() != GL_NO_ERROR) {
   }

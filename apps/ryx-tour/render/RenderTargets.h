@@ -26,6 +26,8 @@ struct RenderTargets {
   // implementation allows), unless they have that size already. False with `error`
   // (and no targets) when the GL cannot make them.
   bool Make(int w, int h, int wantedSamples, std::string* error);
+  // Whether the targets are made at `w` × `h` (Make would do nothing).
+  bool Fit(int w, int h) const { return w == width && h == height && msFbo != 0; }
   void Free();
 };
 

@@ -6,6 +6,7 @@
 
 #include "RyxVizViewer.h"
 #include "render/FrameDraw.h"
+#include "render/GlTurns.h"
 #include "render/RendererGpu.h"
 
 namespace ryxtour::render {
@@ -25,6 +26,9 @@ FrameScene CaptureFrame(const RyxVizViewer& viewer, int width, int height,
 
 std::unique_ptr<Renderer> Renderer::Create(const RenderSettings& settings, std::string* error) {
   std::unique_ptr<Renderer> r(new Renderer());
+  // After `r`: the turn ends before a renderer that failed is dropped (which takes one).
+  GlTurn turn;
+  turn.Exclusive();
   r->settings_ = settings;
   r->gpu_ = std::make_unique<Gpu>();
   Gpu& g = *r->gpu_;
@@ -46,9 +50,15 @@ std::unique_ptr<Renderer> Renderer::Create(const RenderSettings& settings, std::
   return r;
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+  GlTurn turn;
+  turn.Exclusive();
+  gpu_.reset();
+}
 
 void Renderer::Finish() const {
+  GlTurn turn;
+  turn.Shared();
   glFinish();
 }
 
@@ -63,10 +73,21 @@ bool Renderer::Draw(const FrameScene& frame, int width, int height, std::string*
              " pixels cannot be drawn (1 to " + std::to_string(maxSize_) + " per side)";
     return false;
   }
-  if (!g.targets.Make(width, height, settings_.samples, error)) return false;
-  g.meshes.ForgetExpired();
+  // Making the targets, freeing the meshes that have ended and uploading the new ones
+  // fill and delete GL objects: an exclusive turn, taken only when there is such work.
+  GlTurn turn;
+  bool objects = !g.targets.Fit(width, height) || g.meshes.AnyExpired();
+  for (std::size_t i = 0; i < frame.list.items.size() && !objects; ++i)
+    objects = frame.list.items[i].mesh != nullptr && g.meshes.Lacks(frame.list.items[i].mesh);
+  if (objects) {
+    turn.Exclusive();
+    if (!g.targets.Make(width, height, settings_.samples, error)) return false;
+    g.meshes.ForgetExpired();
+    for (const DrawItem& item : frame.list.items)
+      if (item.mesh != nullptr) g.meshes.Of(item.mesh);
+  }
   ++framesDrawn_;
-  FrameDraw(g.shaders, g.shapes, g.meshes, g.targets, settings_, frame, width, height).Run();
+  FrameDraw(g.shaders, g.shapes, g.meshes, g.targets, settings_, frame, width, height, turn).Run();
   if (glGetError() == GL_OUT_OF_MEMORY) {
     *error = "the GL implementation ran out of memory drawing the frame";
     return false;

@@ -1,7 +1,9 @@
 // The renderer of the host's viewer: draws what the main viewpoint holds, from its
 // camera, into a multisampled framebuffer of its own (OpenGL 3.3 core), then reads the
 // picture back or shows it in a window. It needs a current context (GlContext.h for
-// offscreen work, LiveWindow.h for a window) and is used on that context's thread.
+// offscreen work, LiveWindow.h for a window) and is used on that context's thread. Its
+// GL calls are made during turns (GlTurns.h), so that renderers on several offscreen
+// contexts of a process draw at once (FramePool.h).
 //
 // How the host's values look on screen
 // -------------------------------------

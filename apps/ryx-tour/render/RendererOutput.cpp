@@ -1,10 +1,13 @@
 // The drawn picture out of the renderer (Renderer.h): read back at once or through
-// pixel-buffer objects in a pipeline, or copied to a window's framebuffer.
+// pixel-buffer objects in a pipeline, or copied to a window's framebuffer. Each reads
+// or blits the resolved picture, so each takes an exclusive turn (GlTurns.h); waiting
+// for a pipelined read to be copied takes none, so that other contexts draw meanwhile.
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
 
+#include "render/GlTurns.h"
 #include "render/Renderer.h"
 #include "render/RendererGpu.h"
 
@@ -14,6 +17,8 @@ Image Renderer::Read() const {
   const RenderTargets& t = gpu_->targets;
   Image image(t.width, t.height);
   if (t.fbo == 0) return image;
+  GlTurn turn;
+  turn.Exclusive();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   std::vector<std::uint8_t> rows(image.rgba.size());
@@ -33,6 +38,8 @@ bool Renderer::StartRead(Image* overflow) {
   Image dropped;  // the oldest read, when the caller keeps none
   const bool took = static_cast<int>(g.reads.size()) == kReadsInFlight &&
                     TakeRead(overflow != nullptr ? overflow : &dropped);
+  GlTurn turn;  // after TakeRead's own
+  turn.Exclusive();
   if (g.pixelBuffers[0] == 0) glGenBuffers(kReadsInFlight, g.pixelBuffers);
   const int buffer = g.nextBuffer;
   g.nextBuffer = (g.nextBuffer + 1) % kReadsInFlight;
@@ -44,8 +51,9 @@ bool Renderer::StartRead(Image* overflow) {
   glReadPixels(0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   glFlush();  // the GL starts on it now, not when it is next waited for
-  g.reads.push_back(Gpu::PendingRead{buffer, t.width, t.height});
+  g.reads.push_back(Gpu::PendingRead{buffer, t.width, t.height, done});
   return took;
 }
 
@@ -54,6 +62,16 @@ bool Renderer::TakeRead(Image* image) {
   if (g.reads.empty()) return false;
   const Gpu::PendingRead read = g.reads.front();
   g.reads.erase(g.reads.begin());
+  // The copy is waited for outside any turn (the wait only watches this context's
+  // fence); mapping the buffer then finds it done.
+  if (read.done != nullptr) {
+    GLenum waited = GL_TIMEOUT_EXPIRED;
+    while (waited == GL_TIMEOUT_EXPIRED)
+      waited = glClientWaitSync(read.done, 0, 1000000000);  // a second at a time
+  }
+  GlTurn turn;
+  turn.Exclusive();
+  if (read.done != nullptr) glDeleteSync(read.done);
   *image = Image(read.width, read.height);
   const std::size_t stride = static_cast<std::size_t>(read.width) * 4;
   glBindBuffer(GL_PIXEL_PACK_BUFFER, g.pixelBuffers[read.buffer]);
@@ -76,6 +94,8 @@ int Renderer::PendingReads() const {
 void Renderer::Present(int width, int height) const {
   const RenderTargets& t = gpu_->targets;
   if (t.fbo == 0) return;
+  GlTurn turn;
+  turn.Exclusive();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   const bool same = width == t.width && height == t.height;
