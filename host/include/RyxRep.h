@@ -33,6 +33,7 @@ class RyxMetaClass;
 class Ryx3DRep;
 class Ryx3DBagRep;
 class Ryx3DViewpoint;
+class RyxViewpoint;
 struct RyxRepSide;
 
 /// An interface returned by RyxModelObject::QueryInterface; give it back with Release.
@@ -227,6 +228,15 @@ class RYX_HOST_API RyxRep {
   friend class Ryx3DBagRep;
   friend class RyxViewpoint;
   friend class RyxRepWeakRef;  ///< forgets itself in the rep when freed first
+  /// The viewpoints holding the rep, counted per viewpoint (RyxViewpoint keeps them up
+  /// to date), in a table of the host's for the few reps that any holds (the top of a
+  /// scene; Ryx3DRep::heldByViewpoints_ says which).
+  ///@{
+  void AddViewpoint(RyxViewpoint* viewpoint);
+  /// Every occurrence.
+  void RemoveViewpoint(RyxViewpoint* viewpoint);
+  bool HeldByViewpoints() const;
+  ///@}
   // What a walk of the scene reads and writes, beside the class pointer, in 64 bytes:
   // a rep reached for the first time costs one cache line, and a bag's children come
   // soon after. The rest lies beside the rep.
@@ -292,6 +302,11 @@ class RYX_HOST_API Ryx3DRep : public RyxRep {
   mutable std::uint8_t childrenDeparted_ : 1;
   /// What a PLM bag's style word holds (see Ryx3DPLMBagRep).
   std::uint8_t styleForm_ : 2;
+  /// A viewpoint holds the rep (see RyxRep::AddViewpoint).
+  std::uint8_t heldByViewpoints_ : 1;
+
+ private:
+  friend class RyxRep;
 };
 
 /// A bag rep: a rep with a matrix and children.

@@ -24,72 +24,11 @@
 class RyxCallbackManager;
 class RyxCommand;
 class RyxMetaClass;
+class RyxRep;
 class RyxViewpoint;
 class Ryx3DRep;
 class Ryx3DBagRep;
 class RyxMesh;
-
-struct RyxHostState {
-  RyxLiveCounts live;
-  long repsDestroyedWhileAttached = 0;
-  int toleranceFetches = 0;
-
-  // Provoked allocation failures, one pending failure per kind.
-  bool failCommand = false;
-  bool failViewpointCopy = false;
-  bool failCreateRep = false;
-
-  // Subscriptions: which manager holds each live id, and the ids each command owns.
-  int nextCallbackId = 1;
-  std::unordered_map<int, RyxCallbackManager*> managerOfSubscription;
-  std::unordered_map<const RyxCommand*, std::set<int>> subscriptionsOfOwner;
-
-  // Time-outs and counters.
-  int nextTimeOutId = 1;
-  int nextCounter = 0;
-  std::map<int, double> counterStarts;  // handle -> start, in main-clock ms
-  // The counter started or read last, which a running tour reads on every tick: its
-  // handle (-1 for none) and start, so that the tick does not search the map.
-  int lastCounter = -1;
-  double lastCounterStart = 0;
-
-  // Exit functions, in registration order.
-  std::vector<std::pair<RyxExitFunction, int>> exitFunctions;
-  bool exitHookInstalled = false;
-
-  // Meta-classes by name; never destroyed.
-  struct MetaEntry {
-    RyxMetaClass* meta = nullptr;
-    int registrations = 0;
-    int lookups = 0;
-  };
-  std::map<std::string, MetaEntry> metaClasses;
-
-  // What few reps have, kept here rather than in every rep (see RyxRep.h): the meshes
-  // of reps that have no room for one (bags), and the children that left a bag and
-  // are still in its list.
-  std::unordered_map<const Ryx3DRep*, std::shared_ptr<const RyxMesh>> meshesOfBags;
-  std::unordered_map<const Ryx3DBagRep*, std::vector<const Ryx3DRep*>> departedChildren;
-};
-
-// The host's state once made (null before), and the call that makes it. Made on first
-// use and never freed.
-extern std::atomic<RyxHostState*> gRyxHostState;
-RyxHostState& RyxMakeHostGlobals();
-
-// The host's state, made on first use and never freed. Inline: the event loop, the
-// counters and every rep reach it on their hot paths, and once made it is one load.
-inline RyxHostState& RyxHostGlobals() {
-  RyxHostState* const state = gRyxHostState.load(std::memory_order_acquire);
-  return state != nullptr ? *state : RyxMakeHostGlobals();
-}
-
-// True (and the pending failure consumed) when the next allocation of `kind` must fail.
-bool RyxTakeAllocationFailure(RyxAllocKind kind);
-
-// The default tolerance angle, for host code that must not count as a fetch.
-constexpr double kRyxAngleTolerance = 1.0e-6;
-constexpr double kRyxLengthTolerance = 1.0e-6;
 
 // How many times each holder holds a rep: a bag that lists a rep k times counts k.
 // Adding, removing one occurrence and removing every occurrence take constant time on
@@ -300,15 +239,79 @@ class RyxRepHolders {
   std::uintptr_t word_ = 0;
 };
 
+struct RyxHostState {
+  RyxLiveCounts live;
+  long repsDestroyedWhileAttached = 0;
+  int toleranceFetches = 0;
+
+  // Provoked allocation failures, one pending failure per kind.
+  bool failCommand = false;
+  bool failViewpointCopy = false;
+  bool failCreateRep = false;
+
+  // Subscriptions: which manager holds each live id, and the ids each command owns.
+  int nextCallbackId = 1;
+  std::unordered_map<int, RyxCallbackManager*> managerOfSubscription;
+  std::unordered_map<const RyxCommand*, std::set<int>> subscriptionsOfOwner;
+
+  // Time-outs and counters.
+  int nextTimeOutId = 1;
+  int nextCounter = 0;
+  std::map<int, double> counterStarts;  // handle -> start, in main-clock ms
+  // The counter started or read last, which a running tour reads on every tick: its
+  // handle (-1 for none) and start, so that the tick does not search the map.
+  int lastCounter = -1;
+  double lastCounterStart = 0;
+
+  // Exit functions, in registration order.
+  std::vector<std::pair<RyxExitFunction, int>> exitFunctions;
+  bool exitHookInstalled = false;
+
+  // Meta-classes by name; never destroyed.
+  struct MetaEntry {
+    RyxMetaClass* meta = nullptr;
+    int registrations = 0;
+    int lookups = 0;
+  };
+  std::map<std::string, MetaEntry> metaClasses;
+
+  // What few reps have, kept here rather than in every rep (see RyxRep.h): the meshes
+  // of reps that have no room for one (bags), and the children that left a bag and
+  // are still in its list.
+  std::unordered_map<const Ryx3DRep*, std::shared_ptr<const RyxMesh>> meshesOfBags;
+  std::unordered_map<const Ryx3DBagRep*, std::vector<const Ryx3DRep*>> departedChildren;
+  // The viewpoints that hold a rep, for the reps that any holds (the top of a scene).
+  std::unordered_map<const RyxRep*, RyxRepHolders<RyxViewpoint>> viewpointsOfReps;
+};
+
+// The host's state once made (null before), and the call that makes it. Made on first
+// use and never freed.
+extern std::atomic<RyxHostState*> gRyxHostState;
+RyxHostState& RyxMakeHostGlobals();
+
+// The host's state, made on first use and never freed. Inline: the event loop, the
+// counters and every rep reach it on their hot paths, and once made it is one load.
+inline RyxHostState& RyxHostGlobals() {
+  RyxHostState* const state = gRyxHostState.load(std::memory_order_acquire);
+  return state != nullptr ? *state : RyxMakeHostGlobals();
+}
+
+// True (and the pending failure consumed) when the next allocation of `kind` must fail.
+bool RyxTakeAllocationFailure(RyxAllocKind kind);
+
+// The default tolerance angle, for host code that must not count as a fetch.
+constexpr double kRyxAngleTolerance = 1.0e-6;
+constexpr double kRyxLengthTolerance = 1.0e-6;
+
 class RyxModelIdentificator;
 
 // What a rep keeps beside it rather than in it, since a walk of the scene reads none of
-// it: the bags and viewpoints that hold it (so that its destruction can detach it from
-// all of them), its model identificator and its name, whose characters follow the
-// block in the same slot of the host's pools (RyxSlotPool.h). Owned by the rep.
+// it: the bags that hold it (so that its destruction can detach it from all of them;
+// the few reps that viewpoints hold have those in the host's state), its model
+// identificator and its name, whose characters follow the block in the same slot of
+// the host's pools (RyxSlotPool.h). Owned by the rep.
 struct RyxRepSide {
   RyxRepHolders<Ryx3DBagRep> parents;
-  RyxRepHolders<RyxViewpoint> viewpoints;
   RyxModelIdentificator* modelId = nullptr;  ///< owned; may be null
 
   // The name, "" when none was set; valid as long as the block.

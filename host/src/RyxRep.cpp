@@ -202,6 +202,12 @@ int RyxRep::IsAKindOf(const char* className) const {
 
 // ---------------------------------------------------------------- RyxRep
 
+// Every rep is a Ryx3DRep (RyxRep's constructor is for it alone): the bit that says a
+// viewpoint holds the rep is among its bits.
+bool RyxRep::HeldByViewpoints() const {
+  return static_cast<const Ryx3DRep*>(this)->heldByViewpoints_ != 0;
+}
+
 RyxRep::RyxRep() : side_(RyxRepSide::Make(nullptr)) {
   ++RyxHostGlobals().live.reps;
 }
@@ -213,7 +219,7 @@ RyxRep::~RyxRep() {
 
 void RyxRep::DestroyRep() {
   RyxHostState& s = RyxHostGlobals();
-  if (!side_->parents.Empty() || !side_->viewpoints.Empty()) ++s.repsDestroyedWhileAttached;
+  if (!side_->parents.Empty() || HeldByViewpoints()) ++s.repsDestroyedWhileAttached;
   DetachFromScene();
 
   if (weakRef_ != nullptr) {
@@ -239,8 +245,28 @@ void RyxRep::DetachFromScene() {
   side_->parents.ForEach([self](Ryx3DBagRep* parent, int) { parent->NoteDeparted(self); });
   side_->parents.Clear();
   auto* rep = static_cast<Ryx3DRep*>(this);
-  side_->viewpoints.ForEach([rep](RyxViewpoint* vp, int) { vp->ForgetRep(rep); });
-  side_->viewpoints.Clear();
+  if (rep->heldByViewpoints_ == 0) return;
+  auto& table = RyxHostGlobals().viewpointsOfReps;
+  const auto it = table.find(this);
+  it->second.ForEach([rep](RyxViewpoint* vp, int) { vp->ForgetRep(rep); });
+  table.erase(it);
+  rep->heldByViewpoints_ = 0;
+}
+
+void RyxRep::AddViewpoint(RyxViewpoint* viewpoint) {
+  RyxHostGlobals().viewpointsOfReps[this].Add(viewpoint);
+  static_cast<Ryx3DRep*>(this)->heldByViewpoints_ = 1;
+}
+
+void RyxRep::RemoveViewpoint(RyxViewpoint* viewpoint) {
+  auto* rep = static_cast<Ryx3DRep*>(this);
+  if (rep->heldByViewpoints_ == 0) return;
+  auto& table = RyxHostGlobals().viewpointsOfReps;
+  const auto it = table.find(this);
+  it->second.RemoveAll(viewpoint);
+  if (!it->second.Empty()) return;
+  table.erase(it);
+  rep->heldByViewpoints_ = 0;
 }
 
 void RyxRep::InvalidateParentSpheres() {
@@ -308,7 +334,6 @@ RyxRepSide* RyxRepSide::Renamed(RyxRepSide* side, const char* name) {
   }
   RyxRepSide* renamed = Make(name);  // before `side` is freed: `name` may be its own
   renamed->parents.TakeFrom(side->parents);
-  renamed->viewpoints.TakeFrom(side->viewpoints);
   renamed->modelId = side->modelId;
   side->modelId = nullptr;
   Free(side);
@@ -376,9 +401,11 @@ const std::shared_ptr<const RyxMesh>& NoMesh() {
 }
 }  // namespace
 
-Ryx3DRep::Ryx3DRep() : meshInRep_(0), meshInTable_(0), childrenDeparted_(0), styleForm_(0) {}
+Ryx3DRep::Ryx3DRep()
+    : meshInRep_(0), meshInTable_(0), childrenDeparted_(0), styleForm_(0), heldByViewpoints_(0) {}
 Ryx3DRep::~Ryx3DRep() {
   if (meshInTable_ != 0) RyxHostGlobals().meshesOfBags.erase(this);
+  if (heldByViewpoints_ != 0) RyxHostGlobals().viewpointsOfReps.erase(this);
 }
 
 Ryx3DRep* Ryx3DRep::CreateRep() {

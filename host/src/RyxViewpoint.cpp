@@ -13,7 +13,7 @@
 RyxViewpoint::~RyxViewpoint() {
   SettleReps();
   for (int i = 0; i < reps_.Size(); ++i)
-    static_cast<RyxRep*>(reps_[i])->side_->viewpoints.RemoveAll(this);
+    static_cast<RyxRep*>(reps_[i])->RemoveViewpoint(this);
 }
 
 const list<Ryx3DRep>& RyxViewpoint::GetRepList() const {
@@ -26,14 +26,14 @@ void RyxViewpoint::AddRep(Ryx3DRep* rep) {
   // Settled first: a departed rep's address may be this new rep's.
   SettleReps();
   reps_.Append(rep);
-  static_cast<RyxRep*>(rep)->side_->viewpoints.Add(this);
+  static_cast<RyxRep*>(rep)->AddViewpoint(this);
 }
 
 void RyxViewpoint::RemoveRep(Ryx3DRep* rep) {
   if (rep == nullptr) return;
   SettleReps();
   if (reps_.RemoveValue(rep) == 0) return;
-  static_cast<RyxRep*>(rep)->side_->viewpoints.RemoveAll(this);
+  static_cast<RyxRep*>(rep)->RemoveViewpoint(this);
 }
 
 void RyxViewpoint::ForgetRep(Ryx3DRep* rep) {
