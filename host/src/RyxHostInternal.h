@@ -258,10 +258,6 @@ struct RyxHostState {
   int nextTimeOutId = 1;
   int nextCounter = 0;
   std::map<int, double> counterStarts;  // handle -> start, in main-clock ms
-  // The counter started or read last, which a running tour reads on every tick: its
-  // handle (-1 for none) and start, so that the tick does not search the map.
-  int lastCounter = -1;
-  double lastCounterStart = 0;
 
   // Exit functions, in registration order.
   std::vector<std::pair<RyxExitFunction, int>> exitFunctions;
