@@ -424,12 +424,13 @@ class RYX_HOST_API Ryx3DPLMBagRep : public Ryx3DBagRep {
   // and a bag with more keeps them all in a block of its own, so that reading and
   // writing a bag's style touches the bag alone. One word for both, which keeps a PLM
   // bag in 128 bytes.
+  struct SoleStyle {
+    int slot;
+    int value;
+  };
   union {
-    struct {
-      int slot;
-      int value;
-    } sole_;        ///< styleForm_ kSoleStyle: the one value
-    Styles* block_;  ///< styleForm_ kStyleBlock: every value, sorted by slot; owned
+    SoleStyle sole_;  ///< styleForm_ kSoleStyle: the one value
+    Styles* block_;   ///< styleForm_ kStyleBlock: every value, sorted by slot; owned
   };
 };
 
