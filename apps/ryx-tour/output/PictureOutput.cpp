@@ -157,8 +157,8 @@ bool ElementSphere(const Scene& scene, const std::vector<int>& path, render::Sph
   for (std::size_t k = path.size() - 1; k-- > 0;) {
     const Ryx3DRep* bag = scene.Rep(path[k]);
     if (bag->GetChildren() == nullptr) continue;
-    Ryx4x4Matrix own;
-    if (static_cast<const Ryx3DBagRep*>(bag)->ReadMatrix(own)) placement *= own;
+    Ryx4x4Matrix matrix;
+    if (static_cast<const Ryx3DBagRep*>(bag)->ReadMatrix(matrix)) placement *= matrix;
   }
   const RyxMathPoint c = placement.Transform(own.GetCenter());
   sphere->center = {c.x, c.y, c.z};
